@@ -1,0 +1,183 @@
+// refdll_load and refdll_unload against real refrigerant libraries: the probe
+// (under several file names), one without a factory, one whose factory returns
+// no engine, and names with no library at all.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/allocation.h"
+#include "support/library.h"
+#include "support/load_log.h"
+
+namespace {
+
+using testing::ExitedWithCode;
+using testing::StrEq;
+
+refdll_callbacks reporting{nullptr, &support::report_to_stderr};
+refdll_callbacks silent{nullptr, nullptr};
+
+int engines_created() {
+  const auto created = reinterpret_cast<probe::EnginesCreatedFunction>(
+      support::engine_symbol("probe.dll", probe::kEnginesCreated));
+  return created != nullptr ? created() : -1;
+}
+
+// What the tests' reporter writes for a message: its format, then the text.
+std::string reported(const std::string& format, const std::string& text) {
+  return format + "|" + text;
+}
+
+std::string cannot_load(const std::string& name) {
+  return reported("Error loading refrigerant library %s",
+                  "Error loading refrigerant library " + name);
+}
+
+// A path name of exactly `length` bytes that names the probe library, padded
+// with "./" steps; the loader adds ".dll".
+std::string probe_path_of_length(std::size_t length) {
+  std::string path = std::string(REFDLL_ENGINES_DIR) + "/";
+  const std::size_t tail = std::strlen("probe");
+  if ((length - path.size() - tail) % 2 != 0) path += "/";
+  while (path.size() + tail < length) path += "./";
+  return path + "probe";
+}
+
+TEST(Load, SameNameGivesSameHandleFromOneLoadAndOneEngine) {
+  refdll_load("probe", &reporting);
+  const int created_before = engines_created();
+  refdll_handle* first = refdll_load("loaded_once", &reporting);
+  refdll_handle* second = refdll_load("loaded_once", &reporting);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(support::loads_of("loaded_once.dll"), 1);
+  EXPECT_EQ(engines_created(), created_before + 1);
+}
+
+TEST(Load, SameTextInAnotherBufferGivesSameHandle) {
+  char copy[] = "probe";
+  EXPECT_EQ(refdll_load(copy, &reporting), refdll_load("probe", &reporting));
+}
+
+TEST(Load, NamesDifferingInCaseAreTwoRefrigerants) {
+  refdll_handle* lower = refdll_load("probe", &reporting);
+  const int created_before = engines_created();
+  refdll_handle* upper = refdll_load("Probe", &reporting);
+  // Both files are one library to the platform loader, yet each name gets its own engine.
+  EXPECT_NE(lower, upper);
+  EXPECT_EQ(engines_created(), created_before + 1);
+  EXPECT_NE(lower->engine, upper->engine);
+  EXPECT_EQ(lower->module, upper->module);
+}
+
+TEST(Load, FileNameIsTheNameWithDotDllAndZerosAfter) {
+  struct Case {
+    const char* name;
+    const char* file_name;
+  };
+  for (const Case& named : {Case{"R407C", "R407C.dll"}, Case{"", ".dll"}}) {
+    SCOPED_TRACE(named.file_name);
+    refdll_handle* handle = refdll_load(named.name, &reporting);
+    EXPECT_STREQ(handle->file_name, named.file_name);
+    const std::size_t used = std::strlen(named.file_name);
+    for (std::size_t i = used; i < sizeof handle->file_name; ++i) {
+      ASSERT_EQ(handle->file_name[i], '\0') << "byte " << i;
+    }
+    EXPECT_NE(handle->module, nullptr);
+    EXPECT_NE(handle->engine, nullptr);
+    EXPECT_EQ(support::loads_of(named.file_name), 1);
+  }
+}
+
+TEST(Load, PrefixOfANameIsAKeyOfItsOwn) {
+  EXPECT_NE(refdll_load("", &reporting), refdll_load("probe", &reporting));
+  EXPECT_NE(refdll_load("Probe", &reporting), refdll_load("probe", &reporting));
+}
+
+TEST(Load, RepeatedNameNeverReadsTheCallbacks) {
+  refdll_handle* handle = refdll_load("probe", &reporting);
+  EXPECT_EQ(refdll_load("probe", nullptr), handle);
+}
+
+TEST(Load, HandlesOutliveUnload) {
+  refdll_handle* handle = refdll_load("probe", &reporting);
+  probe::Engine& engine = support::fresh_probe(handle);
+  refdll_unload();
+  EXPECT_EQ(refdll_load("probe", &reporting), handle);
+  T_px(handle, 1.0, 0.5);
+  EXPECT_EQ(engine.last.slot, 0);
+}
+
+TEST(Load, LongestNameThatFitsLoads) {
+  const std::string name = probe_path_of_length(1019);
+  ASSERT_EQ(name.size(), 1019u);
+  refdll_handle* handle = refdll_load(name.c_str(), &reporting);
+  EXPECT_EQ(std::strlen(handle->file_name), 1023u);
+  EXPECT_EQ(std::string(handle->file_name), name + ".dll");
+}
+
+using LoadDeathTest = testing::Test;
+
+TEST(LoadDeathTest, MissingLibraryIsReportedWithTheName) {
+  EXPECT_EXIT(refdll_load("missing", &reporting), ExitedWithCode(1), StrEq(cannot_load("missing")));
+}
+
+TEST(LoadDeathTest, LibraryWithoutFactoryIsReportedWithTheName) {
+  EXPECT_EXIT(
+      refdll_load("nofactory", &reporting), ExitedWithCode(1),
+      StrEq(reported("Error getting address of createRefrigerant from refrigerant library %s",
+                     "Error getting address of createRefrigerant from refrigerant library "
+                     "nofactory")));
+}
+
+TEST(LoadDeathTest, FactoryWithoutEngineIsReportedAsALoadFailure) {
+  EXPECT_EXIT(refdll_load("nullengine", &reporting), ExitedWithCode(1),
+              StrEq(cannot_load("nullengine")));
+}
+
+TEST(LoadDeathTest, NameIsAnArgumentNeverTheFormat) {
+  EXPECT_EXIT(refdll_load("R%s%n%%x", &reporting), ExitedWithCode(1),
+              StrEq(cannot_load("R%s%n%%x")));
+}
+
+TEST(LoadDeathTest, NameTooLongForTheFileNameIsALoadFailure) {
+  const std::string name = probe_path_of_length(1020);
+  EXPECT_EXIT(refdll_load(name.c_str(), &reporting), ExitedWithCode(1), StrEq(cannot_load(name)));
+  const std::string huge(100000, 'R');
+  EXPECT_EXIT(refdll_load(huge.c_str(), &reporting), ExitedWithCode(1), StrEq(cannot_load(huge)));
+}
+
+TEST(LoadDeathTest, WithoutAReporterFailuresEndTheProcessSilently) {
+  for (const char* name : {"missing", "nofactory", "nullengine"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(refdll_load(name, &silent), ExitedWithCode(1), StrEq(""));
+    EXPECT_EXIT(refdll_load(name, nullptr), ExitedWithCode(1), StrEq(""));
+  }
+}
+
+TEST(LoadDeathTest, NoMemoryForAHandleIsReported) {
+  EXPECT_EXIT(
+      {
+        support::fail_nothrow_new = true;
+        support::fail_throwing_new = true;
+        refdll_load("no_memory_for_handle", &reporting);
+      },
+      ExitedWithCode(1),
+      StrEq(reported("Failed to allocate memory when loading refrigerant library",
+                     "Failed to allocate memory when loading refrigerant library")));
+}
+
+TEST(LoadDeathTest, NoMemoryForTheRegistryEntryIsReported) {
+  EXPECT_EXIT(
+      {
+        support::fail_throwing_new = true;
+        refdll_load("loaded_once_more", &reporting);
+      },
+      ExitedWithCode(1),
+      StrEq(reported("Failed to allocate memory when loading refrigerant library",
+                     "Failed to allocate memory when loading refrigerant library")));
+}
+
+}  // namespace
