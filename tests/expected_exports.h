@@ -351,12 +351,13 @@ constexpr int record_doubles(const char* record) {
   return -1;
 }
 
-// The export that calls `slot`, or null for an unused slot.
-constexpr const Export* export_at(int slot) {
-  for (const Export& entry : kExports) {
-    if (entry.slot == slot) return &entry;
+// The position in kExports of the export that calls `slot`, or -1 for an
+// unused slot.
+constexpr int export_index_at(int slot) {
+  for (int index = 0; index < kExportCount; ++index) {
+    if (kExports[index].slot == slot) return index;
   }
-  return nullptr;
+  return -1;
 }
 
 constexpr bool is_bundle(Shape shape) {

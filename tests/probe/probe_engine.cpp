@@ -63,10 +63,13 @@ void fill(Engine* engine, double* record, int doubles) {
 }
 
 template <int Slot>
-constexpr int kRecordDoubles = expected::export_at(Slot) !=
-                                       nullptr&& expected::export_at(Slot)->record != nullptr
-                                   ? expected::record_doubles(expected::export_at(Slot)->record)
-                                   : 0;
+constexpr int kIndex = expected::export_index_at(Slot);
+
+template <int Slot>
+constexpr int kRecordDoubles =
+    kIndex<Slot> >= 0 && expected::is_bundle(expected::kExports[kIndex<Slot>].shape)
+        ? expected::record_doubles(expected::kExports[kIndex<Slot>].record)
+        : 0;
 
 template <int Slot>
 void unused(Engine* engine) {
@@ -145,12 +148,12 @@ const void* address(Function function) {
 // The operation at `Slot`, of the form that the expected export of that slot has.
 template <int Slot>
 const void* operation_at() {
-  constexpr const expected::Export* entry = expected::export_at(Slot);
-  if constexpr (entry == nullptr) {
+  if constexpr (kIndex<Slot> < 0) {
     return address(&unused<Slot>);
   } else {
-    static_assert(!expected::is_bundle(entry->shape) || kRecordDoubles<Slot> > 0);
-    switch (entry->shape) {
+    constexpr Shape shape = expected::kExports[kIndex<Slot>].shape;
+    static_assert(!expected::is_bundle(shape) || kRecordDoubles<Slot> > 0);
+    switch (shape) {
       case Shape::Constant: return address(&constant<Slot>);
       case Shape::Text: return address(&text<Slot>);
       case Shape::Count: return address(&count<Slot>);
