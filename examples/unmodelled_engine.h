@@ -24,19 +24,19 @@ class UnmodelledEngine : public Refrigerant {
   double name(double, double) override { return not_modelled<double>(); }
 #define REFDLL_FOUR_INPUTS(slot, family, name) \
   double name(double, double, double, double) override { return not_modelled<double>(); }
-#define REFDLL_WITH_STATUS(slot, family, name, a, b) \
+#define REFDLL_WITH_STATUS(slot, family, name, a, b)  \
   double name(double, double, int& status) override { \
-    status = kNotModelled;                              \
-    return not_modelled<double>();                      \
+    status = kNotModelled;                            \
+    return not_modelled<double>();                    \
   }
-#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)               \
+#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)            \
   void name(double, double, RefrigerantProperties::Record&, int& status) override { \
-    status = kNotModelled;                                                            \
+    status = kNotModelled;                                                          \
   }
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)    \
-  void name(double, double, double, double, RefrigerantProperties::Record&,      \
-            int& status) override {                                              \
-    status = kNotModelled;                                                       \
+#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)            \
+  void name(double, double, double, double, RefrigerantProperties::Record&, int& status) \
+      override {                                                                         \
+    status = kNotModelled;                                                               \
   }
 #define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied) \
   void name(double, double, RefrigerantProperties::Record&) override {}

@@ -1,0 +1,464 @@
+// refdll: call and check refrigerant libraries from the command line, through
+// the refdll library, as any host would.
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/catalog.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kMaxRecordDoubles = 40;
+
+const char kUsage[] =
+    "usage: refdll COMMAND [ARG...]\n"
+    "\n"
+    "Calls refrigerant libraries through the refdll library.\n"
+    "\n"
+    "commands:\n"
+    "  list                                  every export: slot, linkage, inputs, result\n"
+    "  call NAME EXPORT [ARG...]             one call, the result at full precision\n"
+    "  sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
+    "                                        one export over a range of one input, as CSV\n"
+    "  check NAME [--at p,x]                 every export once, with the time per call\n"
+    "\n"
+    "NAME is a refrigerant: its library NAME.dll is found by the platform's library\n"
+    "search (LD_LIBRARY_PATH on Linux). 'refdll COMMAND --help' tells more.\n";
+
+const char kListHelp[] =
+    "usage: refdll list\n"
+    "\n"
+    "Lists every export in slot order: the slot of the engine operation it calls,\n"
+    "its linkage (plain C name or decorated C++ name), its inputs after the handle\n"
+    "and its result, for bundles the record type and the doubles copied back.\n";
+
+const char kCallHelp[] =
+    "usage: refdll call NAME EXPORT [ARG...]\n"
+    "\n"
+    "Loads the refrigerant NAME, calls EXPORT with the numbers given, one for each\n"
+    "input, and prints the result with round-trip precision (the shortest text that\n"
+    "reads back as the same double): a scalar, or each\n"
+    "double of the record by field number; for x_pv, x_pdTsh and x_ps the status\n"
+    "too. Numbers are read as C reads them: 3e5, -0.5, nan, inf.\n"
+    "\n"
+    "example: refdll call example_r134a T_px 3e5 0.5\n";
+
+const char kSweepHelp[] =
+    "usage: refdll sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
+    "\n"
+    "Calls EXPORT for STEPS + 1 values of the input VAR, evenly from FROM to TO,\n"
+    "with every other input fixed by VAR=VALUE, and prints a CSV table: the inputs,\n"
+    "then the result, or the copied fields of the record (only those of LIST, such\n"
+    "as 1,2,4, with --fields).\n"
+    "\n"
+    "example: refdll sweep example_r134a h_px x=0:1:10 p=3e5\n";
+
+const char kCheckHelp[] =
+    "usage: refdll check NAME [--at p,x]\n"
+    "\n"
+    "Calls every export of the refrigerant NAME once, at the state given by p and x\n"
+    "(by default the middle of the engine's pbegin..pend and x = 0.5), and reports\n"
+    "each as a value, NaN or infinity, or an exception, with the time per call;\n"
+    "then a summary. Inputs other than p and x come from the state itself (T_px,\n"
+    "h_px, s_px, v_px, Ts_px, dTsh_px); four-input functions get the two inputs of\n"
+    "their namesake, then 0 and 0.\n";
+
+int report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+  return written;
+}
+
+refdll_callbacks reporting{nullptr, &report};
+
+[[noreturn]] void bad_input(const std::string& message) {
+  std::fprintf(stderr, "refdll: %s\n", message.c_str());
+  std::exit(kBadInput);
+}
+
+bool wants_help(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
+std::string joined(const std::vector<const char*>& names, const char* separator = ", ") {
+  std::string text;
+  for (const char* name : names) text += (text.empty() ? "" : separator) + std::string(name);
+  return text;
+}
+
+std::string takes(const cli::Export& entry) {
+  if (entry.inputs.empty()) return std::string(entry.name) + " takes no inputs";
+  return std::string(entry.name) + " takes " + std::to_string(entry.inputs.size()) +
+         (entry.inputs.size() == 1 ? " input (" : " inputs (") + joined(entry.inputs) + ")";
+}
+
+const cli::Export& export_named(const std::string& name) {
+  if (const cli::Export* entry = cli::find_export(name)) return *entry;
+  std::string message = "no export named \"" + name + "\"";
+  const std::vector<std::string> close = cli::close_names(name);
+  for (std::size_t i = 0; i < close.size(); ++i) {
+    message += (i == 0 ? "; close names: " : ", ") + close[i];
+  }
+  bad_input(message + " ('refdll list' shows them all)");
+}
+
+double number(const std::string& text, const std::string& what) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) {
+    bad_input("\"" + text + "\" is not a number (" + what + ")");
+  }
+  return value;
+}
+
+// The shortest text that reads back as exactly `value`.
+std::string exact(double value) {
+  char text[32];
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value || std::isnan(value)) break;
+  }
+  return text;
+}
+
+void print_number(const char* label, double value) {
+  std::printf("%s = %s\n", label, exact(value).c_str());
+}
+
+std::string result_of(const cli::Export& entry) {
+  switch (entry.result) {
+    case cli::Result::Number: return "double";
+    case cli::Result::Count: return "int";
+    case cli::Result::Text: return "text";
+    case cli::Result::Bundle:
+      return std::string(entry.record) + " (" + std::to_string(entry.copied) + " of " +
+             std::to_string(entry.record_doubles) + " doubles copied)";
+  }
+  return "";
+}
+
+int list(const std::vector<std::string>& arguments) {
+  if (wants_help(arguments)) return std::fputs(kListHelp, stdout), 0;
+  if (!arguments.empty()) bad_input("list takes no arguments, not \"" + arguments[0] + "\"");
+  std::printf("%4s  %-28s %-9s  %-22s %s\n", "slot", "export", "linkage", "inputs", "result");
+  for (const cli::Export& entry : cli::exports()) {
+    std::string inputs = joined(entry.inputs);
+    if (entry.has_status) inputs += ", int& status";
+    std::printf("%4d  %-28s %-9s  %-22s %s\n", entry.slot, entry.name, entry.linkage,
+                inputs.empty() ? "-" : inputs.c_str(), result_of(entry).c_str());
+  }
+  return 0;
+}
+
+// One call's results, printed as `call` does.
+void print_outcome(const cli::Export& entry, const cli::Outcome& outcome, const double* record,
+                   int status) {
+  switch (entry.result) {
+    case cli::Result::Number: print_number(entry.name, outcome.number); break;
+    case cli::Result::Count: std::printf("%s = %d\n", entry.name, outcome.count); break;
+    case cli::Result::Text:
+      if (outcome.text == nullptr) {
+        std::printf("%s = (null)\n", entry.name);
+      } else {
+        std::printf("%s = \"%s\"\n", entry.name, outcome.text);
+      }
+      break;
+    case cli::Result::Bundle:
+      for (int field = 0; field < entry.copied; ++field) {
+        std::printf("field %d = %s\n", field + 1, exact(record[field]).c_str());
+      }
+      break;
+  }
+  if (entry.has_status) std::printf("status = %d\n", status);
+}
+
+int call(const std::vector<std::string>& arguments) {
+  if (wants_help(arguments)) return std::fputs(kCallHelp, stdout), 0;
+  if (arguments.size() < 2) bad_input("call needs NAME and EXPORT ('refdll call --help')");
+  const cli::Export& entry = export_named(arguments[1]);
+  const std::size_t given = arguments.size() - 2;
+  if (given != entry.inputs.size()) {
+    bad_input(takes(entry) + ", " + std::to_string(given) + " given");
+  }
+  double inputs[4] = {};
+  for (std::size_t i = 0; i < given; ++i) {
+    inputs[i] =
+        number(arguments[i + 2], "input " + std::string(entry.inputs[i]) + " of " + entry.name);
+  }
+  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  double record[kMaxRecordDoubles] = {};
+  int status = 0;
+  const cli::Outcome outcome = entry.call(handle, inputs, record, status);
+  print_outcome(entry, outcome, record, status);
+  return 0;
+}
+
+// "1,2,4" as field numbers of the export's record.
+std::vector<int> field_list(const std::string& text, const cli::Export& entry) {
+  std::vector<int> fields;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    char* end = nullptr;
+    const long field = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || field < 1 || field > entry.copied) {
+      bad_input("\"" + item + "\" is not a field of " + entry.name + " (1 to " +
+                std::to_string(entry.copied) + ")");
+    }
+    fields.push_back(static_cast<int>(field));
+    start = comma + 1;
+  }
+  return fields;
+}
+
+int sweep(const std::vector<std::string>& arguments) {
+  if (wants_help(arguments)) return std::fputs(kSweepHelp, stdout), 0;
+  if (arguments.size() < 3) {
+    bad_input("sweep needs NAME, EXPORT and VAR=FROM:TO:STEPS ('refdll sweep --help')");
+  }
+  const cli::Export& entry = export_named(arguments[1]);
+  if (entry.inputs.empty()) bad_input(takes(entry) + ": there is nothing to sweep");
+
+  std::map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < entry.inputs.size(); ++i) position[entry.inputs[i]] = i;
+  std::vector<bool> given(entry.inputs.size(), false);
+  double inputs[4] = {};
+  std::size_t swept = 0;
+  double from = 0.0, to = 0.0;
+  long steps = -1;
+  std::vector<int> fields;
+  for (int field = 1; field <= entry.copied; ++field) fields.push_back(field);
+  for (std::size_t a = 2; a < arguments.size(); ++a) {
+    const std::string& argument = arguments[a];
+    if (argument == "--fields") {
+      if (entry.result != cli::Result::Bundle)
+        bad_input(std::string(entry.name) + " fills no record");
+      if (++a == arguments.size()) bad_input("--fields needs a list such as 1,2,4");
+      fields = field_list(arguments[a], entry);
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) bad_input("\"" + argument + "\" is not VAR=VALUE");
+    const std::string variable = argument.substr(0, equals), value = argument.substr(equals + 1);
+    const auto found = position.find(variable);
+    if (found == position.end()) bad_input("\"" + variable + "\" is no input: " + takes(entry));
+    if (given[found->second]) bad_input("input " + variable + " is given twice");
+    given[found->second] = true;
+    const std::size_t first_colon = value.find(':');
+    if (first_colon == std::string::npos) {
+      inputs[found->second] = number(value, "value of " + variable);
+      continue;
+    }
+    if (steps >= 0) bad_input("only one input can be swept");
+    const std::size_t second_colon = value.find(':', first_colon + 1);
+    if (second_colon == std::string::npos) bad_input("\"" + value + "\" is not FROM:TO:STEPS");
+    swept = found->second;
+    from = number(value.substr(0, first_colon), "FROM of " + variable);
+    to = number(value.substr(first_colon + 1, second_colon - first_colon - 1), "TO of " + variable);
+    const std::string step_text = value.substr(second_colon + 1);
+    char* end = nullptr;
+    steps = std::strtol(step_text.c_str(), &end, 10);
+    if (step_text.empty() || *end != '\0' || steps < 1 || steps > 1000000) {
+      bad_input("\"" + step_text + "\" is not a number of steps from 1 to 1000000");
+    }
+  }
+  if (steps < 0) bad_input("no input to sweep: give one as VAR=FROM:TO:STEPS");
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (!given[i])
+      bad_input("input " + std::string(entry.inputs[i]) + " has no value: " + takes(entry));
+  }
+
+  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  std::string columns = joined(entry.inputs, ",");
+  if (entry.result == cli::Result::Bundle) {
+    for (int field : fields) columns += ",field" + std::to_string(field);
+  } else {
+    columns += "," + std::string(entry.name);
+  }
+  if (entry.has_status) columns += ",status";
+  std::printf("%s\n", columns.c_str());
+  for (long step = 0; step <= steps; ++step) {
+    inputs[swept] = step == steps ? to : from + (to - from) * static_cast<double>(step) / steps;
+    double record[kMaxRecordDoubles] = {};
+    int status = 0;
+    const cli::Outcome outcome = entry.call(handle, inputs, record, status);
+    for (std::size_t i = 0; i < entry.inputs.size(); ++i) {
+      std::printf("%s%s", i == 0 ? "" : ",", exact(inputs[i]).c_str());
+    }
+    switch (entry.result) {
+      case cli::Result::Number: std::printf(",%s", exact(outcome.number).c_str()); break;
+      case cli::Result::Count: std::printf(",%d", outcome.count); break;
+      case cli::Result::Text: std::printf(",\"%s\"", outcome.text ? outcome.text : ""); break;
+      case cli::Result::Bundle:
+        for (int field : fields) std::printf(",%s", exact(record[field - 1]).c_str());
+        break;
+    }
+    if (entry.has_status) std::printf(",%d", status);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+// The inputs of one export at the checked state, by input name; four-input
+// functions take the pair of their namesake (dh_ps: p, s), then zeros.
+std::vector<double> inputs_at(const cli::Export& entry,
+                              const std::map<std::string, double>& state) {
+  const auto value = [&](const std::string& name) {
+    const auto found = state.find(name);
+    return found != state.end() ? found->second : 0.0;
+  };
+  std::vector<double> values;
+  if (entry.inputs.size() == 4) {
+    const char* suffix = std::strrchr(entry.name, '_');
+    const std::string pair = suffix != nullptr ? suffix + 1 : "";
+    for (std::size_t i = 0; i < 2; ++i) {
+      values.push_back(i < pair.size() ? value(pair.substr(i, 1)) : 0.0);
+    }
+    values.insert(values.end(), {0.0, 0.0});
+    return values;
+  }
+  for (const char* name : entry.inputs) values.push_back(value(name));
+  return values;
+}
+
+// Nanoseconds per call, from batches of calls doubled until one takes a
+// millisecond (or 65536 calls), so that reading the clock costs nothing.
+double time_per_call(const cli::Export& entry, refdll_handle* handle, const double* inputs,
+                     int status) {
+  double record[kMaxRecordDoubles];
+  for (int calls = 1;; calls *= 2) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int call = 0; call < calls; ++call) entry.call(handle, inputs, record, status);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed >= std::chrono::milliseconds(1) || calls == 65536) {
+      return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+    }
+  }
+}
+
+int check(const std::vector<std::string>& arguments) {
+  if (wants_help(arguments)) return std::fputs(kCheckHelp, stdout), 0;
+  if (arguments.empty()) bad_input("check needs NAME ('refdll check --help')");
+  bool given_state = false;
+  double p = 0.0, x = 0.5;
+  for (std::size_t a = 1; a < arguments.size(); ++a) {
+    if (arguments[a] != "--at" || a + 1 == arguments.size()) {
+      bad_input("\"" + arguments[a] + "\" is not --at p,x");
+    }
+    const std::string at = arguments[++a];
+    const std::size_t comma = at.find(',');
+    if (comma == std::string::npos) bad_input("\"" + at + "\" is not p,x");
+    p = number(at.substr(0, comma), "p of --at");
+    x = number(at.substr(comma + 1), "x of --at");
+    given_state = true;
+  }
+
+  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  if (!given_state) {
+    p = 0.5 * (pbegin(handle) + pend(handle));
+    if (!std::isfinite(p)) bad_input("the engine gives no finite pbegin and pend: use --at p,x");
+  }
+  const std::map<std::string, double> state = {{"p", p},
+                                               {"x", x},
+                                               {"T", T_px(handle, p, x)},
+                                               {"h", h_px(handle, p, x)},
+                                               {"s", s_px(handle, p, x)},
+                                               {"v", v_px(handle, p, x)},
+                                               {"Ts", Ts_px(handle, p, x)},
+                                               {"dTsh", dTsh_px(handle, p, x)}};
+  std::printf("checking %s at p = %.9g, x = %.9g (T %.9g, h %.9g, s %.9g, v %.9g)\n\n",
+              arguments[0].c_str(), p, x, state.at("T"), state.at("h"), state.at("s"),
+              state.at("v"));
+  std::printf("%4s  %-28s %-44s %12s\n", "slot", "export", "result", "ns per call");
+
+  int values = 0, not_finite = 0, exceptions = 0, records = 0, zero_records = 0;
+  for (const cli::Export& entry : cli::exports()) {
+    const std::vector<double> in = inputs_at(entry, state);
+    double record[kMaxRecordDoubles] = {};
+    int status = 0;
+    std::string result;
+    double nanoseconds = 0.0;
+    try {
+      const cli::Outcome outcome = entry.call(handle, in.data(), record, status);
+      nanoseconds = time_per_call(entry, handle, in.data(), status);
+      char text[128];
+      switch (entry.result) {
+        case cli::Result::Number:
+          std::snprintf(text, sizeof text, "%.10g", outcome.number);
+          std::isfinite(outcome.number) ? ++values : ++not_finite;
+          break;
+        case cli::Result::Count:
+          std::snprintf(text, sizeof text, "%d", outcome.count);
+          ++values;
+          break;
+        case cli::Result::Text:
+          std::snprintf(text, sizeof text, "\"%.36s\"", outcome.text ? outcome.text : "(null)");
+          ++values;
+          break;
+        case cli::Result::Bundle: {
+          int finite = 0, zero = 0;
+          for (int field = 0; field < entry.copied; ++field) {
+            finite += std::isfinite(record[field]) != 0;
+            zero += record[field] == 0.0;
+          }
+          std::snprintf(text, sizeof text, "%d doubles: %d finite, %d not, %d zero", entry.copied,
+                        finite, entry.copied - finite, zero);
+          ++records;
+          zero_records += zero == entry.copied;
+          break;
+        }
+      }
+      result = text;
+      if (entry.has_status) result += ", status " + std::to_string(status);
+    } catch (const std::exception& error) {
+      result = std::string("exception: ") + error.what();
+      ++exceptions;
+    } catch (...) {
+      result = "exception of an unknown type";
+      ++exceptions;
+    }
+    std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
+  }
+  std::printf(
+      "\n%zu exports: %d scalar values, %d NaN or infinite, %d exceptions, "
+      "%d bundles (%d all zeros)\n",
+      cli::exports().size(), values, not_finite, exceptions, records, zero_records);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) {
+    std::fputs(kUsage, stderr);
+    return kBadInput;
+  }
+  const std::string command = all[0];
+  const std::vector<std::string> arguments(all.begin() + 1, all.end());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "list") return list(arguments);
+  if (command == "call") return call(arguments);
+  if (command == "sweep") return sweep(arguments);
+  if (command == "check") return check(arguments);
+  bad_input("no command \"" + command + "\" (list, call, sweep, check; 'refdll --help')");
+}
