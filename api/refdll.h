@@ -21,8 +21,12 @@
 #include "../records/records.h"
 
 #if defined(_WIN32)
-#if defined(REFDLL_BUILDING)
+#if defined(REFDLL_BUILDING) && defined(_MSC_VER)
 #define REFDLL_EXPORT __declspec(dllexport)
+#elif defined(REFDLL_BUILDING)
+/* MinGW exports through a module definition made from the table, which names
+ * the decorated exports as MSVC does. */
+#define REFDLL_EXPORT
 #else
 #define REFDLL_EXPORT __declspec(dllimport)
 #endif

@@ -175,6 +175,7 @@ class PengRobinson {
  private:
   enum class Root { Liquid, Vapour, Stable };
   static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  static constexpr double kPi = 3.14159265358979323846;
 
   double alpha(double temperature) const {
     const double root = 1.0 + kappa_ * (1.0 - std::sqrt(temperature / fluid_.critical_temperature));
@@ -207,8 +208,8 @@ class PengRobinson {
       const double theta = std::acos(r / std::sqrt(q * q * q));
       const double scale = -2.0 * std::sqrt(q);
       roots[0] = scale * std::cos(theta / 3.0) - c2 / 3.0;
-      roots[1] = scale * std::cos((theta + 2.0 * M_PI) / 3.0) - c2 / 3.0;
-      roots[2] = scale * std::cos((theta - 2.0 * M_PI) / 3.0) - c2 / 3.0;
+      roots[1] = scale * std::cos((theta + 2.0 * kPi) / 3.0) - c2 / 3.0;
+      roots[2] = scale * std::cos((theta - 2.0 * kPi) / 3.0) - c2 / 3.0;
       count = 3;
     } else {
       const double s = -std::copysign(std::cbrt(std::fabs(r) + std::sqrt(r * r - q * q * q)), r);

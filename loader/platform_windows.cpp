@@ -12,6 +12,8 @@ void* find_function(void* module, const char* name) {
 
 }  // namespace refdll::platform
 
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
 // refdll keeps no per-thread state, so it asks not to hear of threads at all.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);

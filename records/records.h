@@ -12,8 +12,6 @@
 
 #ifdef __cplusplus
 
-#include <type_traits>
-
 namespace RefrigerantProperties {
 #define REFDLL_RECORD(name, doubles) \
   struct name {                      \
@@ -29,8 +27,9 @@ namespace RefrigerantProperties {
                 #name " must be exactly its doubles");                              \
   static_assert(alignof(RefrigerantProperties::name) == alignof(double),            \
                 #name " must align as a double");                                   \
-  static_assert(std::is_standard_layout<RefrigerantProperties::name>::value &&      \
-                    std::is_trivially_copyable<RefrigerantProperties::name>::value, \
+  /* Compiler built-ins, so that engines built without a C++ library can use it. */ \
+  static_assert(__is_standard_layout(RefrigerantProperties::name) &&                \
+                    __is_trivially_copyable(RefrigerantProperties::name),           \
                 #name " must be plain data");
 #include "records.def"
 

@@ -15,10 +15,12 @@ namespace {
 
 refdll_callbacks silent{nullptr, nullptr};
 
-// Distinct names of the echo library: "<folder>/echo", "<folder>/./echo", ...
+// Distinct short names of the echo library in the folder the tests run in, one
+// for each number below 256: eight steps of "./" or "s/../" (the folder s is
+// there for this), then "echo".
 std::string echo_name(int number) {
-  std::string name = std::string(REFDLL_ENGINES_DIR) + "/";
-  for (int step = 0; step < number; ++step) name += "./";
+  std::string name;
+  for (int bit = 0; bit < 8; ++bit) name += (number >> bit) & 1 ? "s/../" : "./";
   return name + "echo";
 }
 

@@ -381,7 +381,13 @@ constexpr int input_count(Shape shape) {
 // Test names and messages show an export by its name.
 inline void PrintTo(const Export& entry, std::ostream* out) { *out << entry.name; }
 
-// The symbol the export must carry on this platform.
+// The mangled names of a decorated export's declared form in the two C++ ABIs.
+std::string itanium_symbol(const Export& entry);
+std::string microsoft_symbol(const Export& entry);
+
+// The symbol the export must carry on this platform: its name, or for decorated
+// exports the mangled name of its declared form, Microsoft's on Windows and
+// Itanium's elsewhere.
 std::string symbol_of(const Export& entry);
 
 }  // namespace expected

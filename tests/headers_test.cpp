@@ -15,24 +15,7 @@ static_assert(sizeof(Refrigerant) == sizeof(void*), "one operation table pointer
 static_assert(std::is_polymorphic<Refrigerant>::value && std::is_abstract<Refrigerant>::value);
 static_assert(!std::has_virtual_destructor<Refrigerant>::value);
 
-struct Declared {
-  const char* name;
-  void* address;
-};
-
-// Every row of the library's table, taken through the host header's declarations.
-#define REFDLL_DECLARED(name) {#name, reinterpret_cast<void*>(&name)},
-const Declared kDeclared[] = {
-#define REFDLL_QUERY(slot, family, Result, name) REFDLL_DECLARED(name)
-#define REFDLL_ONE_INPUT(slot, family, name, ...) REFDLL_DECLARED(name)
-#define REFDLL_TWO_INPUTS(slot, family, name, ...) REFDLL_DECLARED(name)
-#define REFDLL_FOUR_INPUTS(slot, family, name) REFDLL_DECLARED(name)
-#define REFDLL_WITH_STATUS(slot, family, name, ...) REFDLL_DECLARED(name)
-#define REFDLL_BUNDLE(slot, family, linkage, name, ...) REFDLL_DECLARED(name)
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, ...) REFDLL_DECLARED(name)
-#define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, ...) REFDLL_DECLARED(name)
-#include "engine/operations.def"
-};
+refdll_callbacks reporting{nullptr, &support::report_to_stderr};
 
 const expected::Export* expected_named(const std::string& name) {
   for (const expected::Export& entry : expected::kExports) {
@@ -41,13 +24,49 @@ const expected::Export* expected_named(const std::string& name) {
   return nullptr;
 }
 
+// Every row of the library's table, called through the host header's declaration.
+struct Declared {
+  const char* name;
+  void (*call)(refdll_handle* handle);
+};
+
+const Declared kDeclared[] = {
+#define REFDLL_QUERY(slot, family, Result, name) {#name, [](refdll_handle* h) { (void)name(h); }},
+#define REFDLL_ONE_INPUT(slot, family, name, ...) \
+  {#name, [](refdll_handle* h) { (void)name(h, 1.0); }},
+#define REFDLL_TWO_INPUTS(slot, family, name, ...) \
+  {#name, [](refdll_handle* h) { (void)name(h, 1.0, 2.0); }},
+#define REFDLL_FOUR_INPUTS(slot, family, name) \
+  {#name, [](refdll_handle* h) { (void)name(h, 1.0, 2.0, 3.0, 4.0); }},
+#define REFDLL_WITH_STATUS(slot, family, name, ...) \
+  {#name, [](refdll_handle* h) {                    \
+     int status = 0;                                \
+     (void)name(h, 1.0, 2.0, status);               \
+   }},
+#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied) \
+  {#name, [](refdll_handle* h) {                                         \
+     RefrigerantProperties::Record record;                               \
+     name(h, 1.0, 2.0, &record);                                         \
+   }},
+#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied) \
+  {#name, [](refdll_handle* h) {                                              \
+     RefrigerantProperties::Record record;                                    \
+     name(h, 1.0, 2.0, 3.0, 4.0, &record);                                    \
+   }},
+#define REFDLL_BUNDLE_NO_STATUS REFDLL_BUNDLE
+#include "engine/operations.def"
+};
+
 TEST(PublicHeader, DeclaresEveryExportAsItIsExported) {
   EXPECT_EQ(sizeof kDeclared / sizeof kDeclared[0], 264u);
+  refdll_handle* handle = refdll_load("probe", &reporting);
   for (const Declared& declared : kDeclared) {
     const expected::Export* entry = expected_named(declared.name);
     ASSERT_NE(entry, nullptr) << declared.name << " is no expected export";
-    EXPECT_EQ(declared.address, support::refdll_symbol(expected::symbol_of(*entry)))
-        << declared.name;
+    probe::Engine& engine = support::fresh_probe(handle);
+    declared.call(handle);
+    EXPECT_EQ(engine.calls, 1) << declared.name;
+    EXPECT_EQ(engine.last.slot, entry->slot) << declared.name;
   }
 }
 

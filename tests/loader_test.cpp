@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "support/allocation.h"
 #include "support/library.h"
+#if !defined(_WIN32)
+#include "support/allocation.h"
 #include "support/load_log.h"
+#endif
 
 namespace {
 
@@ -20,9 +22,10 @@ using testing::StrEq;
 refdll_callbacks reporting{nullptr, &support::report_to_stderr};
 refdll_callbacks silent{nullptr, nullptr};
 
-int engines_created() {
+// How many engines the probe library behind a handle has made.
+int engines_created(refdll_handle* handle) {
   const auto created = reinterpret_cast<probe::EnginesCreatedFunction>(
-      support::engine_symbol("probe.dll", probe::kEnginesCreated));
+      support::module_symbol(handle->module, probe::kEnginesCreated));
   return created != nullptr ? created() : -1;
 }
 
@@ -36,24 +39,25 @@ std::string cannot_load(const std::string& name) {
                   "Error loading refrigerant library " + name);
 }
 
-// A path name of exactly `length` bytes that names the probe library, padded
-// with "./" steps; the loader adds ".dll".
+// A path of exactly `length` bytes to the probe library in the folder the tests
+// run in, padded with "./" steps; the loader adds ".dll".
 std::string probe_path_of_length(std::size_t length) {
-  std::string path = std::string(REFDLL_ENGINES_DIR) + "/";
   const std::size_t tail = std::strlen("probe");
+  std::string path = "./";
   if ((length - path.size() - tail) % 2 != 0) path += "/";
   while (path.size() + tail < length) path += "./";
   return path + "probe";
 }
 
 TEST(Load, SameNameGivesSameHandleFromOneLoadAndOneEngine) {
-  refdll_load("probe", &reporting);
-  const int created_before = engines_created();
   refdll_handle* first = refdll_load("loaded_once", &reporting);
+  const int created = engines_created(first);
   refdll_handle* second = refdll_load("loaded_once", &reporting);
   EXPECT_EQ(first, second);
+  EXPECT_EQ(engines_created(first), created);
+#if !defined(_WIN32)
   EXPECT_EQ(support::loads_of("loaded_once.dll"), 1);
-  EXPECT_EQ(engines_created(), created_before + 1);
+#endif
 }
 
 TEST(Load, SameTextInAnotherBufferGivesSameHandle) {
@@ -63,13 +67,13 @@ TEST(Load, SameTextInAnotherBufferGivesSameHandle) {
 
 TEST(Load, NamesDifferingInCaseAreTwoRefrigerants) {
   refdll_handle* lower = refdll_load("probe", &reporting);
-  const int created_before = engines_created();
-  refdll_handle* upper = refdll_load("Probe", &reporting);
+  const int created_before = engines_created(lower);
+  refdll_handle* mixed = refdll_load("pRobe", &reporting);  // no other test loads this name
   // Both files are one library to the platform loader, yet each name gets its own engine.
-  EXPECT_NE(lower, upper);
-  EXPECT_EQ(engines_created(), created_before + 1);
-  EXPECT_NE(lower->engine, upper->engine);
-  EXPECT_EQ(lower->module, upper->module);
+  EXPECT_NE(lower, mixed);
+  EXPECT_EQ(engines_created(lower), created_before + 1);
+  EXPECT_NE(lower->engine, mixed->engine);
+  EXPECT_EQ(lower->module, mixed->module);
 }
 
 TEST(Load, FileNameIsTheNameWithDotDllAndZerosAfter) {
@@ -87,7 +91,9 @@ TEST(Load, FileNameIsTheNameWithDotDllAndZerosAfter) {
     }
     EXPECT_NE(handle->module, nullptr);
     EXPECT_NE(handle->engine, nullptr);
+#if !defined(_WIN32)
     EXPECT_EQ(support::loads_of(named.file_name), 1);
+#endif
   }
 }
 
@@ -110,6 +116,7 @@ TEST(Load, HandlesOutliveUnload) {
   EXPECT_EQ(engine.last.slot, 0);
 }
 
+#if !defined(_WIN32)  // Windows loads no path longer than MAX_PATH
 TEST(Load, LongestNameThatFitsLoads) {
   const std::string name = probe_path_of_length(1019);
   ASSERT_EQ(name.size(), 1019u);
@@ -117,6 +124,7 @@ TEST(Load, LongestNameThatFitsLoads) {
   EXPECT_EQ(std::strlen(handle->file_name), 1023u);
   EXPECT_EQ(std::string(handle->file_name), name + ".dll");
 }
+#endif
 
 using LoadDeathTest = testing::Test;
 
@@ -157,6 +165,7 @@ TEST(LoadDeathTest, WithoutAReporterFailuresEndTheProcessSilently) {
   }
 }
 
+#if !defined(_WIN32)  // a Windows DLL does not allocate through the program's operator new
 TEST(LoadDeathTest, NoMemoryForAHandleIsReported) {
   EXPECT_EXIT(
       {
@@ -179,5 +188,7 @@ TEST(LoadDeathTest, NoMemoryForTheRegistryEntryIsReported) {
       StrEq(reported("Failed to allocate memory when loading refrigerant library",
                      "Failed to allocate memory when loading refrigerant library")));
 }
+
+#endif
 
 }  // namespace

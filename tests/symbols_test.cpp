@@ -1,68 +1,91 @@
-// The refdll library's dynamic symbol table holds exactly its interface: the
-// expected exports under their expected symbols, refdll_load and refdll_unload.
+// The refdll library exports exactly its interface: the expected exports under
+// their expected symbols, refdll_load and refdll_unload, and nothing else.
 
-#include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/library.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <fstream>
+#include <iterator>
+#endif
+
 namespace {
 
-struct Symbol {
-  std::string name;
-  unsigned char type;
-};
+#if defined(_WIN32)
 
-std::string library_file() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&refdll_load), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
+// The names in the export directory of the loaded refdll.dll.
+std::vector<std::string> exported_functions() {
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleA("refdll.dll"));
+  std::vector<std::string> names;
+  if (base == nullptr) return names;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  const auto* name_addresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    names.emplace_back(reinterpret_cast<const char*>(base + name_addresses[i]));
+  }
+  // Every exported address must be code, not data: exports that point into
+  // the export directory itself would be forwarders.
+  EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames);
+  return names;
 }
 
-// The defined symbols of an ELF64 file's .dynsym, read from the file itself.
-std::vector<Symbol> defined_dynamic_symbols(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+#else
+
+// The defined function symbols of the library file's .dynsym; anything defined
+// there that is no function fails the test.
+std::vector<std::string> exported_functions() {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void*>(&refdll_load), &info);
+  std::ifstream file(info.dli_fname != nullptr ? info.dli_fname : "", std::ios::binary);
   const std::vector<char> image((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
-  std::vector<Symbol> symbols;
-  if (image.size() < sizeof(Elf64_Ehdr)) return symbols;
+  std::vector<std::string> names;
+  if (image.size() < sizeof(Elf64_Ehdr)) return names;
   const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
   const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
   for (int i = 0; i < header->e_shnum; ++i) {
     if (sections[i].sh_type != SHT_DYNSYM) continue;
-    const char* names = image.data() + sections[sections[i].sh_link].sh_offset;
+    const char* strings = image.data() + sections[sections[i].sh_link].sh_offset;
     const auto* table = reinterpret_cast<const Elf64_Sym*>(image.data() + sections[i].sh_offset);
-    const std::size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
-    for (std::size_t s = 0; s < count; ++s) {
+    for (std::size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
       if (table[s].st_shndx == SHN_UNDEF) continue;
-      symbols.push_back(
-          {names + table[s].st_name, static_cast<unsigned char>(ELF64_ST_TYPE(table[s].st_info))});
+      const char* name = strings + table[s].st_name;
+      EXPECT_EQ(ELF64_ST_TYPE(table[s].st_info), STT_FUNC)
+          << name << " is exported but no function";
+      names.emplace_back(name);
     }
   }
-  return symbols;
+  return names;
 }
 
+#endif
+
 TEST(Symbols, LibraryExportsExactlyItsInterface) {
-  const std::vector<Symbol> symbols = defined_dynamic_symbols(library_file());
-  ASSERT_FALSE(symbols.empty()) << library_file();
+  const std::vector<std::string> functions = exported_functions();
+  ASSERT_FALSE(functions.empty());
 
   std::set<std::string> wanted = {"refdll_load", "refdll_unload"};
   for (const expected::Export& entry : expected::kExports)
     wanted.insert(expected::symbol_of(entry));
   ASSERT_EQ(wanted.size(), 266u);
 
-  std::set<std::string> exported;
-  for (const Symbol& symbol : symbols) {
-    exported.insert(symbol.name);
-    EXPECT_EQ(symbol.type, STT_FUNC) << symbol.name << " is exported but is no function";
-  }
+  const std::set<std::string> exported(functions.begin(), functions.end());
+  EXPECT_EQ(exported.size(), functions.size()) << "a name is exported twice";
   for (const std::string& name : wanted) EXPECT_EQ(exported.count(name), 1u) << "missing: " << name;
   for (const std::string& name : exported) EXPECT_EQ(wanted.count(name), 1u) << "extra: " << name;
 }

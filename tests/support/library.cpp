@@ -26,14 +26,11 @@ void* refdll_symbol(const std::string& symbol) {
 #endif
 }
 
-void* engine_symbol(const char* file_name, const char* symbol) {
+void* module_symbol(void* module, const char* symbol) {
 #if defined(_WIN32)
-  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(file_name), symbol));
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), symbol));
 #else
-  void* library = dlopen(file_name, RTLD_NOW | RTLD_NOLOAD);
-  void* found = library != nullptr ? dlsym(library, symbol) : nullptr;
-  if (library != nullptr) dlclose(library);
-  return found;
+  return dlsym(module, symbol);
 #endif
 }
 

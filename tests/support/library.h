@@ -15,8 +15,8 @@ namespace support {
 // A symbol of the refdll library itself, or null.
 void* refdll_symbol(const std::string& symbol);
 
-// A symbol of an already loaded refrigerant library, by its file name.
-void* engine_symbol(const char* file_name, const char* symbol);
+// A symbol of a loaded refrigerant library, by the module its handle holds.
+void* module_symbol(void* module, const char* symbol);
 
 inline probe::Engine& probe_of(refdll_handle* handle) {
   return *reinterpret_cast<probe::Engine*>(handle->engine);
