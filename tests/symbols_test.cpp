@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,15 +24,22 @@ namespace {
 
 #if defined(_WIN32)
 
-// The names in the export directory of the loaded refdll.dll.
-std::vector<std::string> exported_functions() {
-  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleA("refdll.dll"));
-  std::vector<std::string> names;
-  if (base == nullptr) return names;
+const unsigned char* refdll_image() {
+  return reinterpret_cast<const unsigned char*>(GetModuleHandleA("refdll.dll"));
+}
+
+const IMAGE_DATA_DIRECTORY& directory_of(const unsigned char* base, int entry) {
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  return nt->OptionalHeader.DataDirectory[entry];
+}
+
+// The names in the export directory of the loaded refdll.dll.
+std::vector<std::string> exported_functions() {
+  const unsigned char* base = refdll_image();
+  std::vector<std::string> names;
+  if (base == nullptr) return names;
+  const IMAGE_DATA_DIRECTORY& directory = directory_of(base, IMAGE_DIRECTORY_ENTRY_EXPORT);
   const auto* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
   const auto* name_addresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
@@ -42,6 +50,29 @@ std::vector<std::string> exported_functions() {
   // the export directory itself would be forwarders.
   EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames);
   return names;
+}
+
+// refdll.dll needs nothing but KERNEL32 and the C runtime: no libstdc++,
+// libgcc or winpthread DLL travels with it.
+TEST(Symbols, LibraryImportsOnlyKernel32AndTheCRuntime) {
+  const unsigned char* base = refdll_image();
+  ASSERT_NE(base, nullptr);
+  const IMAGE_DATA_DIRECTORY& directory = directory_of(base, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  std::set<std::string> imported;
+  for (const auto* entry =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    std::string name = reinterpret_cast<const char*>(base + entry->Name);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    imported.insert(name);
+  }
+  imported.erase("KERNEL32.DLL");
+  for (const char* runtime : {"MSVCRT.DLL", "UCRTBASE.DLL", "VCRUNTIME140.DLL"}) {
+    imported.erase(runtime);
+  }
+  for (const std::string& name : imported) {
+    if (name.rfind("API-MS-WIN-CRT-", 0) != 0) ADD_FAILURE() << "refdll.dll imports " << name;
+  }
 }
 
 #else
