@@ -22,27 +22,27 @@ class BenchEngine final : public Refrigerant {
   double name(double a) override { return work(a); }
 #define REFDLL_TWO_INPUTS(slot, family, name, a, b) \
   double name(double a, double b) override { return work(a + b); }
-#define REFDLL_FOUR_INPUTS(slot, family, name)                             \
+#define REFDLL_FOUR_INPUTS(slot, family, name)                           \
   double name(double in1, double in2, double in3, double in4) override { \
     return work(in1 + in2 + in3 + in4);                                  \
   }
-#define REFDLL_WITH_STATUS(slot, family, name, a, b)        \
+#define REFDLL_WITH_STATUS(slot, family, name, a, b)      \
   double name(double a, double b, int& status) override { \
     status = 0;                                           \
     return work(a + b);                                   \
   }
-#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)                        \
+#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)                \
   void name(double a, double b, RefrigerantProperties::Record& record, int&) override { \
-    record.field[0] = work(a + b);                                                     \
+    record.field[0] = work(a + b);                                                      \
   }
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)           \
+#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)                      \
   void name(double in1, double in2, double in3, double in4, RefrigerantProperties::Record& record, \
-            int&) override {                                                              \
-    record.field[0] = work(in1 + in2 + in3 + in4);                                        \
+            int&) override {                                                                       \
+    record.field[0] = work(in1 + in2 + in3 + in4);                                                 \
   }
-#define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied)      \
-  void name(double a, double b, RefrigerantProperties::Record& record) override { \
-    record.field[0] = work(a + b);                                               \
+#define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied) \
+  void name(double a, double b, RefrigerantProperties::Record& record) override {  \
+    record.field[0] = work(a + b);                                                 \
   }
 #include "engine/operations.def"
 };

@@ -23,51 +23,51 @@ namespace {
 
 refdll_callbacks reporting{nullptr, &std::printf};
 
-#define BENCH_SCALAR(name, export_arguments, engine_arguments)                \
-  void export_##name(benchmark::State& state, refdll_handle* handle) {        \
-    bench::Inputs in;                                                         \
-    int status = 0;                                                           \
-    for (auto _ : state) {                                                    \
-      benchmark::DoNotOptimize(in);                                           \
-      in.a += (name export_arguments) * 0.0;                                  \
-    }                                                                         \
-    benchmark::DoNotOptimize(status);                                         \
-  }                                                                           \
-  void direct_##name(benchmark::State& state, refdll_handle* handle) {        \
-    Refrigerant* const engine = handle->engine;                               \
-    bench::Inputs in;                                                         \
-    int status = 0;                                                           \
-    for (auto _ : state) {                                                    \
-      benchmark::DoNotOptimize(in);                                           \
-      in.a += (engine->name engine_arguments) * 0.0;                          \
-    }                                                                         \
-    benchmark::DoNotOptimize(status);                                         \
+#define BENCH_SCALAR(name, export_arguments, engine_arguments)         \
+  void export_##name(benchmark::State& state, refdll_handle* handle) { \
+    bench::Inputs in;                                                  \
+    int status = 0;                                                    \
+    for (auto _ : state) {                                             \
+      benchmark::DoNotOptimize(in);                                    \
+      in.a += (name export_arguments)*0.0;                             \
+    }                                                                  \
+    benchmark::DoNotOptimize(status);                                  \
+  }                                                                    \
+  void direct_##name(benchmark::State& state, refdll_handle* handle) { \
+    Refrigerant* const engine = handle->engine;                        \
+    bench::Inputs in;                                                  \
+    int status = 0;                                                    \
+    for (auto _ : state) {                                             \
+      benchmark::DoNotOptimize(in);                                    \
+      in.a += (engine->name engine_arguments) * 0.0;                   \
+    }                                                                  \
+    benchmark::DoNotOptimize(status);                                  \
   }
 
 // The direct call hands the engine the host's record as it is: no zeroing, no copy.
-#define BENCH_BUNDLE(name, Record, export_arguments, engine_arguments)        \
-  void export_##name(benchmark::State& state, refdll_handle* handle) {        \
-    bench::Inputs in;                                                         \
-    RefrigerantProperties::Record record{};                                   \
-    for (auto _ : state) {                                                    \
-      benchmark::DoNotOptimize(in);                                           \
-      name export_arguments;                                                  \
-      in.a += record.field[0] * 0.0;                                          \
-    }                                                                         \
-    benchmark::DoNotOptimize(record);                                         \
-  }                                                                           \
-  void direct_##name(benchmark::State& state, refdll_handle* handle) {        \
-    Refrigerant* const engine = handle->engine;                               \
-    bench::Inputs in;                                                         \
-    RefrigerantProperties::Record record{};                                   \
-    int status = 0;                                                           \
-    for (auto _ : state) {                                                    \
-      benchmark::DoNotOptimize(in);                                           \
-      engine->name engine_arguments;                                          \
-      in.a += record.field[0] * 0.0;                                          \
-    }                                                                         \
-    benchmark::DoNotOptimize(record);                                         \
-    benchmark::DoNotOptimize(status);                                         \
+#define BENCH_BUNDLE(name, Record, export_arguments, engine_arguments) \
+  void export_##name(benchmark::State& state, refdll_handle* handle) { \
+    bench::Inputs in;                                                  \
+    RefrigerantProperties::Record record{};                            \
+    for (auto _ : state) {                                             \
+      benchmark::DoNotOptimize(in);                                    \
+      name export_arguments;                                           \
+      in.a += record.field[0] * 0.0;                                   \
+    }                                                                  \
+    benchmark::DoNotOptimize(record);                                  \
+  }                                                                    \
+  void direct_##name(benchmark::State& state, refdll_handle* handle) { \
+    Refrigerant* const engine = handle->engine;                        \
+    bench::Inputs in;                                                  \
+    RefrigerantProperties::Record record{};                            \
+    int status = 0;                                                    \
+    for (auto _ : state) {                                             \
+      benchmark::DoNotOptimize(in);                                    \
+      engine->name engine_arguments;                                   \
+      in.a += record.field[0] * 0.0;                                   \
+    }                                                                  \
+    benchmark::DoNotOptimize(record);                                  \
+    benchmark::DoNotOptimize(status);                                  \
   }
 
 REFDLL_BENCH_SHAPES(BENCH_SCALAR, BENCH_BUNDLE)
@@ -122,8 +122,8 @@ class TableReporter : public benchmark::ConsoleReporter {
         const double exported = at(std::string(shape.name) + "/export/" + engine);
         const double direct = at(std::string(shape.name) + "/direct/" + engine);
         if (exported < 0 || direct < 0) continue;
-        std::printf("%-14s %-24s %10.2f %10.2f %7.3f %9.2f\n", engine, shape.name, exported,
-                    direct, exported / direct, exported - direct);
+        std::printf("%-14s %-24s %10.2f %10.2f %7.3f %9.2f\n", engine, shape.name, exported, direct,
+                    exported / direct, exported - direct);
       }
     }
     std::printf("\n%-39s %10s\n", "refdll_load of a filed name", "ns");

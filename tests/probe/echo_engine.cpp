@@ -19,25 +19,25 @@ class EchoEngine : public Refrigerant {
   double name(double a) override { return number_ + 2 * a; }
 #define REFDLL_TWO_INPUTS(slot, family, name, a, b) \
   double name(double a, double b) override { return number_ + 2 * a + b; }
-#define REFDLL_FOUR_INPUTS(slot, family, name)                             \
+#define REFDLL_FOUR_INPUTS(slot, family, name)                           \
   double name(double in1, double in2, double in3, double in4) override { \
     return number_ + 2 * in1 + in2 + in3 + in4;                          \
   }
-#define REFDLL_WITH_STATUS(slot, family, name, a, b)        \
+#define REFDLL_WITH_STATUS(slot, family, name, a, b)      \
   double name(double a, double b, int& status) override { \
     status = number_;                                     \
     return number_ + 2 * a + b;                           \
   }
-#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)                 \
+#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)                   \
   void name(double, double, RefrigerantProperties::Record& record, int& status) override { \
-    fill(record);                                                                        \
-    status = number_;                                                                    \
+    fill(record);                                                                          \
+    status = number_;                                                                      \
   }
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)          \
-  void name(double, double, double, double, RefrigerantProperties::Record& record,     \
-            int& status) override {                                                    \
-    fill(record);                                                                      \
-    status = number_;                                                                  \
+#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)                   \
+  void name(double, double, double, double, RefrigerantProperties::Record& record, int& status) \
+      override {                                                                                \
+    fill(record);                                                                               \
+    status = number_;                                                                           \
   }
 #define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied) \
   void name(double, double, RefrigerantProperties::Record& record) override { fill(record); }
