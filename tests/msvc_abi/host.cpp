@@ -93,6 +93,15 @@ Record unfilled() {
   return record;
 }
 
+// A two-input bundle into a host record of -1s.
+template <typename Record>
+void check_bundle(void (*bundle)(refdll_handle*, double, double, Record*), refdll_handle* engine,
+                  int slot, unsigned copied, const char* what) {
+  Record record = unfilled<Record>();
+  bundle(engine, 1.0, 2.0, &record);
+  check(filled(record, slot, copied), what);
+}
+
 void check_every_family() {
   refdll_handle* engine = refdll_load("msvc_engine", &reporting);
   check(engine == refdll_load("msvc_engine", nullptr), "one handle per name");
@@ -114,30 +123,21 @@ void check_every_family() {
   status = -1;
   check(x_ps(engine, 1.0, 2.0, status) == 197003.0 && status == 197, "x_ps and its status");
 
-  auto general = unfilled<RefrigerantProperties::GenRefProperties>();
-  computeGenValues_px(engine, 1.0, 2.0, &general);
-  check(filled(general, 133, 12), "computeGenValues_px");
-  auto all = unfilled<RefrigerantProperties::GenRefPropertiesAll>();
-  computeGenValues_ph(engine, 1.0, 2.0, &all);
-  check(filled(all, 145, 8), "computeGenValues_ph copies 8 of 14");
-  auto saturation = unfilled<RefrigerantProperties::SatRefProperties>();
-  computeSatValues_px(engine, 1.0, 2.0, &saturation);
-  check(filled(saturation, 135, 15), "computeSatValues_px");
-  auto px = unfilled<RefrigerantProperties::pxProperties>();
-  px_Th(engine, 1.0, 2.0, &px);
-  check(filled(px, 153, 2), "px_Th");
-  auto thermal = unfilled<RefrigerantProperties::GenThermalPro>();
-  computeGenThermalValues_px(engine, 1.0, 2.0, &thermal);
-  check(filled(thermal, 140, 6), "computeGenThermalValues_px");
-  auto transport = unfilled<RefrigerantProperties::SatTransportPro>();
-  computeSatTransportValues_px(engine, 1.0, 2.0, &transport);
-  check(filled(transport, 143, 9), "computeSatTransportValues_px");
+  namespace rp = RefrigerantProperties;
+  check_bundle<rp::GenRefProperties>(&computeGenValues_px, engine, 133, 12, "computeGenValues_px");
+  check_bundle<rp::GenRefPropertiesAll>(&computeGenValues_ph, engine, 145, 8,
+                                        "computeGenValues_ph copies 8 of 14");
+  check_bundle<rp::SatRefProperties>(&computeSatValues_px, engine, 135, 15, "computeSatValues_px");
+  check_bundle<rp::pxProperties>(&px_Th, engine, 153, 2, "px_Th");
+  check_bundle<rp::GenThermalPro>(&computeGenThermalValues_px, engine, 140, 6,
+                                  "computeGenThermalValues_px");
+  check_bundle<rp::SatTransportPro>(&computeSatTransportValues_px, engine, 143, 9,
+                                    "computeSatTransportValues_px");
+  check_bundle<rp::ConcentrationProperties>(&computeConcentration_px, engine, 144, 40,
+                                            "computeConcentration_px");
   auto pipe = unfilled<RefrigerantProperties::SatPipeProperties>();
   ComputeDFSatValuesPipe_px(engine, 1.0, 2.0, 3.0, 4.0, &pipe);
   check(filled(pipe, 250, 11), "ComputeDFSatValuesPipe_px");
-  auto concentration = unfilled<RefrigerantProperties::ConcentrationProperties>();
-  computeConcentration_px(engine, 1.0, 2.0, &concentration);
-  check(filled(concentration, 144, 40), "computeConcentration_px");
   refdll_unload();
   check(T_px(engine, 1.0, 2.0) == 3.0, "T_px after refdll_unload");
 }
