@@ -8,8 +8,10 @@
  * refdll_load returns the one handle of a refrigerant name, loading its library
  * on the first request. Every other function takes that handle and hands its
  * inputs, unchanged, to one operation of the refrigerant's engine: scalars return
- * the engine's result unchanged, bundles fill the host's record. Quantities are
- * doubles in the engine's units. The functions, their inputs and their records
+ * the engine's result unchanged, bundles fill the host's record (all of it, but
+ * for computeGenValues_ph and computeGenValues_pT, which write the first 8 of its
+ * 14 doubles) from a zeroed record of their own. Quantities are doubles in the
+ * engine's units. The functions, their inputs and their records
  * are listed in engine/operations.def, one row each.
  *
  * Plain names are callable from C and C++. Decorated names (the three inverse
