@@ -62,6 +62,20 @@ class Refrigerant {
 
 using CreateRefrigerantFunction = Refrigerant* (*)();
 
+// Optional second export of a refrigerant library, for hosts that label what
+// they print:
+//
+//     extern "C" const char* getRecordFieldNames(const char* record_type);
+//
+// For a record type named as in records.def ("SatRefProperties", ...) it
+// returns the names of the record's doubles with their units, comma-separated,
+// one entry per double in order ("T [K],p [Pa],hl [J/kg],..."); an entry is
+// empty where the engine leaves that double unused. It returns null for a
+// record type it does not name. The text is the library's and never changes.
+// refdll itself never calls it.
+using RecordFieldNamesFunction = const char* (*)(const char* record_type);
+inline constexpr const char kRecordFieldNamesSymbol[] = "getRecordFieldNames";
+
 namespace refdll_engine_checks {
 
 // Each row names its slot; the table must list them in order, with none missing.
