@@ -38,8 +38,20 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
   auto T = [&] { return two ? L.Ts : f.T; };
   auto saturated = [&](const Num& value) { return L.saturated ? value : none<Num>(); };
   auto single = [&](const Num& value) { return two ? none<Num>() : value; };
-  auto viscosity = [&] { return single(transport.viscosity(f.T, f.rho)); };
-  auto conductivity = [&] { return single(transport.conductivity(f.T, f.rho)); };
+  // Two-phase mixtures by the homogeneous model: viscosity by the rule of
+  // McAdams, Woods and Heroman (1942), 1/μ = x/μ″ + (1 − x)/μ′, and conductivity
+  // weighted by the homogeneous void fraction.
+  auto viscosity = [&] {
+    if (!two) return transport.viscosity(f.T, f.rho);
+    return 1.0 / (L.quality / transport.viscosity(g.T, g.rho) +
+                  (1.0 - L.quality) / transport.viscosity(l.T, l.rho));
+  };
+  auto conductivity = [&] {
+    if (!two) return transport.conductivity(f.T, f.rho);
+    const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
+    return lever(void_fraction, transport.conductivity(l.T, l.rho),
+                 transport.conductivity(g.T, g.rho));
+  };
   auto prandtl = [&](const PhaseValues<Num>& phase) {
     return transport.viscosity(phase.T, phase.rho) * phase.cp /
            transport.conductivity(phase.T, phase.rho);
@@ -79,9 +91,10 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::csv: return saturated(g.w);
     case Quantity::mu: return viscosity();
     case Quantity::lambda: return conductivity();
-    case Quantity::Pr: return viscosity() * f.cp / conductivity();
-    case Quantity::nu: return viscosity() / f.rho;
-    case Quantity::a: return conductivity() / (f.rho * f.cp);
+    // Pr and a need Cp, which a two-phase pure fluid does not have.
+    case Quantity::Pr: return single(viscosity() * f.cp / conductivity());
+    case Quantity::nu: return viscosity() / rho();
+    case Quantity::a: return single(conductivity() / (f.rho * f.cp));
     case Quantity::musl: return saturated(transport.viscosity(l.T, l.rho));
     case Quantity::musv: return saturated(transport.viscosity(g.T, g.rho));
     case Quantity::lambdasl: return saturated(transport.conductivity(l.T, l.rho));
@@ -252,12 +265,11 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
 }
 
 const char* field_label(Quantity q) {
-  switch (q) {
-#define QUANTITY(id, label, unit)                \
-  case Quantity::id: return label " [" unit "]"; \
-      #include "engines/reference/quantities.def"
-  }
-  return "";
+  static const char* const labels[] = {
+#define QUANTITY(id, label, unit) label " [" unit "]",
+#include "engines/reference/quantities.def"
+  };
+  return labels[q];
 }
 
 }  // namespace refeng
