@@ -242,13 +242,22 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
   const Local<Dual<2>>& D = with_derivatives(inputs);
   if (!D.exists) return kNaN;
   const bool two = D.two_phase;
+  const bool by_quality = inputs == Inputs::pressure_quality && index == 1;
+  const bool by_pressure = inputs == Inputs::pressure_quality && index == 0;
+  // hx = h″ − h′ and hp = h′_p + x (h″ − h′)_p at every state, and in the
+  // two-phase region vx = v″ − v′ and vp = v′_p + x (v″ − v′)_p: their
+  // derivatives that need only the saturation curve's slopes.
+  const double dhlv_dp = (D.vapour.h - D.liquid.h).d[0];
+  const double dvlv_dp = (1.0 / D.vapour.rho - 1.0 / D.liquid.rho).d[0];
   switch (q) {
-    // Second derivatives, and those of quantities that diverge in the two-phase
-    // region, are not modelled.
-    case Quantity::hp:
-    case Quantity::hx:
-    case Quantity::vp:
+    case Quantity::hx: return by_quality ? 0.0 : by_pressure ? dhlv_dp : kNaN;
+    case Quantity::hp: return by_quality ? dhlv_dp : kNaN;
     case Quantity::vx:
+      if (!two) return kNaN;
+      return by_quality ? 0.0 : by_pressure ? dvlv_dp : kNaN;
+    case Quantity::vp: return two && by_quality ? dvlv_dp : kNaN;
+    // Other second derivatives, and those of quantities that diverge in the
+    // two-phase region, are not modelled.
     case Quantity::rhop_h:
     case Quantity::rhoh_p:
     case Quantity::rhop_x:

@@ -289,6 +289,8 @@ TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
       {"Cpsv", &Refrigerant::Cpsv_px, &Refrigerant::dCpsvdx_px, &Refrigerant::dCpsvdp_px},
       {"csl", &Refrigerant::csl_px, &Refrigerant::dcsldx_px, &Refrigerant::dcsldp_px},
       {"csv", &Refrigerant::csv_px, &Refrigerant::dcsvdx_px, &Refrigerant::dcsvdp_px},
+      {"hx", &Refrigerant::hx_px, &Refrigerant::dhxdx_px, &Refrigerant::dhxdp_px},
+      {"hp", &Refrigerant::hp_px, &Refrigerant::dhpdx_px, nullptr},
   };
   // Subcooled, two-phase and superheated states at p (x is the thermodynamic quality).
   for (double x : {-0.15, 0.3, 1.2}) {
@@ -300,11 +302,21 @@ TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
       const double scale_p = scale_x / p;
       EXPECT_NEAR((e.*c.by_x)(p, x), slope_x, 1e-5 * std::fmax(std::fabs(slope_x), scale_x))
           << c.name << " at x = " << x;
+      if (c.by_p == nullptr) continue;
       EXPECT_NEAR((e.*c.by_p)(p, x), slope_p, 1e-5 * std::fmax(std::fabs(slope_p), scale_p))
           << c.name << " at x = " << x;
     }
+    if (x > 0.0 && x < 1.0) {
+      // Two-phase only: the derivatives of vx = v″ − v′ and of vp along x.
+      const double dx = 1e-5, dp = 1e-5 * p;
+      const double vx_by_p = (e.vx_px(p + dp, x) - e.vx_px(p - dp, x)) / (2 * dp);
+      const double vp_by_x = (e.vp_px(p, x + dx) - e.vp_px(p, x - dx)) / (2 * dx);
+      EXPECT_NEAR(e.dvxdp_px(p, x), vx_by_p, 1e-5 * std::fabs(vx_by_p));
+      EXPECT_NEAR(e.dvpdx_px(p, x), vp_by_x, 1e-5 * std::fabs(vp_by_x));
+      EXPECT_EQ(e.dvxdx_px(p, x), 0.0);
+      continue;
+    }
     // Single phase only: Cp, CpCv, c and n_is.
-    if (x > 0.0 && x < 1.0) continue;
     const Case single_phase[] = {
         {"Cp", &Refrigerant::Cp_px, &Refrigerant::dCpdx_px, &Refrigerant::dCpdp_px},
         {"CpCv", &Refrigerant::CpCv_px, &Refrigerant::dCpCvdx_px, &Refrigerant::dCpCvdp_px},
