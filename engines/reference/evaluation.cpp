@@ -165,9 +165,10 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   D.p = Dual<2>::variable(L.p, 0);
   if (L.saturated) {
     // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
-    // from p(Ts, ρ) = p_sat.
-    const Phase& l = L.liquid;
-    const Phase& g = L.vapour;
+    // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
+    // of state.
+    const Phase l = model_.phase(L.Ts, L.liquid.rho);
+    const Phase g = model_.phase(L.Ts, L.vapour.rho);
     const double dTs_dp = L.Ts * (1.0 / g.rho - 1.0 / l.rho) / (g.h - l.h);
     D.Ts = along_pressure(L.Ts, dTs_dp, D.p);
     auto saturated_phase = [&](const Phase& f) {

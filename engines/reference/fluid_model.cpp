@@ -28,7 +28,8 @@ FluidModel::FluidModel(const FluidTable& fluid)
       T_max_(fluid.eos.T_max),
       p_max_(fluid.eos.p_max),
       p_triple_(kNaN),
-      rho_cap_(kNaN) {
+      rho_cap_(kNaN),
+      saturated_(saturation_, [this](double T, double rho) { return phase(T, rho); }) {
   SaturationPoint lowest{};
   if (saturation_.at_T(saturation_.T_min(), lowest)) {
     p_triple_ = lowest.p;
@@ -50,23 +51,25 @@ Phase FluidModel::phase(double T, double rho) const {
                       gas_constant_);
 }
 
+void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) const {
+  out.T = point.T;
+  out.p = point.p;
+  if (saturated_.at(point, out.liquid, out.vapour)) return;
+  out.liquid = phase(point.T, point.rho_liquid);
+  out.vapour = phase(point.T, point.rho_vapour);
+}
+
 bool FluidModel::saturation_at_T(double T, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_T(T, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
 bool FluidModel::saturation_at_p(double p, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_p(p, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
