@@ -1,6 +1,6 @@
 // Not a refrigerant library but a library that one depends on, as fluids that
 // share a core library would: it has a factory, whose engine answers T_px with
-// 4242, and a function that its dependants call.
+// 4242, record field names, and a function that its dependants call.
 
 #include "examples/unmodelled_engine.h"
 
@@ -19,3 +19,5 @@ extern "C" REFDLL_ENGINE_EXPORT Refrigerant* createRefrigerant() {
 }
 
 extern "C" REFDLL_ENGINE_EXPORT int factory_core_version() { return 1; }
+
+extern "C" REFDLL_ENGINE_EXPORT const char* getRecordFieldNames(const char*) { return "core [-]"; }
