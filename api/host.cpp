@@ -1,11 +1,12 @@
 // The host API: every export described and callable by id, from one table
-// expanded from engine/operations.def. A call zeroes a record and a status of
-// its own, as the exports do, but keeps the status, and catches whatever the
+// expanded from engine/operations.def. A call hands the engine a zeroed record
+// and status, as the exports do, but keeps the status, and catches whatever the
 // engine throws.
 
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,14 +51,20 @@ int call_once(Refrigerant* engine, const double* in, double* out, std::index_seq
   using S = Signature<decltype(Operation)>;
   int status = 0;
   if constexpr (S::kRecord) {
-    typename S::After record;
+    using Record = typename S::After;
+    // A record that is copied whole is the state's outputs themselves: the
+    // engine fills them in place, with no copy whose stores would queue behind
+    // the engine's result. A record copied in part needs one of its own.
+    constexpr bool kInPlace = Copied == refdll::kDoubles<Record>;
+    Record own;
+    Record& record = kInPlace ? *new (out) Record : own;
     refdll::zero(record);
     if constexpr (S::kStatus) {
       (engine->*Operation)(in[Input]..., record, status);
     } else {
       (engine->*Operation)(in[Input]..., record);
     }
-    refdll::copy_leading_doubles<Copied>(record, out);
+    if constexpr (!kInPlace) refdll::copy_leading_doubles<Copied>(record, out);
   } else if constexpr (S::kStatus) {
     out[0] = (engine->*Operation)(in[Input]..., status);
   } else {

@@ -7,8 +7,8 @@
 namespace refdll::platform {
 namespace {
 
-// The system's text for the last error, with its code.
-void take_last_error(Reason& reason) {
+// The system's text for the last error, with its code, after what it is about.
+void take_last_error(Reason& reason, const char* about) {
   const DWORD code = GetLastError();
   char text[400] = {};
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -17,7 +17,7 @@ void take_last_error(Reason& reason) {
   for (DWORD end = length; end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'); --end) {
     text[end - 1] = '\0';
   }
-  std::snprintf(reason.text, sizeof reason.text, "%s (error %lu)",
+  std::snprintf(reason.text, sizeof reason.text, "%s: %s (error %lu)", about,
                 length != 0 ? text : "unknown error", static_cast<unsigned long>(code));
 }
 
@@ -25,7 +25,7 @@ void take_last_error(Reason& reason) {
 
 void* load_library(const char* file_name, Reason& reason) {
   HMODULE module = LoadLibraryA(file_name);
-  if (module == nullptr) take_last_error(reason);
+  if (module == nullptr) take_last_error(reason, file_name);
   return module;
 }
 
@@ -36,7 +36,7 @@ void unload_library(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
 void* find_own_function(void* module, const char* name, Reason& reason) {
   void* const address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
   if (address == nullptr) {
-    take_last_error(reason);
+    take_last_error(reason, name);
     return nullptr;
   }
   HMODULE owner = nullptr;
