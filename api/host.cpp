@@ -103,9 +103,9 @@ struct Export {
   InputNames inputs;
   const char* record;  // bundles only
   int outputs;
-  bool has_status;
-  Run run;    // every shape but text
-  Text text;  // text only
+  int has_status;  // 1 or 0
+  Run run;         // every shape but text
+  Text text;       // text only
 };
 
 // An export's row, with what its engine operation's declaration tells. `copied`
@@ -128,8 +128,9 @@ constexpr Export describe(const char* name, int slot, InputNames inputs,
   } else {
     runs = &run<Operation, kOutputs>;
   }
-  return {name,       slot, kShape, static_cast<int>(S::kInputs), inputs, record, kOutputs,
-          S::kStatus, runs, text};
+  return {name,   slot,   kShape,   static_cast<int>(S::kInputs),
+          inputs, record, kOutputs, S::kStatus ? 1 : 0,
+          runs,   text};
 }
 
 constexpr Export kExports[] = {
@@ -162,6 +163,13 @@ constexpr RecordType kRecords[] = {
 };
 
 const Export* export_of(int id) { return id >= 0 && id < kExportCount ? &kExports[id] : nullptr; }
+
+// A member of the row of export `id`, or `none` for an id that is no export.
+template <typename Value>
+Value of_export(int id, Value Export::*member, std::common_type_t<Value> none) {
+  const Export* entry = export_of(id);
+  return entry != nullptr ? entry->*member : none;
+}
 
 int doubles_of(const char* record) {
   if (record == nullptr) return -1;
@@ -265,25 +273,10 @@ int refdll_export_id(const char* name) {
   return -1;
 }
 
-const char* refdll_export_name(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->name : nullptr;
-}
-
-int refdll_export_slot(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->slot : -1;
-}
-
-int refdll_export_shape(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->shape : -1;
-}
-
-int refdll_export_input_count(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->input_count : -1;
-}
+const char* refdll_export_name(int id) { return of_export(id, &Export::name, nullptr); }
+int refdll_export_slot(int id) { return of_export(id, &Export::slot, -1); }
+int refdll_export_shape(int id) { return of_export(id, &Export::shape, -1); }
+int refdll_export_input_count(int id) { return of_export(id, &Export::input_count, -1); }
 
 const char* refdll_export_input_name(int id, int input) {
   const Export* entry = export_of(id);
@@ -291,20 +284,9 @@ const char* refdll_export_input_name(int id, int input) {
   return entry->inputs.name[input];
 }
 
-const char* refdll_export_record(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->record : nullptr;
-}
-
-int refdll_export_outputs(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->outputs : -1;
-}
-
-int refdll_export_has_status(int id) {
-  const Export* entry = export_of(id);
-  return entry != nullptr ? entry->has_status : -1;
-}
+const char* refdll_export_record(int id) { return of_export(id, &Export::record, nullptr); }
+int refdll_export_outputs(int id) { return of_export(id, &Export::outputs, -1); }
+int refdll_export_has_status(int id) { return of_export(id, &Export::has_status, -1); }
 
 int refdll_record_doubles(const char* record) { return doubles_of(record); }
 

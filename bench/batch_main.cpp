@@ -18,6 +18,7 @@
 
 #include "api/refdll.h"
 #include "api/refdll_host.h"
+#include "bench/run_table.h"
 #include "loader/handle.h"
 
 namespace {
@@ -131,17 +132,10 @@ const Shape kShapes[] = {
 const char* const kEngines[] = {"bench_instant", "bench_light"};
 
 // Keeps the nanoseconds per state of every run for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public bench::RunTable {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        // Nanoseconds per iteration, the default unit, over the states of one.
-        per_state_[run.benchmark_name()] = run.GetAdjustedRealTime() / kStates;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  // Nanoseconds per iteration, the default unit, over the states of one.
+  TableReporter() : RunTable([](const Run& run) { return run.GetAdjustedRealTime() / kStates; }) {}
 
   void print_table() const {
     std::printf("\nns per state over %zu states\n%-14s %-22s %9s %9s %9s %9s\n", kStates, "engine",
@@ -160,14 +154,6 @@ class TableReporter : public benchmark::ConsoleReporter {
       }
     }
   }
-
- private:
-  double at(const std::string& name) const {
-    const auto found = per_state_.find(name);
-    return found == per_state_.end() ? -1.0 : found->second;
-  }
-
-  std::map<std::string, double> per_state_;
 };
 
 }  // namespace

@@ -7,15 +7,7 @@
 #include <string.h>
 
 #include "api/refdll_host.h"
-
-static int failures = 0;
-
-static void check(int ok, const char* what) {
-  if (!ok) {
-    fprintf(stderr, "failed: %s\n", what);
-    ++failures;
-  }
-}
+#include "c_check.h"
 
 int main(void) {
   char message[512];

@@ -1,10 +1,12 @@
 """`pip install bindings/python` gives a package that works from anywhere.
 
-Installs into a fresh virtual environment that sees the system's packages, with
-the build tools already there (--no-build-isolation), so that it needs no
-package index."""
+Installs a copy of the package (pip builds in the folder it is given) into a
+fresh virtual environment that sees the system's packages, with the build
+tools already there (--no-build-isolation), so that it needs no package
+index."""
 
 import os
+import shutil
 import subprocess
 import sys
 import venv
@@ -23,9 +25,12 @@ def test_pip_install_gives_a_working_package(tmp_path):
     except (OSError, subprocess.CalledProcessError) as error:
         pytest.skip(f"no virtual environment with pip here ({error})")
     python = environment / ("Scripts/python.exe" if sys.platform == "win32" else "bin/python")
+    source = tmp_path / "package"
+    shutil.copytree(PACKAGE, source,
+                    ignore=shutil.ignore_patterns("tests", "build", "*.egg-info", "__pycache__"))
     install = subprocess.run(
         [str(python), "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
-         "--quiet", PACKAGE],
+         "--quiet", str(source)],
         capture_output=True, text=True, check=False)
     assert install.returncode == 0, install.stdout + install.stderr
     code = ("import refdll, sys\n"
