@@ -173,11 +173,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_table();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_table<TableReporter>(argc, argv);
 }

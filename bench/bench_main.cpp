@@ -159,11 +159,5 @@ int main(int argc, char** argv) {
       ->Arg(10000)
       ->Arg(100000);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_table();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_table<TableReporter>(argc, argv);
 }

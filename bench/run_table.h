@@ -39,6 +39,19 @@ class RunTable : public benchmark::ConsoleReporter {
   std::map<std::string, double> measured_;
 };
 
+// Runs the benchmarks registered so far with a Reporter, a RunTable that prints
+// its table at the end, as a benchmark's main function does.
+template <typename Reporter>
+int run_with_table(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_table();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace bench
 
 #endif  // REFDLL_BENCH_RUN_TABLE_H

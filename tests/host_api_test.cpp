@@ -286,7 +286,7 @@ TEST(HostExports, RecordsHaveTheirDoubles) {
 TEST(HostCall, RefusesWhatDoesNotFitAndCallsNothing) {
   refdll_handle* handle = refdll_load("probe", &reporting);
   probe::Engine& engine = support::fresh_probe(handle);
-  const double inputs[2] = {1.0, 2.0};
+  const double inputs[4] = {1.0, 2.0, 3.0, 4.0};  // two states of T_px
   double outputs[15];
   int statuses[2];
   const char* text = nullptr;
