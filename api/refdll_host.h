@@ -123,7 +123,8 @@ REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* input
 /* refdll_call over `count` states in one call: state i takes its inputs from
  * inputs[i * n_in ...] and writes its outputs to outputs[i * n_out ...], where
  * n_in and n_out are the export's input and output counts, and its status to
- * statuses[i]. With a count of 0 it calls nothing. A state whose engine call throws gets
+ * statuses[i]; none of the three may be NULL (inputs may where n_in is 0).
+ * With a count of 0 it calls nothing. A state whose engine call throws gets
  * REFDLL_STATUS_EXCEPTION and NaN outputs, and the states after it still run;
  * the message tells of the first. Returns the first nonzero status of the
  * states, 0 when all are 0, or REFDLL_STATUS_INVALID with nothing called. */

@@ -76,7 +76,10 @@ const FailedLoad kFailedLoads[] = {
      "factory_core",
 #endif
      "deponly.dll"},
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    {"forwarded", "Error getting address of createRefrigerant from refrigerant library forwarded: ",
+     "createRefrigerant is forwarded to another library", "forwarded.dll"},
+#else
     {"datafactory",
      "Error getting address of createRefrigerant from refrigerant library datafactory: ",
      "createRefrigerant is exported, but not as a function", "datafactory.dll"},

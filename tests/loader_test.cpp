@@ -151,7 +151,12 @@ TEST(LoadDeathTest, FactoryOfALibraryDependedOnIsNotBorrowed) {
   EXPECT_EXIT(refdll_load("deponly", &reporting), ExitedWithCode(1), StrEq(no_factory("deponly")));
 }
 
-#if !defined(_WIN32)  // a Windows export does not say whether it is code
+#if defined(_WIN32)
+TEST(LoadDeathTest, FactoryForwardedToAnotherLibraryIsNotBorrowed) {
+  EXPECT_EXIT(refdll_load("forwarded", &reporting), ExitedWithCode(1),
+              StrEq(no_factory("forwarded")));
+}
+#else  // a Windows export does not say whether it is code
 TEST(LoadDeathTest, FactoryExportedAsDataIsRefused) {
   EXPECT_EXIT(refdll_load("datafactory", &reporting), ExitedWithCode(1),
               StrEq(no_factory("datafactory")));

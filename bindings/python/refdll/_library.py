@@ -4,7 +4,6 @@ become the methods of a Fluid class made for it."""
 import collections
 import ctypes
 import keyword
-import math
 import numbers
 import os
 import re
