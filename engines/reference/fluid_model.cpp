@@ -277,8 +277,21 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
     y -= value;
     return std::isfinite(y);
   };
-  double y_lo = 0.0, y_hi = 0.0, slope = 0.0;
-  if (!along(rho_lo, y_lo, slope) || !along(rho_hi, y_hi, slope)) return State{};
+  double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
+  if (!along(rho_lo, y_lo, slope_lo) || !along(rho_hi, y_hi, slope_hi)) return State{};
+  if ((y_lo < 0.0) == (y_hi < 0.0) && (slope_lo < 0.0) != (slope_hi < 0.0)) {
+    // h along an isotherm falls, then rises again beyond the Joule–Thomson
+    // inversion: the root of lower density lies before the turn.
+    auto slope_at = [&](double rho) {
+      double y = 0.0, slope = 0.0;
+      return along(rho, y, slope) ? slope : kNaN;
+    };
+    const double turn = regula_falsi(slope_at, rho_lo, slope_lo, rho_hi, slope_hi);
+    double y_turn = 0.0, slope_turn = 0.0;
+    if (std::isnan(turn) || !along(turn, y_turn, slope_turn)) return State{};
+    rho_hi = turn;
+    y_hi = y_turn;
+  }
   const double rho =
       newton_in_bracket(along, rho_lo, y_lo, rho_hi, y_hi, std::sqrt(rho_lo * rho_hi));
   return std::isnan(rho) ? State{} : single(phase(T, rho));
