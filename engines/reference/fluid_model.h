@@ -101,8 +101,11 @@ class FluidModel {
  private:
   enum class Target { enthalpy, entropy };
   State at_p_and(double p, double value, Target target) const;
+  // The single-phase state at p with h (or s) = value on the given side of
+  // the saturation temperature, with the saturated phase's density there
+  // (NaN where p has no saturation), from a first guess of T.
   State single_phase_at_p(double p, double value, Target target, Side side, double T_saturation,
-                          double T_start) const;
+                          double rho_saturated, double T_start) const;
   State two_phase(const Saturation& sat, double quality) const;
   void fill_saturation(const SaturationPoint& point, Saturation& out) const;
   // A single-phase state; p, where given, is the pressure it was found at.

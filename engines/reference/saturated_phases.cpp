@@ -8,8 +8,10 @@ namespace refeng {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kTolerance = 1e-12;
-constexpr double kNearCritical = 0.01;  // K below Tc where the series stop
+// h and s to 1e-12 of their spread; cp and w, whose values near the critical
+// point carry the saturation curve's own rounding many times over, to 1e-11.
+constexpr double kTolerance = 1e-12, kTransportTolerance = 1e-11;
+constexpr double kNearCritical = 0.5;   // K below Tc where the series stop
 constexpr double kMinimumWidth = 1e-5;  // of a piece, in s
 
 double temperature_at(double T_critical, double s) { return T_critical * (1.0 - s * s); }
@@ -58,8 +60,10 @@ bool SaturatedPhases::fit(const SaturationCurve& curve, const Evaluate& phase, d
     }
     Series::evaluate_all<kCount>(piece.coefficients, x, fitted);
     for (int i = 0; i < kCount; ++i) {
-      const double scale = i < 2 ? scale_h : i < 4 ? scale_s : 1.0;
-      if (std::fabs(fitted[i] - exact[i]) > kTolerance * scale) return false;
+      const double tolerance = i < 2   ? kTolerance * scale_h
+                               : i < 4 ? kTolerance * scale_s
+                                       : kTransportTolerance;
+      if (std::fabs(fitted[i] - exact[i]) > tolerance) return false;
     }
   }
   return true;
@@ -69,20 +73,21 @@ SaturatedPhases::SaturatedPhases(const SaturationCurve& curve, const Evaluate& p
     : T_critical_(curve.critical().T) {
   s_cut_ = std::sqrt(kNearCritical / T_critical_);
   const double s_top = std::sqrt(1.0 - curve.T_min() / T_critical_);
-  // Pieces from the critical end down: each as wide as the series allow.
-  double s_low = s_cut_;
+  // Pieces from the triple point up, each as wide as the series allow; where
+  // they stop converging, the equation of state answers the rest.
+  double s_high = s_top;
   double width = s_top - s_cut_;
-  while (s_low < s_top) {
-    const double s_high = std::min(s_top, s_low + width);
+  while (s_high > s_cut_) {
+    const double s_low = std::max(s_cut_, s_high - width);
     Piece piece{};
     if (fit(curve, phase, s_low, s_high, piece)) {
-      pieces_.push_back(piece);
-      s_low = s_high;
+      pieces_.insert(pieces_.begin(), piece);
+      s_high = s_low;
       width *= 2.0;
     } else if (width > kMinimumWidth) {
       width *= 0.5;
     } else {
-      // Not fitted: the equation of state answers from here up to the triple point.
+      s_cut_ = s_high;
       break;
     }
   }
