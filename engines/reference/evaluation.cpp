@@ -118,21 +118,6 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
   return none<Num>();
 }
 
-// A number with a derivative only along the pressure: the derivatives of the
-// saturation curve, d/dp along it.
-Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
-  Dual<2> r(value);
-  for (int i = 0; i < 2; ++i) r.d[i] = slope * p.d[i];
-  return r;
-}
-
-}  // namespace
-
-Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport, const State& state)
-    : model_(model), transport_(transport), state_(state) {}
-
-namespace {
-
 // Whether a single-phase state's quantity needs the saturation at its pressure.
 bool needs_saturation(Quantity q) {
   switch (q) {
@@ -157,29 +142,40 @@ bool needs_saturation(Quantity q) {
   }
 }
 
+// A number with a derivative only along the pressure: the derivatives of the
+// saturation curve, d/dp along it.
+Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
+  Dual<2> r(value);
+  for (int i = 0; i < 2; ++i) r.d[i] = slope * p.d[i];
+  return r;
+}
+
 }  // namespace
+
+Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport, const State& state)
+    : model_(model), transport_(transport) {
+  Local<double>& L = values_;
+  L.exists = state.exists;
+  L.two_phase = state.two_phase;
+  L.p = state.p;
+  L.quality = state.quality;
+  if (state.two_phase) {
+    have_saturation_ = true;
+    L.saturated = true;
+    L.Ts = state.saturation.T;
+    L.liquid = state.saturation.liquid;
+    L.vapour = state.saturation.vapour;
+  } else if (state.exists) {
+    L.phase = state.phase;
+  }
+}
 
 const Local<double>& Evaluation::values(bool with_saturation) {
   Local<double>& L = values_;
-  if (!have_values_) {
-    have_values_ = true;
-    L.exists = state_.exists;
-    L.two_phase = state_.two_phase;
-    L.p = state_.p;
-    L.quality = state_.quality;
-    L.phase = state_.phase;
-    if (state_.two_phase) {
-      have_saturation_ = true;
-      L.saturated = true;
-      L.Ts = state_.saturation.T;
-      L.liquid = state_.saturation.liquid;
-      L.vapour = state_.saturation.vapour;
-    }
-  }
   if (with_saturation && !have_saturation_ && L.exists) {
     have_saturation_ = true;
     Saturation sat;
-    L.saturated = state_.p < model_.p_critical() && model_.saturation_at_p(state_.p, sat);
+    L.saturated = L.p < model_.p_critical() && model_.saturation_at_p(L.p, sat);
     if (L.saturated) {
       L.Ts = sat.T;
       L.liquid = sat.liquid;
@@ -190,10 +186,9 @@ const Local<double>& Evaluation::values(bool with_saturation) {
 }
 
 const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
-  const int which = static_cast<int>(inputs);
-  Local<Dual<2>>& D = derivatives_[which];
-  if (have_derivatives_[which]) return D;
-  have_derivatives_[which] = true;
+  std::optional<Local<Dual<2>>>& built = derivatives_[static_cast<int>(inputs)];
+  if (built) return *built;
+  Local<Dual<2>>& D = built.emplace();
   const Local<double>& L = values(true);
   D.exists = L.exists;
   if (!L.exists) return D;

@@ -26,7 +26,7 @@ using Phase = PhaseValues<double>;
 // series do not hold them): FluidModel::phase(T, ρ) gives every value.
 struct Saturation {
   double T = 0.0, p = 0.0;
-  Phase liquid{}, vapour{};
+  Phase liquid, vapour;
 };
 
 // Which side of the saturation curve a single-phase search keeps to.
@@ -39,9 +39,12 @@ struct State {
   bool exists = false;
   bool two_phase = false;
   double T = kNone, p = kNone, rho = kNone, h = kNone, s = kNone;
-  double quality = 0.0;     // vapour mass fraction; two-phase states only
-  Phase phase{};            // single-phase states
-  Saturation saturation{};  // two-phase states
+  double quality = 0.0;  // vapour mass fraction; two-phase states only
+  // Set only for the states they describe (left unset, not zeroed, since
+  // every flash makes many States): phase for existing single-phase states,
+  // saturation for two-phase states.
+  Phase phase;
+  Saturation saturation;
 };
 
 class FluidModel {
