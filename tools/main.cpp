@@ -15,6 +15,7 @@
 
 #include "tools/arguments.h"
 #include "tools/catalog.h"
+#include "tools/chart.h"
 #include "tools/field_names.h"
 #include "tools/host.h"
 
@@ -476,7 +477,8 @@ int run(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "call") return call(arguments);
   if (command == "sweep") return sweep(arguments);
   if (command == "check") return check(arguments);
-  bad_input("no command \"" + command + "\" (list, call, sweep, check; 'refdll --help')");
+  if (command == "chart") return cli::chart(arguments);
+  bad_input("no command \"" + command + "\" (list, call, sweep, check, chart; 'refdll --help')");
 }
 
 }  // namespace
