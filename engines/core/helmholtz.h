@@ -1,0 +1,37 @@
+// The reduced Helmholtz energy α(τ, δ) = α⁰ + αʳ of a fluid's equation of state
+// and its partial derivatives, from the fluid's table (fluids/fluid_table.h),
+// every term type by one kernel (helmholtz_kernel.h).
+#ifndef REFENG_ENGINES_CORE_HELMHOLTZ_H
+#define REFENG_ENGINES_CORE_HELMHOLTZ_H
+
+#include "engines/core/helmholtz_layout.h"
+#include "fluids/fluid_table.h"
+
+namespace refeng {
+
+// α (or α⁰, αʳ) and its partial derivatives at (τ, δ): a_d = ∂α/∂δ, a_dt = ∂²α/∂δ∂τ, ...
+struct HelmholtzDerivatives {
+  double a, a_d, a_t, a_dd, a_dt, a_tt, a_ddd, a_ddt, a_dtt, a_ttt;
+};
+
+class HelmholtzEnergy {
+ public:
+  explicit HelmholtzEnergy(const EquationOfStateTable& eos);  // precomputes; immutable after
+
+  // order 1, 2 or 3: derivatives of higher order than asked are left 0; the
+  // value a is always there. τ or δ ≤ 0 or not finite: every field NaN.
+  HelmholtzDerivatives residual(double tau, double delta, int order) const;
+  HelmholtzDerivatives ideal(double tau, double delta, int order) const;
+
+  const EquationOfStateTable& table() const { return *table_; }
+  // The arrangement the kernel evaluates (for tests of the kernel itself).
+  const kernel::Layout& layout() const { return layout_; }
+
+ private:
+  const EquationOfStateTable* table_;
+  kernel::Layout layout_;
+};
+
+}  // namespace refeng
+
+#endif  // REFENG_ENGINES_CORE_HELMHOLTZ_H

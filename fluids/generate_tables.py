@@ -1,0 +1,666 @@
+#!/usr/bin/env python3
+"""Writes the fluid tables from the fluids' data sheets.
+
+    python3 fluids/generate_tables.py SHEET_FOLDER... [--output fluids/tables]
+
+reads every <name>.json in the folders that holds an equation of state and
+writes, per fluid, fluids/tables/<identifier>.cpp with one refeng::FluidTable
+(fluids/fluid_table.h), plus fluids/fluid_tables.h, which declares them,
+fluids/tables/tables.cmake, which lists them with the tables each one refers to
+(the reference fluid of an extended-corresponding-states model), and
+tests/data/fluids/sheet-states.tsv, the states the sheets store for self-tests.
+
+Numbers are written by program as the shortest text that reads back as the same
+double (repr). Corrections that a sheet's `quirks` announce ("CORRECTED: ...")
+are applied here, or checked where the sheet already holds the corrected value.
+"""
+
+import argparse
+import hashlib
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+# Words that no text of the project may carry: names of software that compiles
+# such data, stored as SHA-256 of the lower-case word so that this file does not
+# name them either. The name of the compilation a sheet was taken from is added
+# from the sheet itself.
+BLOCKED_WORD_HASHES = {
+    "402724c840de66d0ca56bb9c890bc90a817bd42d9dbc7718bf81c58990777c83",
+}
+
+
+class SheetError(Exception):
+    pass
+
+
+def identifier(name):
+    """The C++ identifier of a fluid: its name without the characters that
+    cannot stand in one ("R1234ze(E)" -> "R1234zeE")."""
+    return re.sub(r"[^A-Za-z0-9]", "", name)
+
+
+# ---- Text handling -------------------------------------------------------------
+
+
+class TextGuard:
+    """Keeps names of software out of the emitted texts."""
+
+    def __init__(self):
+        self.blocked_plain = set()
+
+    def add_compilation(self, sheet):
+        source = sheet.get("provenance", {}).get("coefficients_transcribed_from", "")
+        name = source.split("/")[0].strip()
+        if name:
+            self.blocked_plain.add(name.lower())
+
+    def blocked(self, word):
+        word = word.lower()
+        return word in self.blocked_plain or (
+            hashlib.sha256(word.encode()).hexdigest() in BLOCKED_WORD_HASHES)
+
+    def contains_blocked(self, text):
+        return any(self.blocked(w) for w in re.findall(r"[A-Za-z][A-Za-z0-9]*", text))
+
+    def citation(self, text):
+        """A citation whose title names software keeps its authors, year, journal
+        and identifiers: the title sentence goes."""
+        if text is None or not self.contains_blocked(text):
+            return text
+        match = re.match(r"^(.*?\(\d{4}\)\.) (.*?\.) (.*)$", text)
+        if not match or self.contains_blocked(match.group(1) + match.group(3)):
+            raise SheetError("cannot drop a name of software from: " + text)
+        return match.group(1) + " " + match.group(3)
+
+    def note(self, text):
+        """A note drops each parenthetical remark that names software."""
+        def drop(match):
+            return "" if self.contains_blocked(match.group(0)) else match.group(0)
+        cleaned = re.sub(r" ?\([^()]*\)", drop, text)
+        if self.contains_blocked(cleaned):
+            raise SheetError("cannot drop a name of software from: " + text)
+        return cleaned
+
+
+def c_string(text):
+    """A C++ string literal; bytes beyond ASCII as octal escapes (no escape can
+    swallow a following digit or letter, as \\x would)."""
+    if text is None:
+        return "nullptr"
+    out = []
+    for byte in text.encode("utf-8"):
+        char = chr(byte)
+        if char in '"\\':
+            out.append("\\" + char)
+        elif 32 <= byte < 127:
+            out.append(char)
+        else:
+            out.append("\\%03o" % byte)
+    return '"' + "".join(out) + '"'
+
+
+# ---- Numbers -------------------------------------------------------------------
+
+
+def number(value):
+    """A double literal that reads back as exactly the sheet's double."""
+    if value is None:
+        return "kNotGiven"
+    if isinstance(value, bool):
+        raise SheetError("a boolean where a number belongs")
+    text = repr(float(value))
+    if text in ("nan", "inf", "-inf"):
+        raise SheetError("not a finite number: %r" % value)
+    assert float(text) == float(value)
+    return text
+
+
+def boolean(value):
+    return "true" if value else "false"
+
+
+class Emitter:
+    """Collects the arrays of one table file as named constants."""
+
+    def __init__(self):
+        self.lines = []
+        self.names = set()
+
+    def array(self, name, values):
+        if values is None:
+            return "nullptr"
+        if name in self.names:
+            raise SheetError("array named twice: " + name)
+        self.names.add(name)
+        if not values:
+            raise SheetError("empty array " + name)
+        body = ", ".join(number(v) for v in values)
+        self.lines.append("const double %s[] = {%s};" % (name, body))
+        return name
+
+    def raw(self, line):
+        self.lines.append(line)
+
+
+def same_length(entry, fields, what):
+    lengths = {f: len(entry[f]) for f in fields if f in entry}
+    if len(set(lengths.values())) > 1:
+        raise SheetError("%s: arrays of unequal length %s" % (what, lengths))
+    return next(iter(lengths.values())) if lengths else 0
+
+
+# ---- Corrections ---------------------------------------------------------------
+
+
+def corrected_gas_constant(sheet):
+    """The gas constant a quirk sets ("CORRECTED: gas constant set to X"), or None."""
+    for quirk in sheet.get("quirks", []):
+        match = re.match(r"CORRECTED: gas constant set to ([0-9.eE+-]+)", quirk)
+        if match:
+            return float(match.group(1))
+    return None
+
+
+def planck_einstein_theta(entry, T_reducing, what):
+    """θ of a Planck-Einstein term: from the published characteristic
+    temperatures where the sheet keeps them (θ = Θ/T_r, in double), else as given."""
+    theta = [float(v) for v in entry["theta"]]
+    if "theta_from_K" in entry:
+        exact = [float(u) / T_reducing for u in entry["theta_from_K"]]
+        changed = [i for i, (a, b) in enumerate(zip(theta, exact)) if a != b]
+        if changed:
+            print("%s: theta %s recomputed from theta_from_K" % (what, changed), file=sys.stderr)
+        theta = exact
+    return theta
+
+
+# ---- Equation of state ---------------------------------------------------------
+
+IDEAL_TYPES = {
+    "IdealGasHelmholtzLead": "kLead",
+    "IdealGasHelmholtzLogTau": "kLogTau",
+    "IdealGasHelmholtzPower": "kPower",
+    "IdealGasHelmholtzPlanckEinstein": "kPlanckEinstein",
+    "IdealGasHelmholtzEnthalpyEntropyOffset": "kEnthalpyEntropyOffset",
+    "IdealGasHelmholtzCP0PolyT": "kCp0PolyT",
+}
+
+RESIDUAL_TYPES = {
+    "ResidualHelmholtzPower": ("kPower", ["n", "d", "t", "l"]),
+    "ResidualHelmholtzGaussian": ("kGaussian", ["n", "d", "t", "eta", "epsilon", "beta", "gamma"]),
+    "ResidualHelmholtzLemmon2005": ("kLemmon2005", ["n", "d", "t", "l", "m"]),
+    "ResidualHelmholtzGaoB": ("kGaoB", ["n", "t", "d", "eta", "beta", "gamma", "epsilon", "b"]),
+    "ResidualHelmholtzNonAnalytic": ("kNonAnalytic", ["n", "a", "b", "beta", "A", "B", "C", "D"]),
+}
+RESIDUAL_FIELDS = ["n", "d", "t", "l", "m", "eta", "epsilon", "beta", "gamma", "b", "a",
+                   "A", "B", "C", "D"]
+
+
+def ideal_block(out, prefix, entry, T_reducing):
+    kind = entry["type"]
+    if kind not in IDEAL_TYPES:
+        raise SheetError("unknown ideal-gas term " + kind)
+    arrays = {}
+    count = 0
+    if kind in ("IdealGasHelmholtzPower",):
+        count = same_length(entry, ["n", "t"], prefix)
+        arrays = {"n": entry["n"], "t": entry["t"]}
+    elif kind == "IdealGasHelmholtzPlanckEinstein":
+        count = same_length(entry, ["n", "theta"], prefix)
+        arrays = {"n": entry["n"], "theta": planck_einstein_theta(entry, T_reducing, prefix)}
+    elif kind == "IdealGasHelmholtzCP0PolyT":
+        count = same_length(entry, ["c", "t"], prefix)
+        arrays = {"c": entry["c"], "t": entry["t"]}
+        if float(entry["Tc_K"]) != T_reducing:
+            raise SheetError(prefix + ": Tc_K differs from the reducing temperature")
+    names = {f: out.array("%s_%s" % (prefix, f), arrays.get(f)) for f in ("n", "t", "theta", "c")}
+    has_a12 = kind in ("IdealGasHelmholtzLead", "IdealGasHelmholtzEnthalpyEntropyOffset")
+    fields = [
+        "IdealTermType::" + IDEAL_TYPES[kind],
+        number(entry["a1"]) if has_a12 else "0.0",
+        number(entry["a2"]) if has_a12 else "0.0",
+        number(entry["a"]) if kind == "IdealGasHelmholtzLogTau" else "0.0",
+        str(count), names["n"], names["t"], names["theta"], names["c"],
+        number(entry["T0_K"]) if "T0_K" in entry else "0.0",
+        number(entry["Tc_K"]) if "Tc_K" in entry else "0.0",
+        c_string(entry.get("reference")),
+    ]
+    return "{" + ", ".join(fields) + "}"
+
+
+def residual_block(out, prefix, entry):
+    kind = entry["type"]
+    if kind not in RESIDUAL_TYPES:
+        raise SheetError("unknown residual term " + kind)
+    enum, fields = RESIDUAL_TYPES[kind]
+    missing = [f for f in fields if f not in entry]
+    if missing:
+        raise SheetError("%s: %s lacks %s" % (prefix, kind, missing))
+    count = same_length(entry, fields, prefix)
+    names = [out.array("%s_%s" % (prefix, f), entry[f] if f in fields else None)
+             for f in RESIDUAL_FIELDS]
+    return "{ResidualTermType::%s, %d, %s}" % (enum, count, ", ".join(names))
+
+
+def eos_table(out, prefix, eos, gas_constant, guard):
+    T_r = float(eos["reducing"]["T_K"])
+    ideal = [ideal_block(out, "%s_ideal%d" % (prefix, i), e, T_r)
+             for i, e in enumerate(eos["alpha0"])]
+    residual = [residual_block(out, "%s_residual%d" % (prefix, i), e)
+                for i, e in enumerate(eos["alphar"])]
+    leads = sum(1 for e in eos["alpha0"] if e["type"] == "IdealGasHelmholtzLead")
+    if leads != 1:
+        raise SheetError(prefix + ": the ideal-gas part needs exactly one lead term")
+    out.raw("const IdealTermBlock %s_ideal[] = {\n    %s};" % (prefix, ",\n    ".join(ideal)))
+    out.raw("const ResidualTermBlock %s_residual[] = {\n    %s};"
+            % (prefix, ",\n    ".join(residual)))
+    ideal_citation = eos.get("ideal_gas_part_citation")
+    ideal_key = eos.get("ideal_gas_part_bibtex_key", eos.get("bibtex_key_ideal_gas_part"))
+    limits = eos["limits"]
+    fields = [
+        c_string(guard.citation(eos["citation"])),
+        c_string(eos["bibtex_key"]),
+        c_string(guard.citation(ideal_citation)),
+        c_string(ideal_key),
+        number(gas_constant), number(eos["molar_mass_kg_per_mol"]),
+        number(T_r), number(eos["reducing"]["rho_mol_per_m3"]),
+        number(limits["T_min_K"]), number(limits["T_max_K"]), number(limits["p_max_Pa"]),
+        number(eos["triple"]["T_K"]), number(eos["triple"]["p_Pa"]),
+        number(eos["acentric"]), boolean(eos["pseudo_pure"]),
+        str(len(ideal)), prefix + "_ideal",
+        str(len(residual)), prefix + "_residual",
+    ]
+    return "{\n      " + ",\n      ".join(fields) + "}"
+
+
+# ---- Ancillaries, melting line, surface tension --------------------------------
+
+
+def ancillary(out, prefix, entry, unit_field):
+    forms = {"exponential": "kExponential", "linear": "kLinear"}
+    count = same_length(entry, ["n", "t"], prefix)
+    fields = [
+        "AncillaryForm::" + forms[entry["form"]], c_string(entry["type"]),
+        number(entry["T_reducing_K"]), number(entry[unit_field]),
+        boolean(entry["multiply_sum_by_Tr_over_T"]),
+        str(count), out.array(prefix + "_n", entry["n"]), out.array(prefix + "_t", entry["t"]),
+        number(entry["T_min_K"]), number(entry["T_max_K"]),
+        number(entry.get("max_abs_error_percent_reported")),
+    ]
+    return "{" + ", ".join(fields) + "}"
+
+
+def melting_line(out, entry, guard):
+    if entry is None:
+        return "nullptr"
+    types = {"Simon": "kSimon", "polynomial_in_Tr": "kPolynomialInTr",
+             "polynomial_in_Theta": "kPolynomialInTheta"}
+    parts = []
+    for i, part in enumerate(entry["parts"]):
+        prefix = "kMelting%d" % i
+        simon = entry["type"] == "Simon"
+        count = 0 if simon else same_length(part, ["a", "t"], prefix)
+        parts.append("{" + ", ".join([
+            number(part["T_0_K"]), number(part["p_0_Pa"]),
+            number(part["T_min_K"]), number(part["T_max_K"]),
+            number(part["a_Pa"]) if simon else "0.0", number(part["c"]) if simon else "0.0",
+            str(count),
+            out.array(prefix + "_a", None if simon else part["a"]),
+            out.array(prefix + "_t", None if simon else part["t"]),
+        ]) + "}")
+    out.raw("const MeltingLinePart kMeltingParts[] = {%s};" % ", ".join(parts))
+    out.raw("const MeltingLineTable kMeltingLine = {%s, %s, MeltingLineType::%s, %s, %d, "
+            "kMeltingParts};" % (c_string(guard.citation(entry["citation"])),
+                                 c_string(entry["bibtex_key"]), types[entry["type"]],
+                                 number(entry["T_m_K_as_given"]), len(parts)))
+    return "&kMeltingLine"
+
+
+def surface_tension(out, entry, guard):
+    if entry is None:
+        return "nullptr"
+    count = same_length(entry, ["a_N_per_m", "n"], "surface tension")
+    out.raw("const SurfaceTensionTable kSurfaceTension = {%s, %s, %s, %d, %s, %s};" % (
+        c_string(guard.citation(entry["citation"])), c_string(entry["bibtex_key"]),
+        number(entry["T_c_K"]), count, out.array("kSurfaceTension_a", entry["a_N_per_m"]),
+        out.array("kSurfaceTension_n", entry["n"])))
+    return "&kSurfaceTension"
+
+
+# ---- Transport -----------------------------------------------------------------
+
+NOT_REPRODUCED = "hardcoded_in_source"
+
+
+def part_kind(part, types, enum):
+    """The enum value of a transport part (None: the part is not in the model)."""
+    if part is None:
+        return "%s::kNone" % enum
+    if part["type"] == NOT_REPRODUCED:
+        return "%s::kNotReproduced" % enum
+    if part["type"] not in types:
+        raise SheetError("unknown %s %s" % (enum, part["type"]))
+    return "%s::%s" % (enum, types[part["type"]])
+
+
+def label(part):
+    return c_string(part.get("source_label")) if part else "nullptr"
+
+
+def given(part, field):
+    return part is not None and part["type"] != NOT_REPRODUCED and field in part
+
+
+def arrays(out, prefix, part, fields):
+    """Count and named arrays of a part's arrays that belong together."""
+    if not part or part["type"] == NOT_REPRODUCED or fields[0] not in part:
+        return ["0"] + ["nullptr"] * len(fields)
+    count = same_length(part, fields, prefix)
+    return [str(count)] + [out.array("%s_%s" % (prefix, f), part[f]) for f in fields]
+
+
+def dilute_viscosity(out, prefix, part):
+    if part is None:
+        return "{}"
+    kind = part_kind(part, {"collision_integral": "kCollisionIntegral",
+                            "kinetic_theory": "kKineticTheory"}, "DiluteViscosityType")
+    return "{" + ", ".join([
+        kind, label(part), number(part["C"]) if given(part, "C") else "0.0",
+        *arrays(out, prefix, part, ["a", "t"]),
+        number(part["molar_mass_kg_per_mol"]) if given(part, "molar_mass_kg_per_mol") else "0.0",
+    ]) + "}"
+
+
+def initial_density_viscosity(out, prefix, part):
+    if part is None:
+        return "{}"
+    kind = part_kind(part, {"Rainwater-Friend": "kRainwaterFriend"},
+                     "InitialDensityViscosityType")
+    return "{" + ", ".join([kind, label(part), *arrays(out, prefix, part, ["b", "t"])]) + "}"
+
+
+def higher_order_viscosity(out, prefix, part):
+    if part is None:
+        return "{}"
+    kind = part_kind(part, {"modified_Batschinski_Hildebrand": "kModifiedBatschinskiHildebrand"},
+                     "HigherOrderViscosityType")
+    fields = [kind, label(part),
+              number(part["T_reducing_K"]) if given(part, "T_reducing_K") else "0.0",
+              number(part["rho_reducing_mol_per_m3"])
+              if given(part, "rho_reducing_mol_per_m3") else "0.0"]
+    for group in (["a", "t1", "d1", "gamma", "l"], ["f", "t2", "d2"], ["g", "h"], ["p", "q"]):
+        fields += arrays(out, prefix, part, group)
+    return "{" + ", ".join(fields) + "}"
+
+
+def entropy_scaling(model):
+    if model["model"] != "rhosr-CS":
+        return "{}"
+    for field in ("c_liq", "c_vap"):
+        if len(model[field]) != 4:
+            raise SheetError("rhosr-CS needs four %s" % field)
+    return "{%s, {%s}, {%s}, %s, %s}" % (
+        number(model["C"]), ", ".join(number(v) for v in model["c_liq"]),
+        ", ".join(number(v) for v in model["c_vap"]), number(model["rhosr_critical"]),
+        number(model["x_crossover"]))
+
+
+def ecs_factor(out, prefix, factor, reducing_field):
+    if factor is None:
+        return "{}"
+    count = same_length(factor, ["a", "t"], prefix)
+    return "{%d, %s, %s, %s}" % (count, out.array(prefix + "_a", factor["a"]),
+                                 out.array(prefix + "_t", factor["t"]),
+                                 number(factor[reducing_field]))
+
+
+class References:
+    """Finds the table of a reference fluid by the name a model gives it."""
+
+    def __init__(self, sheets):
+        self.by_name = {}
+        for sheet in sheets:
+            for name in [sheet["name"]] + sheet.get("aliases", []):
+                self.by_name[name] = sheet["name"]
+        self.used = {}
+
+    def table(self, fluid, reference):
+        if reference is None:
+            return "nullptr", "nullptr"
+        if reference not in self.by_name:
+            raise SheetError("%s refers to the unknown fluid %s" % (fluid, reference))
+        target = self.by_name[reference]
+        self.used.setdefault(fluid, set()).add(target)
+        return c_string(reference), "&::k" + identifier(target)
+
+
+def viscosity_model(out, prefix, model, fluid, references, guard):
+    models = {"sum_of_contributions": "kSumOfContributions",
+              "ECS": "kExtendedCorrespondingStates", "rhosr-CS": "kEntropyScaling"}
+    reference_name, reference = references.table(fluid, model.get("reference_fluid"))
+    return "{" + ",\n     ".join([
+        c_string(guard.citation(model["citation"])), c_string(model["bibtex_key"]),
+        "ViscosityModelType::" + models[model["model"]],
+        number(model.get("sigma_m")), number(model.get("epsilon_over_k_K")),
+        dilute_viscosity(out, prefix + "_dilute", model.get("dilute")),
+        initial_density_viscosity(out, prefix + "_initial", model.get("initial_density")),
+        higher_order_viscosity(out, prefix + "_higher", model.get("higher_order")),
+        entropy_scaling(model), reference_name, reference,
+        ecs_factor(out, prefix + "_psi", model.get("psi"), "rho_reducing_mol_per_m3"),
+    ]) + "}"
+
+
+def conductivity_model(out, model, fluid, references, guard):
+    if model is None:
+        return "nullptr"
+    prefix = "kConductivity"
+    models = {"sum_of_contributions": "kSumOfContributions", "ECS": "kExtendedCorrespondingStates"}
+    dilute = model.get("dilute")
+    residual = model.get("residual")
+    critical = model.get("critical")
+    dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials"},
+                            "DiluteConductivityType")
+    residual_kind = part_kind(residual, {"polynomial": "kPolynomial"}, "ResidualConductivityType")
+    critical_kind = part_kind(critical, {"simplified_Olchowy_Sengers": "kSimplifiedOlchowySengers"},
+                              "CriticalConductivityType")
+
+    def field(part, name):
+        return number(part[name]) if given(part, name) else "kNotGiven"
+
+    dilute_text = "{}" if dilute is None else "{" + ", ".join([
+        dilute_kind, label(dilute), field(dilute, "T_reducing_K"),
+        *arrays(out, prefix + "_dilute", dilute, ["A", "n"]),
+        *arrays(out, prefix + "_dilute", dilute, ["B", "m"])]) + "}"
+    residual_text = "{}" if residual is None else "{" + ", ".join([
+        residual_kind, label(residual), field(residual, "T_reducing_K"),
+        field(residual, "rho_reducing_kg_per_m3"),
+        *arrays(out, prefix + "_residual", residual, ["B", "t", "d"])]) + "}"
+    critical_text = "{}" if critical is None else "{" + ", ".join([critical_kind, label(critical)] + [
+        field(critical, f) for f in ("qD_per_m", "zeta0_m", "GAMMA", "gamma", "R0", "nu",
+                                     "T_ref_K")]) + "}"
+    reference_name, reference = references.table(fluid, model.get("reference_fluid"))
+    f_int = model.get("f_int")
+    out.raw("const ConductivityModel kConductivity = {" + ",\n    ".join([
+        c_string(guard.citation(model["citation"])), c_string(model["bibtex_key"]),
+        "ConductivityModelType::" + models[model["model"]],
+        dilute_text, residual_text, critical_text, reference_name, reference,
+        ecs_factor(out, prefix + "_psi", model.get("psi"), "rho_reducing_mol_per_m3"),
+        ecs_factor(out, prefix + "_fint", f_int, "T_reducing_K"),
+        number(model.get("q_D_as_given")),
+    ]) + "};")
+    return "&kConductivity"
+
+
+def transport(out, sheet, references, guard):
+    models = sheet.get("transport") or {}
+    fluid = sheet["name"]
+    viscosity = "nullptr"
+    if models.get("viscosity"):
+        out.raw("const ViscosityModel kViscosity = %s;" % viscosity_model(
+            out, "kViscosity", models["viscosity"], fluid, references, guard))
+        viscosity = "&kViscosity"
+    alternatives = models.get("viscosity_alternatives") or []
+    if alternatives:
+        out.raw("const ViscosityModel kViscosityAlternatives[] = {\n    %s};" % ",\n    ".join(
+            viscosity_model(out, "kViscosityAlternative%d" % i, m, fluid, references, guard)
+            for i, m in enumerate(alternatives)))
+    conductivity = conductivity_model(out, models.get("conductivity"), fluid, references, guard)
+    return "{%s, %d, %s, %s}" % (viscosity, len(alternatives),
+                                 "kViscosityAlternatives" if alternatives else "nullptr",
+                                 conductivity)
+
+
+# ---- The fluid -----------------------------------------------------------------
+
+
+def fluid_source(sheet, references, guard):
+    name = sheet["name"]
+    out = Emitter()
+    aliases = sheet.get("aliases", [])
+    out.raw("const char* const kAliases[] = {%s};"
+            % ", ".join([c_string(a) for a in aliases] + ["nullptr"]))
+
+    correction = corrected_gas_constant(sheet)
+    eos = sheet["eos"]
+    if correction is not None and float(eos["gas_constant_J_per_mol_K"]) != correction:
+        print("%s: gas constant %r corrected to %r" % (name, eos["gas_constant_J_per_mol_K"],
+                                                      correction), file=sys.stderr)
+    gas_constant = correction if correction is not None else eos["gas_constant_J_per_mol_K"]
+    eos_text = eos_table(out, "kEos", eos, gas_constant, guard)
+
+    alternatives = sheet.get("eos_alternatives", [])
+    alternative_texts = [eos_table(out, "kEosAlternative%d" % i, alt,
+                                   alt["gas_constant_J_per_mol_K"], guard)
+                         for i, alt in enumerate(alternatives)]
+    if alternatives:
+        out.raw("const EquationOfStateTable kEosAlternatives[] = {%s};"
+                % ", ".join(alternative_texts))
+
+    anc = sheet["ancillaries"]
+    critical = eos["critical"]
+    fields = [
+        c_string(name), "kAliases", c_string(sheet["cas"]),
+        eos_text,
+        str(len(alternatives)), "kEosAlternatives" if alternatives else "nullptr",
+        "{%s, %s, %s}" % (number(critical["T_K"]), number(critical["p_Pa"]),
+                          number(critical["rho_mol_per_m3"])),
+        ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa"),
+        ancillary(out, "kRhoLiquid", anc["rho_liquid"], "reducing_value_mol_per_m3"),
+        ancillary(out, "kRhoVapour", anc["rho_vapour"], "reducing_value_mol_per_m3"),
+        melting_line(out, anc.get("melting_line"), guard),
+        surface_tension(out, sheet.get("surface_tension"), guard),
+        transport(out, sheet, references, guard),
+        c_string(guard.note(sheet["reference_state_note"])),
+    ]
+    body = "\n\n".join(out.lines)
+    table = "extern const refeng::FluidTable k%s = {\n    %s};\n" % (
+        identifier(name), ",\n    ".join(fields))
+    text = ("// %s: generated by fluids/generate_tables.py from its data sheet; do not edit.\n"
+            "#include \"fluids/fluid_tables.h\"\n\n"
+            "namespace {\n\nusing namespace refeng;\n\n%s\n\n}  // namespace\n\n%s"
+            % (name, body, table))
+    if guard.contains_blocked(text):
+        raise SheetError(name + ": a name of software is left in the table")
+    return text
+
+
+def header_source(names):
+    declarations = "\n".join("extern const refeng::FluidTable k%s;  // %s" % (identifier(n), n)
+                             for n in names)
+    each = " ".join("X(%s)" % identifier(n) for n in names)
+    return ("// The fluid tables: generated by fluids/generate_tables.py; do not edit.\n"
+            "// Each is defined in fluids/tables/<identifier>.cpp; a program links the\n"
+            "// ones it uses (see fluids/tables/tables.cmake).\n"
+            "#ifndef REFENG_FLUIDS_FLUID_TABLES_H\n#define REFENG_FLUIDS_FLUID_TABLES_H\n\n"
+            "#include \"fluids/fluid_table.h\"\n\n%s\n\n"
+            "// X(identifier) for every table, for code that links them all.\n"
+            "#define REFENG_FOR_EACH_FLUID_TABLE(X) %s\n\n"
+            "#endif  // REFENG_FLUIDS_FLUID_TABLES_H\n" % (declarations, each))
+
+
+def cmake_source(names, references):
+    lines = ["# Generated by fluids/generate_tables.py; do not edit.",
+             "# The fluid tables, and per table the tables it refers to.",
+             "set(REFENG_FLUID_TABLES %s)" % " ".join(identifier(n) for n in names)]
+    for name in names:
+        used = sorted(identifier(u) for u in references.used.get(name, ()))
+        lines.append("set(REFENG_FLUID_TABLE_%s_REFERS %s)" % (identifier(name), " ".join(used)))
+    return "\n".join(lines) + "\n"
+
+
+def states_source(sheets):
+    """The states each sheet's `check` blocks store (the source's own evaluations),
+    one a row, for the tests."""
+    rows = ["fluid\teos\tstate\tT_K\trho_mol_per_m3\tp_Pa\th_J_per_mol\ts_J_per_mol_K"]
+    for sheet in sheets:
+        blocks = [(sheet["eos"]["bibtex_key"], sheet.get("check", {}))]
+        blocks += [(alt["bibtex_key"], alt.get("check", {}))
+                   for alt in sheet.get("eos_alternatives", [])]
+        for key, check in blocks:
+            for state, values in check.items():
+                if not isinstance(values, dict):
+                    continue
+                fields = [values.get(f) for f in ("T_K", "rho_mol_per_m3", "p_Pa", "h_J_per_mol",
+                                                  "s_J_per_mol_K")]
+                rows.append("\t".join([sheet["name"], key, state] +
+                                       ["" if v is None else repr(float(v)) for v in fields]))
+    return "\n".join(rows) + "\n"
+
+
+def read_sheets(folders):
+    sheets = []
+    for folder in folders:
+        for path in sorted(pathlib.Path(folder).glob("*.json")):
+            sheet = json.loads(path.read_text(encoding="utf-8"))
+            if isinstance(sheet, dict) and "eos" in sheet and "name" in sheet:
+                sheets.append(sheet)
+    names = [s["name"] for s in sheets]
+    if len(set(map(identifier, names))) != len(names):
+        raise SheetError("two sheets share an identifier: %s" % names)
+    return sorted(sheets, key=lambda s: s["name"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("folders", nargs="+", help="folders of <name>.json sheets")
+    root = pathlib.Path(__file__).resolve().parent
+    parser.add_argument("--output", default=str(root / "tables"))
+    parser.add_argument("--states", default=str(root.parent / "tests" / "data" / "fluids" /
+                                                "sheet-states.tsv"),
+                        help="where to write the sheets' stored check states")
+    args = parser.parse_args()
+
+    sheets = read_sheets(args.folders)
+    guard = TextGuard()
+    for sheet in sheets:
+        guard.add_compilation(sheet)
+    references = References(sheets)
+    output = pathlib.Path(args.output)
+    output.mkdir(parents=True, exist_ok=True)
+    for sheet in sheets:
+        (output / ("%s.cpp" % identifier(sheet["name"]))).write_text(
+            fluid_source(sheet, references, guard), encoding="utf-8")
+    names = [s["name"] for s in sheets]
+    (output.parent / "fluid_tables.h").write_text(header_source(names), encoding="utf-8")
+    (output / "tables.cmake").write_text(cmake_source(names, references), encoding="utf-8")
+    sources = [output / ("%s.cpp" % identifier(n)) for n in names] + [output.parent / "fluid_tables.h"]
+    formatter = shutil.which("clang-format")
+    if formatter:  # the project's style (.clang-format above the output)
+        subprocess.run([formatter, "-i", "--style=file"] + [str(p) for p in sources], check=True)
+    else:
+        print("clang-format not found: the tables are left unformatted", file=sys.stderr)
+    pathlib.Path(args.states).parent.mkdir(parents=True, exist_ok=True)
+    pathlib.Path(args.states).write_text(states_source(sheets), encoding="utf-8")
+    print("wrote %d tables to %s and their check states to %s" % (len(sheets), output,
+                                                                  args.states))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except SheetError as error:
+        sys.exit("generate_tables: " + str(error))
