@@ -208,13 +208,12 @@ std::vector<const Element*> of_class(const std::vector<Element>& elements,
 
 // The chart of the reference fluid, drawn once for the tests that read it.
 const Drawn& fluid_chart() {
-  static const Drawn drawn =
-      chart(REFDLL_CHART_FLUID, REFDLL_CHART_LINES " --units bar --cycle -10,40,5,0");
+  static const Drawn drawn = chart(REFDLL_CHART_FLUID, "--units bar --cycle -10,40,5,0");
   return drawn;
 }
 
 TEST(Chart, IsWellFormedSvgThatRendersAtTheSizeAskedFor) {
-  const Drawn drawn = chart(REFDLL_CHART_FLUID, REFDLL_CHART_LINES " --size 1200x850");
+  const Drawn drawn = chart(REFDLL_CHART_FLUID, "--size 1200x850");
   ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
   const Ran lint = shell("xmllint --noout " + drawn.path);
   EXPECT_EQ(lint.status, 0) << lint.output;
@@ -236,13 +235,19 @@ TEST(Chart, IsWellFormedSvgThatRendersAtTheSizeAskedFor) {
   std::remove(png.c_str());
 }
 
-TEST(Chart, DomeRunsAlongTheSaturatedStatesToItsApexAtTheCriticalPoint) {
-  const Drawn& drawn = fluid_chart();
+// The dome of the chart of `name` runs along the saturated states to its apex
+// at the critical point.
+void expect_dome_to_critical_point(const Drawn& drawn, const char* name) {
+  SCOPED_TRACE(name);
   ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
   const Axes axes(drawn.elements);
-  refdll_handle* fluid = load(REFDLL_CHART_FLUID);
-  const double p_critical = pc(fluid), h_critical = h_pT(fluid, p_critical, Tc(fluid));
-  ASSERT_TRUE(std::isfinite(h_critical));
+  refdll_handle* fluid = load(name);
+  // The critical point lies between the saturated liquid and vapour a
+  // thousandth below the critical pressure, which are a few units apart.
+  const double p_critical = pc(fluid), p_near = p_critical * (1 - 1e-3);
+  const double h_low = h_px(fluid, p_near, 0.0), h_high = h_px(fluid, p_near, 1.0);
+  ASSERT_TRUE(std::isfinite(h_low) && std::isfinite(h_high))
+      << "the library gives no saturated states at " << p_near << " Pa";
 
   const std::vector<const Element*> dome = of_class(drawn.elements, "dome");
   ASSERT_EQ(dome.size(), 1u) << "the dome is one line";
@@ -250,13 +255,14 @@ TEST(Chart, DomeRunsAlongTheSaturatedStatesToItsApexAtTheCriticalPoint) {
   ASSERT_GT(points.size(), 50u);
   const Point apex =
       *std::min_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
-  const Point critical = axes.at(h_critical, p_critical);
-  EXPECT_NEAR(apex.x, critical.x, 0.5);
-  EXPECT_NEAR(apex.y, critical.y, 0.5);
+  EXPECT_NEAR(apex.y, axes.at(1.0, p_critical).y, 0.5);
+  EXPECT_GT(apex.x, axes.at(h_low, p_near).x - 0.5);
+  EXPECT_LT(apex.x, axes.at(h_high, p_near).x + 0.5);
   const std::vector<const Element*> marker = of_class(drawn.elements, "critical-point");
   ASSERT_EQ(marker.size(), 1u);
-  EXPECT_NEAR(marker[0]->number("cx"), critical.x, 0.5);
-  EXPECT_NEAR(marker[0]->number("cy"), critical.y, 0.5);
+  EXPECT_NEAR(marker[0]->number("cx"), apex.x, 0.5);
+  EXPECT_NEAR(marker[0]->number("cy"), apex.y, 0.5);
+  const Point critical = apex;
 
   // Every other point lies on the saturated liquid or vapour line, and the
   // line has no gap on the page.
@@ -273,11 +279,19 @@ TEST(Chart, DomeRunsAlongTheSaturatedStatesToItsApexAtTheCriticalPoint) {
   }
 }
 
-TEST(Chart, IsothermsCrossTheDomeAtTheSaturationPressureOfTheirTemperature) {
-  const Drawn& drawn = fluid_chart();
+TEST(Chart, DomeRunsAlongTheSaturatedStatesToItsApexAtTheCriticalPoint) {
+  expect_dome_to_critical_point(fluid_chart(), REFDLL_CHART_FLUID);
+  // And a fluid whose dome is in closed form up to the critical point.
+  expect_dome_to_critical_point(chart("toyfluid", ""), "toyfluid");
+}
+
+// The isotherms of the chart of `name` cross the dome at the saturation
+// pressure of their temperature, from the saturated liquid to the vapour.
+void expect_isotherms_across_the_dome(const Drawn& drawn, const char* name) {
+  SCOPED_TRACE(name);
   ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
   const Axes axes(drawn.elements);
-  refdll_handle* fluid = load(REFDLL_CHART_FLUID);
+  refdll_handle* fluid = load(name);
   int crossing = 0;
   for (const Element* isotherm : of_class(drawn.elements, "isotherm")) {
     const double T = isotherm->number("data-T");
@@ -295,6 +309,11 @@ TEST(Chart, IsothermsCrossTheDomeAtTheSaturationPressureOfTheirTemperature) {
     }
   }
   EXPECT_GE(crossing, 8) << "isotherms crossing the dome";
+}
+
+TEST(Chart, IsothermsCrossTheDomeAtTheSaturationPressureOfTheirTemperature) {
+  expect_isotherms_across_the_dome(fluid_chart(), REFDLL_CHART_FLUID);
+  expect_isotherms_across_the_dome(chart("toyfluid", "--units bar"), "toyfluid");
 }
 
 TEST(Chart, CycleCopMatchesOneWorkedOutFromTheLibrarysExports) {

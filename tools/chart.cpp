@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,9 @@ Options options_of(const std::vector<std::string>& arguments) {
   return options;
 }
 
+// The size of the chart's labels, and the unit of its layout.
+double label_size_of(const Options& options) { return std::max(10.0, options.width / 140.0); }
+
 // The number formatted with `decimals` decimals.
 std::string fixed(double value, int decimals) {
   char text[64];
@@ -218,14 +222,23 @@ Fluid fluid_of(refdll_handle* handle) {
   if (!std::isfinite(fluid.T_high) || fluid.T_high < fluid.T_critical) {
     fluid.T_high = fluid.T_critical;
   }
-  // The state at the critical point, or else where the two saturated phases
-  // meet as T rises to it.
-  fluid.h_critical = h_pT(handle, fluid.p_critical, fluid.T_critical);
-  for (int digits = 3; !std::isfinite(fluid.h_critical) && digits <= 9; ++digits) {
-    const double T = fluid.T_critical * (1.0 - std::pow(10.0, -digits));
+  // The enthalpy at the critical point: where the saturated phases meet at
+  // pc, or else the middle of the two as T rises towards Tc, as close as the
+  // library gives them; each pair must lie inside the one before, as the dome
+  // narrows. (h_pT at the critical point itself is ill-posed: the pressure
+  // does not change with density there.)
+  fluid.h_critical = 0.5 * (fluid.h_liquid(fluid.p_critical) + fluid.h_vapour(fluid.p_critical));
+  double liquid = -INFINITY, vapour = INFINITY;
+  for (int digits = 1; !std::isfinite(fluid.h_critical) && digits <= 12; ++digits) {
+    const double T = fluid.T_critical - (fluid.T_critical - fluid.T_low) * std::pow(10.0, -digits);
     const double p = fluid.p_saturated(T);
-    fluid.h_critical = 0.5 * (fluid.h_liquid(p) + fluid.h_vapour(p));
+    const double h_liquid = fluid.h_liquid(p), h_vapour = fluid.h_vapour(p);
+    if (h_liquid >= liquid && h_vapour <= vapour && h_liquid <= h_vapour) {
+      liquid = h_liquid;
+      vapour = h_vapour;
+    }
   }
+  if (!std::isfinite(fluid.h_critical)) fluid.h_critical = 0.5 * (liquid + vapour);
   fluid.s_critical = s_ph(handle, fluid.p_critical, fluid.h_critical);
   return fluid;
 }
@@ -328,13 +341,64 @@ std::vector<double> multiples_of(double step, double from, double to) {
   return values;
 }
 
+// The reference state as the library's own numbers show it: the saturated
+// liquid at 0 °C where the fluid has one.
+std::string reference_state(const Fluid& fluid_, const Units& units) {
+  const double T = std::clamp(kCelsiusZero, fluid_.T_low, fluid_.T_critical - 1.0);
+  const double p = fluid_.p_saturated(T);
+  const double h = fluid_.h_liquid(p);
+  const double s = s_ph(fluid_.handle, p, h);
+  std::string text = "Reference state: saturated liquid at " + fixed(units.temperature(T), 2) +
+                     " " + units.temperature_unit() + " has h = " + fixed(h / 1e3, 2) + " kJ/kg";
+  if (std::isfinite(s)) text += ", s = " + fixed(s / 1e3, 4) + " kJ/(kg·K)";
+  return text;
+}
+
+std::string fluid_name(const Fluid& fluid, const Options& options) {
+  const char* name = getName(fluid.handle);
+  return name != nullptr && *name != '\0' ? name : options.name;
+}
+
+// The lines of the title block below the fluid's name: its equation of state
+// (getVersionInfo, wrapped), its reference state, critical point and the
+// cycle drawn, if any. They fit beside the legend.
+std::vector<std::string> title_lines(const Options& options, const Fluid& fluid,
+                                     const Cycle* cycle) {
+  const double size = label_size_of(options);
+  const double width = options.width - 11.0 * size - 32.0 * size;
+  const char* version = getVersionInfo(fluid.handle);
+  std::vector<std::string> lines = plot::wrapped(
+      std::string("Equation of state: ") + (version != nullptr && *version != '\0'
+                                                ? version
+                                                : "not given by the library (getVersionInfo)"),
+      width, size, 3);
+  const Units& units = options.units;
+  lines.push_back(reference_state(fluid, units));
+  lines.push_back("Critical point: T = " + fixed(units.temperature(fluid.T_critical), 2) + " " +
+                  units.temperature_unit() +
+                  ", p = " + fixed(units.pressure(fluid.p_critical), units.bar ? 3 : 1) + " " +
+                  units.pressure_unit() + ", h = " + fixed(fluid.h_critical / 1e3, 2) + " kJ/kg");
+  if (cycle != nullptr) {
+    lines.push_back(
+        "Cycle (orange): evaporating at " + fixed(units.temperature(options.T_evaporating), 1) +
+        " " + units.temperature_unit() + ", condensing at " +
+        fixed(units.temperature(options.T_condensing), 1) + " " + units.temperature_unit() + ", " +
+        fixed(options.superheat, 1) + " K superheat, " + fixed(options.subcooling, 1) +
+        " K subcooling, isentropic compressor: COP " + fixed(cycle->cooling_cop, 2) + " cooling, " +
+        fixed(cycle->heating_cop, 2) + " heating");
+  }
+  return lines;
+}
+
 // Everything drawn, with its styles, and where the labels went.
 class Chart {
  public:
-  Chart(const Options& options, const Fluid& fluid, const Frame& frame)
+  Chart(const Options& options, const Fluid& fluid, const Frame& frame,
+        std::vector<std::string> title)
       : options_(options),
         fluid_(fluid),
         frame_(frame),
+        title_(std::move(title)),
         page_(options.width, options.height, "log p-h diagram of " + options.name),
         labels_(frame.area, label_size()) {
     // Lines reach a little beyond the frame, which clips them.
@@ -353,16 +417,21 @@ class Chart {
     grid();
     page_.open(attribute("clip-path", "url(#plot-area)") + attribute("fill", "none") +
                attribute("stroke-linejoin", "round"));
-    if (wants("isochores")) isochores();
-    if (wants("isentropes")) isentropes();
-    if (wants("quality")) quality_lines();
-    if (wants("isotherms")) isotherms();
-    if (wants("dome")) dome();
+    const std::pair<const char*, void (Chart::*)()> families[] = {
+        {"isochores", &Chart::isochores},
+        {"isentropes", &Chart::isentropes},
+        {"quality", &Chart::quality_lines},
+        {"isotherms", &Chart::isotherms},
+        {"dome", &Chart::dome}};
+    for (const auto& [family, lines] : families) {
+      family_ = family;
+      if (wants(family)) (this->*lines)();
+    }
     if (cycle != nullptr) draw_cycle(*cycle);
     page_.close();
     if (wants("critical")) critical_point();
     frame_border();
-    title_block(cycle);
+    title_block();
     place_labels();
     return page_.finished();
   }
@@ -378,7 +447,7 @@ class Chart {
     const char* colour;
   };
 
-  double label_size() const { return std::max(10.0, options_.width / 140.0); }
+  double label_size() const { return label_size_of(options_); }
   bool wants(const char* family) const { return options_.families.count(family) > 0; }
 
   Point at(double h, double p) const { return frame_.at(h, p); }
@@ -404,6 +473,7 @@ class Chart {
 
   void draw(const std::vector<Polyline>& lines, const std::string& attributes) {
     for (const Polyline& line : lines) page_.polyline(line, attributes);
+    if (!lines.empty()) drawn_.insert(family_);
   }
 
   void label_later(int rank, const std::vector<Polyline>& lines, const std::string& text,
@@ -522,8 +592,7 @@ class Chart {
           return at(h_pT(fluid_.handle, p, T), p);
         });
       };
-      std::vector<Polyline> lines;
-      std::vector<Polyline> vapour;
+      std::vector<Polyline> lines, liquid, vapour;
       if (T < fluid_.T_critical) {
         const double p = fluid_.p_saturated(T);
         const Point liquid_end = at(fluid_.h_liquid(p), p);
@@ -535,15 +604,17 @@ class Chart {
         vapour = single_phase(p_low_, p, vapour_end);
         for (Polyline& line : vapour) std::reverse(line.begin(), line.end());
         std::reverse(vapour.begin(), vapour.end());
-        lines = joined({single_phase(p_high_, p, liquid_end), boiling, vapour});
+        liquid = single_phase(p_high_, p, liquid_end);
+        lines = joined({liquid, boiling, vapour});
       } else {
         lines = single_phase(p_high_, p_low_, {NAN, NAN});
-        vapour = lines;
+        liquid = lines;
       }
       draw(lines, attribute("class", "isotherm") + attribute("data-T", exact(T)));
+      // One label where the line leaves the vapour line, one near the top.
       const std::string text = fixed(shown, 0) + " " + units.temperature_unit();
-      label_later(2, vapour.empty() ? lines : vapour, text,
-                  {0.93, 0.88, 0.97, 0.83, 0.78, 0.7, 0.6, 0.5}, "#a93226");
+      label_later(2, vapour, text, {0.3, 0.4, 0.22, 0.5, 0.15, 0.6, 0.7}, "#a93226");
+      label_later(2, liquid, text, {0.06, 0.12, 0.18, 0.25, 0.32}, "#a93226");
     }
     page_.close();
   }
@@ -598,7 +669,11 @@ class Chart {
       const auto state = [&](double t) {
         const double p = log_between(p_low_, p_high_, t);
         const double from = p < fluid_.p_critical ? fluid_.h_liquid(p) : frame_.h_min;
-        return at(h_at_density(fluid_.handle, p, density, from, frame_.h_max + h_span), p);
+        // Up to the frame, or the hottest state the library has at p.
+        const double hottest = h_pT(fluid_.handle, p, fluid_.T_high);
+        const double to = std::isfinite(hottest) ? std::min(hottest, frame_.h_max + 0.02 * h_span)
+                                                 : frame_.h_max + 0.02 * h_span;
+        return at(h_at_density(fluid_.handle, p, density, from, to), p);
       };
       const std::vector<Polyline> lines = curve(state);
       const double v = 1.0 / density;
@@ -640,6 +715,19 @@ class Chart {
                attribute("stroke-width", 2.6));
     draw(lines, attribute("class", "cycle"));
     page_.close();
+    // No label hides the cycle: its path is reserved, a box every little way.
+    const double step = 0.5 * label_size();
+    for (const Polyline& line : lines) {
+      for (std::size_t i = 1; i < line.size(); ++i) {
+        const double length = std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+        for (double along = 0.0; along <= length; along += step) {
+          const double share = length > 0.0 ? along / length : 0.0;
+          const Point at{line[i - 1].x + share * (line[i].x - line[i - 1].x),
+                         line[i - 1].y + share * (line[i].y - line[i - 1].y)};
+          labels_.reserve({at.x - step, at.y - step, at.x + step, at.y + step});
+        }
+      }
+    }
     page_.open(attribute("class", "cycle-states") + attribute("font-size", label_size()));
     for (int i = 0; i < 4; ++i) {
       const Point point = at(states[i].h, states[i].p);
@@ -657,48 +745,20 @@ class Chart {
     page_.close();
   }
 
-  void title_block(const Cycle* cycle) {
+  void title_block() {
     const double size = label_size();
     const Box& area = frame_.area;
     const double left = area.left, top = 0.9 * size;
-    page_.open(attribute("class", "title-block") + attribute("fill", "#1c2833"));
-    const char* name = getName(fluid_.handle);
-    const std::string fluid_name = name != nullptr && *name != '\0' ? name : options_.name;
-    page_.text({left, top + 2.0 * size}, fluid_name + " — pressure–enthalpy diagram",
-               attribute("font-size", 2.0 * size) + attribute("font-weight", "bold"));
-    const char* version = getVersionInfo(fluid_.handle);
-    std::string equation = version != nullptr && *version != '\0'
-                               ? version
-                               : "not given by the library (getVersionInfo)";
-    page_.text({left, top + 3.6 * size}, "Equation of state: " + equation,
+    page_.open(attribute("class", "title-block") + attribute("fill", "#1c2833") +
                attribute("font-size", size));
-    page_.text({left, top + 5.0 * size}, reference_state(), attribute("font-size", size));
-    const Units& units = options_.units;
-    std::string critical = "Critical point: T = " + fixed(units.temperature(fluid_.T_critical), 2) +
-                           " " + units.temperature_unit() +
-                           ", p = " + fixed(units.pressure(fluid_.p_critical), units.bar ? 3 : 1) +
-                           " " + units.pressure_unit() +
-                           ", h = " + fixed(fluid_.h_critical / 1e3, 2) + " kJ/kg";
-    if (cycle != nullptr) {
-      critical += "     Cycle: COP " + fixed(cycle->cooling_cop, 2) + " cooling, " +
-                  fixed(cycle->heating_cop, 2) + " heating";
+    page_.text({left, top + 2.0 * size},
+               fluid_name(fluid_, options_) + " — pressure–enthalpy diagram",
+               attribute("font-size", 2.0 * size) + attribute("font-weight", "bold"));
+    for (std::size_t line = 0; line < title_.size(); ++line) {
+      page_.text({left, top + (3.7 + 1.35 * line) * size}, title_[line], "");
     }
-    page_.text({left, top + 6.4 * size}, critical, attribute("font-size", size));
     legend({area.right, top + 1.6 * size});
     page_.close();
-  }
-
-  // The reference state as the library's own numbers show it: the saturated
-  // liquid at 0 °C where the fluid has one.
-  std::string reference_state() const {
-    const double T = std::clamp(kCelsiusZero, fluid_.T_low, fluid_.T_critical - 1.0);
-    const double p = fluid_.p_saturated(T);
-    const double h = fluid_.h_liquid(p);
-    const double s = s_ph(fluid_.handle, p, h);
-    const Units& units = options_.units;
-    return "Reference state: saturated liquid at " + fixed(units.temperature(T), 2) + " " +
-           units.temperature_unit() + " has h = " + fixed(h / 1e3, 2) +
-           " kJ/kg, s = " + fixed(s / 1e3, 4) + " kJ/(kg·K)";
   }
 
   void legend(Point top_right) {
@@ -722,7 +782,7 @@ class Chart {
     const double column = 15.0 * size;
     int shown = 0;
     for (const Entry& entry : entries) {
-      if (!wants(entry.family)) continue;
+      if (drawn_.count(entry.family) == 0) continue;
       const double x = top_right.x - column * (2 - shown % 2);
       const double row = y + 1.5 * size * (shown / 2);
       page_.line({x, row - 0.35 * size}, {x + 2.2 * size, row - 0.35 * size},
@@ -739,20 +799,25 @@ class Chart {
     for (const Pending& label : pending_) {
       labels_.place_along(label.line, label.text, label.at, label.colour);
     }
-    page_.open(attribute("class", "labels") + attribute("text-anchor", "middle") +
-               attribute("stroke", "white") + attribute("stroke-width", 3.0) +
-               attribute("stroke-linejoin", "round") + attribute("paint-order", "stroke"));
+    // Each label on a white patch of its own size, turned with it, which
+    // cuts the lines beneath as a printed chart does.
+    page_.open(attribute("class", "labels") + attribute("text-anchor", "middle"));
     for (const plot::Label& label : labels_.placed()) {
+      const std::string turned =
+          label.angle != 0.0 ? attribute("transform", "rotate(" + svg::number(label.angle) + " " +
+                                                          svg::number(label.centre.x) + " " +
+                                                          svg::number(label.centre.y) + ")")
+                             : "";
+      const double inset = 0.1 * label_size();
+      page_.rectangle(
+          {label.centre.x - 0.5 * label.width + inset, label.centre.y - 0.5 * label.height + inset},
+          label.width - 2 * inset, label.height - 2 * inset,
+          attribute("fill", "white") + attribute("fill-opacity", 0.88) +
+              attribute("rx", 0.3 * label_size()) + turned);
       // The baseline sits a third of the font size below the centre.
-      const Point baseline{label.centre.x, label.centre.y + 0.35 * label_size()};
-      page_.text(baseline, label.text,
+      page_.text({label.centre.x, label.centre.y + 0.35 * label_size()}, label.text,
                  attribute("class", "label") + attribute("font-size", label_size()) +
-                     attribute("fill", label.colour) +
-                     (label.angle != 0.0
-                          ? attribute("transform", "rotate(" + svg::number(label.angle) + " " +
-                                                       svg::number(label.centre.x) + " " +
-                                                       svg::number(label.centre.y) + ")")
-                          : ""));
+                     attribute("fill", label.colour) + turned);
     }
     page_.close();
   }
@@ -760,19 +825,24 @@ class Chart {
   const Options& options_;
   const Fluid& fluid_;
   Frame frame_;
+  std::vector<std::string> title_;
   svg::Document page_;
   plot::Labels labels_;
   std::vector<Pending> pending_;
+  const char* family_ = "";      // the family being drawn
+  std::set<std::string> drawn_;  // the families that have a line on the page
   double p_low_ = 0.0, p_high_ = 0.0;
 };
 
 // The chart's ranges: those given, or the fluid's dome from a 200th of the
 // critical pressure (or the lower limit's saturation pressure) to two and a
 // half times it, and its vapour some 60 K beyond the critical temperature.
-Frame frame_of(const Options& options, const Fluid& fluid) {
-  const double size = std::max(10.0, options.width / 140.0);
+Frame frame_of(const Options& options, const Fluid& fluid, std::size_t title_lines) {
+  const double size = label_size_of(options);
   Frame frame;
-  frame.area = {6.5 * size, 10.0 * size, options.width - 4.5 * size, options.height - 4.5 * size};
+  // Below the title block's lines and the enthalpy labels over the frame.
+  const double top = (0.9 + 3.7 + 1.35 * (static_cast<double>(title_lines) - 1.0) + 2.6) * size;
+  frame.area = {6.5 * size, top, options.width - 4.5 * size, options.height - 4.5 * size};
   const auto round_down = [](double p) {
     const double decade = std::pow(10.0, std::floor(std::log10(p)));
     for (double m : {5.0, 2.0, 1.0}) {
@@ -819,14 +889,12 @@ Frame frame_of(const Options& options, const Fluid& fluid) {
 
 void print_cycle(const Options& options, const Fluid& fluid, const Cycle& cycle) {
   const Units& units = options.units;
-  const char* name = getName(fluid.handle);
   std::printf(
       "cycle of %s: evaporating at %g %s, condensing at %g %s, %g K superheat, "
       "%g K subcooling, isentropic compression\n\n",
-      name != nullptr && *name ? name : options.name.c_str(),
-      units.temperature(options.T_evaporating), units.temperature_unit(),
-      units.temperature(options.T_condensing), units.temperature_unit(), options.superheat,
-      options.subcooling);
+      fluid_name(fluid, options).c_str(), units.temperature(options.T_evaporating),
+      units.temperature_unit(), units.temperature(options.T_condensing), units.temperature_unit(),
+      options.superheat, options.subcooling);
   std::printf("%-20s %12s %10s %12s %16s %10s\n", "state",
               (std::string("p [") + units.pressure_unit() + "]").c_str(),
               (std::string("T [") + units.temperature_unit() + "]").c_str(), "h [kJ/kg]",
@@ -857,14 +925,16 @@ int chart(const std::vector<std::string>& arguments) {
   std::string document;
   try {
     const Fluid fluid = fluid_of(handle);
-    const Frame frame = frame_of(options, fluid);
     Cycle cycle;
     if (options.cycle) {
       cycle = simple_cycle(handle, options.T_evaporating, options.T_condensing, options.superheat,
                            options.subcooling);
       print_cycle(options, fluid, cycle);
     }
-    document = Chart(options, fluid, frame).drawn(options.cycle ? &cycle : nullptr);
+    const Cycle* drawn_cycle = options.cycle ? &cycle : nullptr;
+    std::vector<std::string> title = title_lines(options, fluid, drawn_cycle);
+    const Frame frame = frame_of(options, fluid, title.size());
+    document = Chart(options, fluid, frame, std::move(title)).drawn(drawn_cycle);
   } catch (...) {
     engine_threw("a property call of the chart");
   }

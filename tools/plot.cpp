@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 
 namespace plot {
 namespace {
@@ -14,6 +15,12 @@ constexpr int kInitialIntervals = 32;
 // No chord is longer than this, in page units, so that a sampled curve that
 // happens to pass its midpoints straight still shows its bends.
 constexpr double kMaxChord = 40.0;
+// The longest step between two states at the finest subdivision that still
+// counts as a curve, in page units.
+constexpr double kMaxJump = 2.0;
+// Pieces shorter than this, in page units, are islands of states amid
+// failures: specks, not lines.
+constexpr double kShortestPiece = 1.0;
 
 struct Sample {
   double t;
@@ -50,7 +57,16 @@ class Sampler {
   // without states, so that a line ends within a sliver of its last state.
   void refine(const Sample& a, const Sample& b, int depth, std::vector<Sample>& out) const {
     const bool a_drawn = drawn(a.point), b_drawn = drawn(b.point);
-    if (depth >= kMaxDepth || (!a_drawn && !b_drawn)) return;
+    if (!a_drawn && !b_drawn) return;
+    if (depth >= kMaxDepth) {
+      // A step that the finest subdivision cannot close is a jump in the
+      // states, not a curve: the line ends there rather than spike.
+      if (a_drawn && b_drawn && distance(a.point, b.point) > kMaxJump &&
+          !beyond(visible_, a.point, b.point)) {
+        out.push_back({0.5 * (a.t + b.t), {NAN, NAN}});
+      }
+      return;
+    }
     const Sample middle = at(0.5 * (a.t + b.t));
     if (a_drawn && b_drawn && drawn(middle.point)) {
       const bool hidden = beyond(visible_, a.point, b.point) &&
@@ -134,7 +150,13 @@ std::vector<Polyline> sample(const std::function<Point(double)>& curve, double f
     }
   }
   lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [](const Polyline& line) { return line.size() < 2; }),
+                             [](const Polyline& line) {
+                               double length = 0.0;
+                               for (std::size_t i = 1; i < line.size(); ++i) {
+                                 length += distance(line[i - 1], line[i]);
+                               }
+                               return length < kShortestPiece;
+                             }),
               lines.end());
   return lines;
 }
@@ -149,14 +171,35 @@ void Labels::reserve(const Box& box) {
   reserved_.push_back(label);
 }
 
-double Labels::text_width(const std::string& text) const {
+double text_width(const std::string& text, double font_size) {
   double em = 0.0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+  for (char byte : text) {
+    const unsigned char c = static_cast<unsigned char>(byte);
     if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte
     em += (c >= 'A' && c <= 'Z') || c >= 0x80 ? 0.72 : (c == ' ' || c == '.') ? 0.34 : 0.62;
   }
-  return em * font_size_;
+  return em * font_size;
+}
+
+std::vector<std::string> wrapped(const std::string& text, double width, double font_size,
+                                 std::size_t most) {
+  std::vector<std::string> lines(1);
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+    if (text_width(longer, font_size) <= width || lines.back().empty()) {
+      lines.back() = longer;
+    } else if (lines.size() < most) {
+      lines.push_back(word);
+    } else {
+      while (!lines.back().empty() && text_width(lines.back() + " …", font_size) > width) {
+        lines.back().pop_back();
+      }
+      lines.back() += " …";
+      break;
+    }
+  }
+  return lines;
 }
 
 bool Labels::free(const Label& label) const {
@@ -172,7 +215,8 @@ bool Labels::free(const Label& label) const {
 }
 
 bool Labels::place_at(Point centre, const std::string& text, const std::string& colour) {
-  Label label{text, colour, centre, 0.0, text_width(text) + 0.4 * font_size_, 1.3 * font_size_};
+  Label label{
+      text, colour, centre, 0.0, text_width(text, font_size_) + 0.4 * font_size_, 1.3 * font_size_};
   if (!free(label)) return false;
   placed_.push_back(label);
   return true;
@@ -184,7 +228,7 @@ bool Labels::place_along(const Polyline& line, const std::string& text,
   for (std::size_t i = 1; i < line.size(); ++i) {
     lengths.push_back(lengths.back() + distance(line[i - 1], line[i]));
   }
-  const double width = text_width(text) + 0.4 * font_size_;
+  const double width = text_width(text, font_size_) + 0.4 * font_size_;
   for (double fraction : at) {
     const double target = fraction * lengths.back();
     const auto after = std::lower_bound(lengths.begin(), lengths.end(), target);

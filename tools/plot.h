@@ -27,12 +27,23 @@ bool drawn(Point point);
 
 // Samples `curve` from parameter `from` to `to` into polylines whose chords
 // stay within `tolerance` page units of the curve inside `visible` (outside it
-// only the shape matters little). A stretch where the curve has no point ends
-// a polyline; where one begins again, another starts. The boundary of such a
-// stretch is found by bisection to a few page units, so a line ends cleanly
-// rather than jumping.
+// it matters little). A stretch where the curve has no point ends a polyline;
+// where one begins again, another starts. The edge of such a stretch is found
+// by bisection, so that a line ends at its last state. A jump that no
+// subdivision closes ends the line too, and specks shorter than a page unit
+// are dropped: a curve that fails now and then is drawn as the lines it has,
+// never as spikes.
 std::vector<Polyline> sample(const std::function<Point(double)>& curve, double from, double to,
                              const Box& visible, double tolerance = 0.2);
+
+// The width that `text` takes at `font_size`, as a sans-serif face sets it
+// (about 0.6 em a character, a little more for capitals and symbols).
+double text_width(const std::string& text, double font_size);
+
+// `text` in lines no wider than `width` at `font_size`, broken at spaces; at
+// most `most` lines, the last one cut short with an ellipsis.
+std::vector<std::string> wrapped(const std::string& text, double width, double font_size,
+                                 std::size_t most);
 
 // A label's text, centred at `centre` and turned by `angle` degrees (the y
 // axis points down, so a positive angle turns clockwise).
@@ -64,10 +75,6 @@ class Labels {
   bool place_at(Point centre, const std::string& text, const std::string& colour);
 
   const std::vector<Label>& placed() const { return placed_; }
-
-  // The width that `text` takes at the font size, as a sans-serif face sets it
-  // (about 0.6 em a character, a little more for capitals and symbols).
-  double text_width(const std::string& text) const;
 
  private:
   bool free(const Label& label) const;
