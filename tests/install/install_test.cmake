@@ -6,7 +6,8 @@
 # RUNPATH may find.
 #
 #   cmake -DBUILD_DIR= -DTEST_DIR= -DSOURCE_DIR= -DBINDIR= -DLIBDIR= -DFLUID=
-#         -DVERSION= -DC_COMPILER= -DCXX_COMPILER= -DGENERATOR= -P install_test.cmake
+#         -DALIAS= -DALIASED= -DVERSION= -DC_COMPILER= -DCXX_COMPILER= -DGENERATOR=
+#         -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(prefix ${TEST_DIR}/prefix)
@@ -74,6 +75,13 @@ expect_match("${version}" "^refdll ${VERSION}\n$" "refdll --version")
 run_elsewhere(check COMMAND ${prefix}/${BINDIR}/refdll check ${FLUID})
 expect_match("${check}" "\n264 exports: [0-9]+ scalar values, [0-9]+ NaN or infinite, 0 exceptions"
              "refdll check ${FLUID}")
+# Another name of an installed library, and the one it names, give the same.
+run_elsewhere(by_alias COMMAND ${prefix}/${BINDIR}/refdll call ${ALIAS} Tc)
+run_elsewhere(by_name COMMAND ${prefix}/${BINDIR}/refdll call ${ALIASED} Tc)
+expect_match("${by_alias}" "^Tc = [0-9]" "refdll call ${ALIAS} Tc")
+if(NOT by_alias STREQUAL by_name)
+  message(FATAL_ERROR "${ALIAS} gives ${by_alias}, ${ALIASED} gives ${by_name}")
+endif()
 
 # A C host through pkg-config. Only the library's folder is on the library
 # path: the refrigerant library is found through refdll's own RUNPATH.
