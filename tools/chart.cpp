@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -172,11 +173,14 @@ Options options_of(const std::vector<std::string>& arguments) {
 // The size of the chart's labels, and the unit of its layout.
 double label_size_of(const Options& options) { return std::max(10.0, options.width / 140.0); }
 
-// The number formatted with `decimals` decimals.
+// The number formatted with `decimals` decimals, as a page prints it: a
+// minus sign rather than a hyphen, and no sign on a zero.
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  if (text[0] != '-') return text;
+  if (std::strtod(text, nullptr) == 0.0) return text + 1;
+  return "\u2212" + std::string(text + 1);
 }
 
 // A round step for about `count` divisions of `span`: 1, 2, 2.5 or 5 times a
@@ -359,8 +363,8 @@ std::string fluid_name(const Fluid& fluid, const Options& options) {
   return name != nullptr && *name != '\0' ? name : options.name;
 }
 
-// The lines of the title block below the fluid's name: its equation of state
-// (getVersionInfo, wrapped), its reference state, critical point and the
+// The lines of the title block below the fluid's name: the library and its
+// equation of state (getVersionInfo, wrapped), its reference state, critical point and the
 // cycle drawn, if any. They fit beside the legend.
 std::vector<std::string> title_lines(const Options& options, const Fluid& fluid,
                                      const Cycle* cycle) {
@@ -368,9 +372,9 @@ std::vector<std::string> title_lines(const Options& options, const Fluid& fluid,
   const double width = options.width - 11.0 * size - 32.0 * size;
   const char* version = getVersionInfo(fluid.handle);
   std::vector<std::string> lines = plot::wrapped(
-      std::string("Equation of state: ") + (version != nullptr && *version != '\0'
-                                                ? version
-                                                : "not given by the library (getVersionInfo)"),
+      std::string("Library: ") + (version != nullptr && *version != '\0'
+                                      ? version
+                                      : "no equation of state given (getVersionInfo)"),
       width, size, 3);
   const Units& units = options.units;
   lines.push_back(reference_state(fluid, units));
@@ -758,6 +762,10 @@ class Chart {
       page_.text({left, top + (3.7 + 1.35 * line) * size}, title_[line], "");
     }
     legend({area.right, top + 1.6 * size});
+    page_.text({area.right, options_.height - 0.8 * size},
+               "drawn by refdll " REFDLL_CLI_VERSION " chart from " + options_.name + ".dll",
+               attribute("text-anchor", "end") + attribute("fill", "#7b8794") +
+                   attribute("font-size", 0.85 * size));
     page_.close();
   }
 
