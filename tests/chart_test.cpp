@@ -3,7 +3,6 @@
 // drawn lies where the library's own exports, called here, say it belongs.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "api/refdll.h"
+#include "support/command.h"
 
 namespace {
 
@@ -74,21 +74,9 @@ std::vector<Element> elements_of(const std::string& svg) {
   return elements;
 }
 
-struct Ran {
-  int status;
-  std::string output;
-};
+using Ran = support::CommandResult;
 
-Ran shell(const std::string& command) {
-  Ran result{-1, ""};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+Ran shell(const std::string& command) { return support::run_command(command + " 2>&1"); }
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -455,30 +443,22 @@ TEST(Chart, AFailedStateEndsALineWithoutASpike) {
 }
 
 TEST(Chart, BadOptionsAreBadInput) {
-  struct Case {
-    const char* options;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"", "chart needs -o FILE.svg"},
-      {"-o a.svg -o b.svg", "-o is given twice"},
-      {"--units kelvin -o a.svg", "\"kelvin\" is not si or bar"},
-      {"--p 10 -o a.svg", "\"10\" is not MIN:MAX"},
-      {"--p 100:10 -o a.svg", "is not a range from a lower to a higher finite number"},
-      {"--p 0:10 -o a.svg", "the pressure range must be above zero"},
-      {"--h 100:1e999 -o a.svg", "is beyond the range of a double"},
-      {"--lines dome,clouds -o a.svg", "\"clouds\" is not a family of lines"},
-      {"--cycle -10,40,5 -o a.svg", "is not TE,TC,SH,SC"},
-      {"--cycle 40,-10,5,0 -o a.svg", "--cycle needs TE below TC"},
-      {"--size 100x100 -o a.svg", "is not a page width"},
-      {"--frobnicate -o a.svg", "\"--frobnicate\" is not an option of chart"},
-  };
-  for (const Case& bad : cases) {
-    SCOPED_TRACE(bad.options);
-    const Ran run = shell(std::string(REFDLL_CLI) + " chart toyfluid " + bad.options);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find(bad.message), std::string::npos) << run.output;
-  }
+  support::expect_bad_input(
+      std::string(REFDLL_CLI) + " chart toyfluid",
+      {
+          {"", "chart needs -o FILE.svg"},
+          {"-o a.svg -o b.svg", "-o is given twice"},
+          {"--units kelvin -o a.svg", "\"kelvin\" is not si or bar"},
+          {"--p 10 -o a.svg", "\"10\" is not MIN:MAX"},
+          {"--p 100:10 -o a.svg", "is not a range from a lower to a higher finite number"},
+          {"--p 0:10 -o a.svg", "the pressure range must be above zero"},
+          {"--h 100:1e999 -o a.svg", "is beyond the range of a double"},
+          {"--lines dome,clouds -o a.svg", "\"clouds\" is not a family of lines"},
+          {"--cycle -10,40,5 -o a.svg", "is not TE,TC,SH,SC"},
+          {"--cycle 40,-10,5,0 -o a.svg", "--cycle needs TE below TC"},
+          {"--size 100x100 -o a.svg", "is not a page width"},
+          {"--frobnicate -o a.svg", "\"--frobnicate\" is not an option of chart"},
+      });
   const Ran unwritable =
       shell(std::string(REFDLL_CLI) + " chart toyfluid -o /nonexistent/folder/chart.svg");
   EXPECT_EQ(unwritable.status, 4) << unwritable.output;

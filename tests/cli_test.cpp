@@ -2,7 +2,6 @@
 // status it ends with.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -15,28 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = support::CommandResult;
 
 // Runs the tool with `arguments` (shell words) in the current directory, or
 // in `directory`, and its stdout into `stdout_to` where given.
 Outcome run(const std::string& arguments, const std::string& stdout_to = "",
             const std::string& directory = "") {
   const std::string redirect = stdout_to.empty() ? " 2>&1" : " 2>&1 >" + stdout_to;
-  const std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") +
-                              std::string(REFDLL_CLI) + " " + arguments + redirect;
-  Outcome result{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return support::run_command((directory.empty() ? "" : "cd '" + directory + "' && ") +
+                              std::string(REFDLL_CLI) + " " + arguments + redirect);
 }
 
 int lines_of(const std::string& text) {
@@ -103,37 +93,30 @@ TEST(Cli, ChecksEveryExport) {
 }
 
 TEST(Cli, BadInputGetsAClearMessageAndStatusTwo) {
-  struct Case {
-    const char* arguments;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"", "usage: refdll COMMAND"},
-      {"frobnicate", "no command \"frobnicate\""},
-      {"list extra", "list takes no arguments"},
-      {"call example_r134a T_pxx 1 2", "close names: T_px"},
-      {"call example_r134a t_px 1 2", "close names: T_px"},
-      {"call example_r134a T_px 1", "T_px takes 2 inputs (p, x), 1 given"},
-      {"call example_r134a pc 1", "pc takes no inputs, 1 given"},
-      {"call example_r134a T_px 1 abc", "\"abc\" is not a number (input x of T_px)"},
-      {"call example_r134a", "call needs NAME and EXPORT"},
-      {"sweep example_r134a T_px p=1:2:3", "input x has no value"},
-      {"sweep example_r134a T_px p=1:2:3 x=0:1:2", "only one input can be swept"},
-      {"sweep example_r134a T_px p=1:2:0 x=0", "\"0\" is not a number of steps"},
-      {"sweep example_r134a T_px q=1:2:3 x=0", "\"q\" is no input"},
-      {"sweep example_r134a T_px p=1:2 x=0", "is not FROM:TO:STEPS"},
-      {"sweep example_r134a T_px p=1:2:3 x=0 --fields 1", "T_px fills no record"},
-      {"sweep example_r134a px_Th T=250:300:2 h=2e5 --fields 3", "\"3\" is not a field of px_Th"},
-      {"sweep example_r134a pc p=1:2:3", "there is nothing to sweep"},
-      {"check example_r134a --at 3e5", "is not p,x"},
-      {"check example_r134a --at 3e5,oops", "\"oops\" is not a number"},
-  };
-  for (const Case& bad : cases) {
-    SCOPED_TRACE(bad.arguments);
-    const Outcome result = run(bad.arguments);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find(bad.message), std::string::npos) << result.output;
-  }
+  support::expect_bad_input(
+      REFDLL_CLI,
+      {
+          {"", "usage: refdll COMMAND"},
+          {"frobnicate", "no command \"frobnicate\""},
+          {"list extra", "list takes no arguments"},
+          {"call example_r134a T_pxx 1 2", "close names: T_px"},
+          {"call example_r134a t_px 1 2", "close names: T_px"},
+          {"call example_r134a T_px 1", "T_px takes 2 inputs (p, x), 1 given"},
+          {"call example_r134a pc 1", "pc takes no inputs, 1 given"},
+          {"call example_r134a T_px 1 abc", "\"abc\" is not a number (input x of T_px)"},
+          {"call example_r134a", "call needs NAME and EXPORT"},
+          {"sweep example_r134a T_px p=1:2:3", "input x has no value"},
+          {"sweep example_r134a T_px p=1:2:3 x=0:1:2", "only one input can be swept"},
+          {"sweep example_r134a T_px p=1:2:0 x=0", "\"0\" is not a number of steps"},
+          {"sweep example_r134a T_px q=1:2:3 x=0", "\"q\" is no input"},
+          {"sweep example_r134a T_px p=1:2 x=0", "is not FROM:TO:STEPS"},
+          {"sweep example_r134a T_px p=1:2:3 x=0 --fields 1", "T_px fills no record"},
+          {"sweep example_r134a px_Th T=250:300:2 h=2e5 --fields 3",
+           "\"3\" is not a field of px_Th"},
+          {"sweep example_r134a pc p=1:2:3", "there is nothing to sweep"},
+          {"check example_r134a --at 3e5", "is not p,x"},
+          {"check example_r134a --at 3e5,oops", "\"oops\" is not a number"},
+      });
 }
 
 TEST(Cli, HelpForEveryCommand) {
@@ -281,44 +264,38 @@ TEST(Cli, NumbersAreReadWithWhiteSpaceAroundThemAndInfinityOnlyAsWritten) {
 }
 
 TEST(Cli, NumbersBeyondTheRangeOfADoubleAndRepeatedOptionsAreBadInput) {
-  struct Case {
-    const char* arguments;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"call echo T_px 1e999 0", "\"1e999\" is beyond the range of a double (input p of T_px)"},
-      {"call echo T_px -1e999 0", "\"-1e999\" is beyond the range of a double"},
-      {"call echo T_px 0 1e-999", "\"1e-999\" is beyond the range of a double (input x of T_px)"},
-      {"call echo T_px 0 -1e-999", "\"-1e-999\" is beyond the range of a double"},
-      {"call echo T_px 0 2e-324", "\"2e-324\" is beyond the range of a double"},
-      {"call echo T_px 0 0x1p5000", "\"0x1p5000\" is beyond the range of a double"},
-      {"sweep echo T_px p=1e999:1:2 x=0", "\"1e999\" is beyond the range of a double (FROM of p)"},
-      {"sweep echo T_px p=0:1:2 x=1e-400",
-       "\"1e-400\" is beyond the range of a double (value of x)"},
-      {"check echo --at 1e999,0", "\"1e999\" is beyond the range of a double (p of --at)"},
-      {"call echo T_px 0 ''", "\"\" is not a number"},
-      {"call echo T_px 0 ' '", "\" \" is not a number"},
-      {"call echo T_px 0 '1 2'", "\"1 2\" is not a number"},
-      {"call echo T_px 0 infinite", "\"infinite\" is not a number"},
-      {"call echo T_px 0 nan1", "\"nan1\" is not a number"},
-      {"call echo T_px 0 1e", "\"1e\" is not a number"},
-      {"sweep echo T_px p=0:inf:2 x=0", "FROM and TO must be finite"},
-      {"sweep echo T_px p=nan:1:2 x=0", "FROM and TO must be finite"},
-      {"sweep echo T_px p=0:1:2:3 x=0", "\"0:1:2:3\" is not FROM:TO:STEPS"},
-      {"sweep echo T_px p=0:1:99999999999999999999 x=0", "is not a number of steps"},
-      {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 2",
-       "--fields is given twice"},
-      {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 1",
-       "--fields is given twice"},
-      {"check echo --at 1e5,0 --at 2e5,0", "--at is given twice"},
-      {"--version extra", "--version takes no arguments"},
-  };
-  for (const Case& bad : cases) {
-    SCOPED_TRACE(bad.arguments);
-    const Outcome result = run(bad.arguments);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find(bad.message), std::string::npos) << result.output;
-  }
+  support::expect_bad_input(
+      REFDLL_CLI,
+      {
+          {"call echo T_px 1e999 0", "\"1e999\" is beyond the range of a double (input p of T_px)"},
+          {"call echo T_px -1e999 0", "\"-1e999\" is beyond the range of a double"},
+          {"call echo T_px 0 1e-999",
+           "\"1e-999\" is beyond the range of a double (input x of T_px)"},
+          {"call echo T_px 0 -1e-999", "\"-1e-999\" is beyond the range of a double"},
+          {"call echo T_px 0 2e-324", "\"2e-324\" is beyond the range of a double"},
+          {"call echo T_px 0 0x1p5000", "\"0x1p5000\" is beyond the range of a double"},
+          {"sweep echo T_px p=1e999:1:2 x=0",
+           "\"1e999\" is beyond the range of a double (FROM of p)"},
+          {"sweep echo T_px p=0:1:2 x=1e-400",
+           "\"1e-400\" is beyond the range of a double (value of x)"},
+          {"check echo --at 1e999,0", "\"1e999\" is beyond the range of a double (p of --at)"},
+          {"call echo T_px 0 ''", "\"\" is not a number"},
+          {"call echo T_px 0 ' '", "\" \" is not a number"},
+          {"call echo T_px 0 '1 2'", "\"1 2\" is not a number"},
+          {"call echo T_px 0 infinite", "\"infinite\" is not a number"},
+          {"call echo T_px 0 nan1", "\"nan1\" is not a number"},
+          {"call echo T_px 0 1e", "\"1e\" is not a number"},
+          {"sweep echo T_px p=0:inf:2 x=0", "FROM and TO must be finite"},
+          {"sweep echo T_px p=nan:1:2 x=0", "FROM and TO must be finite"},
+          {"sweep echo T_px p=0:1:2:3 x=0", "\"0:1:2:3\" is not FROM:TO:STEPS"},
+          {"sweep echo T_px p=0:1:99999999999999999999 x=0", "is not a number of steps"},
+          {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 2",
+           "--fields is given twice"},
+          {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 1",
+           "--fields is given twice"},
+          {"check echo --at 1e5,0 --at 2e5,0", "--at is given twice"},
+          {"--version extra", "--version takes no arguments"},
+      });
 }
 
 TEST(Cli, FindsNoLibraryInTheCurrentDirectory) {

@@ -9,45 +9,22 @@
 //   h_pT: 0.9 kJ/(kg K) from the vapour line, 1.2 kJ/(kg K) from the liquid
 //   line, from the critical point above pc; NaN for every p between 1 and
 //   2 MPa.
-// Every other operation answers NaN (queries 0, bundles nothing).
+// Every other operation answers "not modelled".
 
 #include <cmath>
 
-#include "engine/refrigerant.h"
+#include "examples/unmodelled_engine.h"
 
 namespace {
 
 constexpr double kTc = 400.0, kPc = 4e6, kA = 7.0;
-
-class NothingModelled : public Refrigerant {
- public:
-#define REFDLL_UNUSED(slot) \
-  void unusedSlot##slot() override {}
-#define REFDLL_QUERY(slot, family, Result, name) \
-  Result name() override { return static_cast<Result>(0); }
-#define REFDLL_ONE_INPUT(slot, family, name, a) \
-  double name(double) override { return NAN; }
-#define REFDLL_TWO_INPUTS(slot, family, name, a, b) \
-  double name(double, double) override { return NAN; }
-#define REFDLL_FOUR_INPUTS(slot, family, name) \
-  double name(double, double, double, double) override { return NAN; }
-#define REFDLL_WITH_STATUS(slot, family, name, a, b) \
-  double name(double, double, int&) override { return NAN; }
-#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied) \
-  void name(double, double, RefrigerantProperties::Record&, int&) override {}
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied) \
-  void name(double, double, double, double, RefrigerantProperties::Record&, int&) override {}
-#define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied) \
-  void name(double, double, RefrigerantProperties::Record&) override {}
-#include "engine/operations.def"
-};
 
 double latent(double T) { return 3e5 * std::cbrt((kTc - T) / kTc); }
 double h_liquid(double T) { return 4e5 - 1200.0 * (kTc - T) - 0.5 * latent(T); }
 double h_vapour(double T) { return 4e5 - 200.0 * (kTc - T) + 0.5 * latent(T); }
 double T_saturated(double p) { return kTc / (1.0 - std::log(p / kPc) / kA); }
 
-class ToyFluid final : public NothingModelled {
+class ToyFluid final : public UnmodelledEngine {
  public:
   double Tc() override { return kTc; }
   double pc() override { return kPc; }
