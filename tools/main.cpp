@@ -1,14 +1,10 @@
 // refdll: call and check refrigerant libraries from the command line, through
 // the refdll library, as any host would.
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
