@@ -68,7 +68,7 @@ TEST(Cli, CallsPrintExactValuesRecordsAndStatus) {
 
   const Outcome record = run("call example_r134a computeSatValues_px 3e5 0");
   EXPECT_EQ(record.status, 0);
-  EXPECT_NE(record.output.find("field 2 = 300000\n"), std::string::npos) << record.output;
+  EXPECT_NE(record.output.find("p [Pa] = 300000\n"), std::string::npos) << record.output;
   EXPECT_NE(record.output.find("field 15 = 0\n"), std::string::npos);
 
   const Outcome status = run("call example_r134a x_ps 3e5 1100");

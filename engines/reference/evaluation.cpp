@@ -131,23 +131,60 @@ Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
 Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport, const State& state)
     : model_(model), transport_(transport), state_(state) {}
 
-const Local<double>& Evaluation::values() {
-  if (have_values_) return values_;
-  have_values_ = true;
+namespace {
+
+// Whether a single-phase state's quantity needs the saturation at its pressure.
+bool needs_saturation(Quantity q) {
+  switch (q) {
+    case Quantity::T:
+    case Quantity::p:
+    case Quantity::h:
+    case Quantity::s:
+    case Quantity::u:
+    case Quantity::rho:
+    case Quantity::v:
+    case Quantity::Cp:
+    case Quantity::Cv:
+    case Quantity::CpCv:
+    case Quantity::c:
+    case Quantity::n_is:
+    case Quantity::mu:
+    case Quantity::lambda:
+    case Quantity::Pr:
+    case Quantity::nu:
+    case Quantity::a: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+const Local<double>& Evaluation::values(bool with_saturation) {
   Local<double>& L = values_;
-  L.exists = state_.exists;
-  if (!L.exists) return L;
-  L.two_phase = state_.two_phase;
-  L.p = state_.p;
-  L.quality = state_.quality;
-  L.phase = state_.phase;
-  Saturation sat = state_.saturation;
-  L.saturated =
-      state_.two_phase || (state_.p < model_.p_critical() && model_.saturation_at_p(state_.p, sat));
-  if (L.saturated) {
-    L.Ts = sat.T;
-    L.liquid = sat.liquid;
-    L.vapour = sat.vapour;
+  if (!have_values_) {
+    have_values_ = true;
+    L.exists = state_.exists;
+    L.two_phase = state_.two_phase;
+    L.p = state_.p;
+    L.quality = state_.quality;
+    L.phase = state_.phase;
+    if (state_.two_phase) {
+      have_saturation_ = true;
+      L.saturated = true;
+      L.Ts = state_.saturation.T;
+      L.liquid = state_.saturation.liquid;
+      L.vapour = state_.saturation.vapour;
+    }
+  }
+  if (with_saturation && !have_saturation_ && L.exists) {
+    have_saturation_ = true;
+    Saturation sat;
+    L.saturated = state_.p < model_.p_critical() && model_.saturation_at_p(state_.p, sat);
+    if (L.saturated) {
+      L.Ts = sat.T;
+      L.liquid = sat.liquid;
+      L.vapour = sat.vapour;
+    }
   }
   return L;
 }
@@ -157,7 +194,7 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   Local<Dual<2>>& D = derivatives_[which];
   if (have_derivatives_[which]) return D;
   have_derivatives_[which] = true;
-  const Local<double>& L = values();
+  const Local<double>& L = values(true);
   D.exists = L.exists;
   if (!L.exists) return D;
   D.two_phase = L.two_phase;
@@ -165,9 +202,10 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   D.p = Dual<2>::variable(L.p, 0);
   if (L.saturated) {
     // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
-    // from p(Ts, ρ) = p_sat.
-    const Phase& l = L.liquid;
-    const Phase& g = L.vapour;
+    // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
+    // of state.
+    const Phase l = model_.phase(L.Ts, L.liquid.rho);
+    const Phase g = model_.phase(L.Ts, L.vapour.rho);
     const double dTs_dp = L.Ts * (1.0 / g.rho - 1.0 / l.rho) / (g.h - l.h);
     D.Ts = along_pressure(L.Ts, dTs_dp, D.p);
     auto saturated_phase = [&](const Phase& f) {
@@ -207,7 +245,7 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
 }
 
 double Evaluation::value(Quantity q) {
-  const Local<double>& L = values();
+  const Local<double>& L = values(needs_saturation(q));
   switch (q) {
     case Quantity::hp: return d_dp(Quantity::h);
     case Quantity::hx: return d_dx(Quantity::h);

@@ -56,13 +56,15 @@ class Evaluation {
 
  private:
   double derivative(Quantity q, Inputs inputs, int index);
-  const Local<double>& values();
+  // The state's values, with the saturation at its pressure where asked for.
+  const Local<double>& values(bool with_saturation);
   const Local<Dual<2>>& with_derivatives(Inputs inputs);
 
   const FluidModel& model_;
   const TransportModel& transport_;
   State state_;
   bool have_values_ = false;
+  bool have_saturation_ = false;
   bool have_derivatives_[2] = {false, false};
   Local<double> values_;
   Local<Dual<2>> derivatives_[2];

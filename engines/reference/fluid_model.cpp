@@ -28,7 +28,8 @@ FluidModel::FluidModel(const FluidTable& fluid)
       T_max_(fluid.eos.T_max),
       p_max_(fluid.eos.p_max),
       p_triple_(kNaN),
-      rho_cap_(kNaN) {
+      rho_cap_(kNaN),
+      saturated_(saturation_, [this](double T, double rho) { return phase(T, rho); }) {
   SaturationPoint lowest{};
   if (saturation_.at_T(saturation_.T_min(), lowest)) {
     p_triple_ = lowest.p;
@@ -50,23 +51,25 @@ Phase FluidModel::phase(double T, double rho) const {
                       gas_constant_);
 }
 
+void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) const {
+  out.T = point.T;
+  out.p = point.p;
+  if (saturated_.at(point, out.liquid, out.vapour)) return;
+  out.liquid = phase(point.T, point.rho_liquid);
+  out.vapour = phase(point.T, point.rho_vapour);
+}
+
 bool FluidModel::saturation_at_T(double T, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_T(T, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
 bool FluidModel::saturation_at_p(double p, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_p(p, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
@@ -274,8 +277,21 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
     y -= value;
     return std::isfinite(y);
   };
-  double y_lo = 0.0, y_hi = 0.0, slope = 0.0;
-  if (!along(rho_lo, y_lo, slope) || !along(rho_hi, y_hi, slope)) return State{};
+  double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
+  if (!along(rho_lo, y_lo, slope_lo) || !along(rho_hi, y_hi, slope_hi)) return State{};
+  if ((y_lo < 0.0) == (y_hi < 0.0) && (slope_lo < 0.0) != (slope_hi < 0.0)) {
+    // h along an isotherm falls, then rises again beyond the Joule–Thomson
+    // inversion: the root of lower density lies before the turn.
+    auto slope_at = [&](double rho) {
+      double y = 0.0, slope = 0.0;
+      return along(rho, y, slope) ? slope : kNaN;
+    };
+    const double turn = regula_falsi(slope_at, rho_lo, slope_lo, rho_hi, slope_hi);
+    double y_turn = 0.0, slope_turn = 0.0;
+    if (std::isnan(turn) || !along(turn, y_turn, slope_turn)) return State{};
+    rho_hi = turn;
+    y_hi = y_turn;
+  }
   const double rho =
       newton_in_bracket(along, rho_lo, y_lo, rho_hi, y_hi, std::sqrt(rho_lo * rho_hi));
   return std::isnan(rho) ? State{} : single(phase(T, rho));

@@ -14,13 +14,16 @@
 #include "engines/core/helmholtz.h"
 #include "engines/core/saturation.h"
 #include "engines/reference/phase_values.h"
+#include "engines/reference/saturated_phases.h"
 #include "fluids/fluid_table.h"
 
 namespace refeng {
 
 using Phase = PhaseValues<double>;
 
-// Both phases at one saturation temperature.
+// Both phases at one saturation temperature. Their T, ρ, p, h, s, u, cp and w
+// are there; cv and the pressure derivatives may be NaN (the saturated phases'
+// series do not hold them): FluidModel::phase(T, ρ) gives every value.
 struct Saturation {
   double T = 0.0, p = 0.0;
   Phase liquid{}, vapour{};
@@ -101,6 +104,7 @@ class FluidModel {
   State single_phase_at_p(double p, double value, Target target, Side side, double T_saturation,
                           double T_start) const;
   State two_phase(const Saturation& sat, double quality) const;
+  void fill_saturation(const SaturationPoint& point, Saturation& out) const;
   // A single-phase state; p, where given, is the pressure it was found at.
   State single(const Phase& phase, double p = kNoPressure) const;
   static constexpr double kNoPressure = std::numeric_limits<double>::quiet_NaN();
@@ -113,6 +117,7 @@ class FluidModel {
   double gas_constant_;
   double molar_density_to_delta_;  // δ per kg/m³
   double T_min_, T_max_, p_max_, p_triple_, rho_cap_;
+  SaturatedPhases saturated_;
 };
 
 template <int N>

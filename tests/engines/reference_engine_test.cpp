@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/reference_library.h"
@@ -428,6 +429,47 @@ TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   EXPECT_NEAR(r.field[kRhol], 1294.8, 0.05);
   EXPECT_NEAR(r.field[kHv], 398.60e3, 0.005e3);
   EXPECT_NEAR(r.field[kSl], 1.0000e3, 0.00005e3);
+}
+
+// The engines keep no mutable state: many threads computing the same states
+// at once get, bit for bit, what one thread gets alone.
+TEST(Concurrency, ReferenceEnginesOnManyThreads) {
+  struct Call {
+    Refrigerant* engine;
+    double p, h;
+  };
+  std::vector<Call> calls;
+  for (const char* name : {"R134a", "R744", "R290"}) {
+    Refrigerant* e = library(name).engine;
+    const double p = e->p_Tx(e->Tlow() + 0.6 * (e->Tc() - e->Tlow()), 0.0);
+    for (double x : {-0.1, 0.4, 1.3}) calls.push_back({e, p, e->h_px(p, x)});
+  }
+  auto results = [&] {
+    std::vector<double> out;
+    for (const Call& c : calls) {
+      GenRefPropertiesAll r{};
+      int status = 0;
+      c.engine->computeGenValues_ph(c.p, c.h, r, status);
+      out.insert(out.end(), std::begin(r.field), std::end(r.field));
+      out.push_back(c.engine->dhdp_px(c.p, c.engine->x_ph(c.p, c.h)));
+    }
+    return out;
+  };
+  const std::vector<double> alone = results();
+  std::vector<std::thread> threads;
+  std::vector<int> differing(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const std::vector<double> mine = results();
+        for (size_t i = 0; i < mine.size(); ++i) {
+          differing[t] += std::memcmp(&mine[i], &alone[i], sizeof(double)) != 0;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
 }
 
 }  // namespace
