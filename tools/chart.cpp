@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/refdll.h"
+#include "api/refdll_host.h"
 #include "tools/arguments.h"
 #include "tools/cycle.h"
 #include "tools/host.h"
@@ -763,7 +764,8 @@ class Chart {
     }
     legend({area.right, top + 1.6 * size});
     page_.text({area.right, options_.height - 0.8 * size},
-               "drawn by refdll " REFDLL_CLI_VERSION " chart from " + options_.name + ".dll",
+               std::string("drawn by refdll ") + refdll_version() + " chart from " + options_.name +
+                   ".dll",
                attribute("text-anchor", "end") + attribute("fill", "#7b8794") +
                    attribute("font-size", 0.85 * size));
     page_.close();

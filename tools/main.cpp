@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/refdll_host.h"
 #include "tools/arguments.h"
 #include "tools/catalog.h"
 #include "tools/chart.h"
@@ -130,9 +131,9 @@ cli::Outcome call_or_exit(const cli::Export& entry, refdll_handle* handle, const
 }
 
 // The labels of the doubles `entry` copies, or none for a scalar.
-std::vector<std::string> labels_of(const cli::Export& entry, const std::string& name) {
+std::vector<std::string> labels_of(const cli::Export& entry, refdll_handle* handle) {
   if (entry.result != cli::Result::Bundle) return {};
-  return cli::field_labels(name, entry.record, entry.copied);
+  return cli::field_labels(handle, entry.record, entry.copied);
 }
 
 std::string result_of(const cli::Export& entry) {
@@ -201,7 +202,7 @@ int call(const std::vector<std::string>& arguments) {
   double record[kMaxRecordDoubles] = {};
   int status = 0;
   const cli::Outcome outcome = call_or_exit(entry, handle, inputs, record, status);
-  print_outcome(entry, outcome, record, status, labels_of(entry, arguments[0]));
+  print_outcome(entry, outcome, record, status, labels_of(entry, handle));
   return 0;
 }
 
@@ -282,7 +283,7 @@ int sweep(const std::vector<std::string>& arguments) {
   }
 
   refdll_handle* handle = cli::load(arguments[0]);
-  const std::vector<std::string> labels = labels_of(entry, arguments[0]);
+  const std::vector<std::string> labels = labels_of(entry, handle);
   std::string columns = joined(entry.inputs, ",");
   if (entry.result == cli::Result::Bundle) {
     for (int field : fields) columns += "," + labels[field - 1];
@@ -466,7 +467,7 @@ int run(const std::string& command, const std::vector<std::string>& arguments) {
   }
   if (command == "--version") {
     if (!arguments.empty()) bad_input("--version takes no arguments");
-    std::printf("refdll %s\n", REFDLL_CLI_VERSION);
+    std::printf("refdll %s\n", refdll_version());
     return 0;
   }
   if (command == "list") return list(arguments);
