@@ -1,0 +1,322 @@
+#include "engines/reference/evaluation.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "engines/reference/root_finding.h"
+
+namespace refeng {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+template <class Num>
+Num lever(const Num& quality, const Num& liquid, const Num& vapour) {
+  return liquid + quality * (vapour - liquid);
+}
+
+template <class Num>
+Num none() {
+  if constexpr (std::is_same_v<Num, double>) {
+    return kNaN;
+  } else {
+    return Num::undefined();
+  }
+}
+
+// Every quantity but the derivatives and the two-phase sound speed, which the
+// evaluation adds from the derivative form.
+template <class Num>
+Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
+  if (!L.exists) return none<Num>();
+  const bool two = L.two_phase;
+  const PhaseValues<Num>& f = L.phase;
+  const PhaseValues<Num>& l = L.liquid;
+  const PhaseValues<Num>& g = L.vapour;
+  auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
+  auto T = [&] { return two ? L.Ts : f.T; };
+  auto saturated = [&](const Num& value) { return L.saturated ? value : none<Num>(); };
+  auto single = [&](const Num& value) { return two ? none<Num>() : value; };
+  // Two-phase mixtures by the homogeneous model: viscosity by the rule of
+  // McAdams, Woods and Heroman (1942), 1/μ = x/μ″ + (1 − x)/μ′, and conductivity
+  // weighted by the homogeneous void fraction.
+  auto viscosity = [&] {
+    if (!two) return transport.viscosity(f.T, f.rho);
+    return 1.0 / (L.quality / transport.viscosity(g.T, g.rho) +
+                  (1.0 - L.quality) / transport.viscosity(l.T, l.rho));
+  };
+  auto conductivity = [&] {
+    if (!two) return transport.conductivity(f.T, f.rho);
+    const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
+    return lever(void_fraction, transport.conductivity(l.T, l.rho),
+                 transport.conductivity(g.T, g.rho));
+  };
+  auto prandtl = [&](const PhaseValues<Num>& phase) {
+    return transport.viscosity(phase.T, phase.rho) * phase.cp /
+           transport.conductivity(phase.T, phase.rho);
+  };
+  switch (q) {
+    case Quantity::T: return T();
+    case Quantity::p: return L.p;
+    case Quantity::x:
+      if (two) return L.quality;
+      return saturated((f.h - l.h) / (g.h - l.h));
+    case Quantity::h: return two ? lever(L.quality, l.h, g.h) : f.h;
+    case Quantity::s: return two ? lever(L.quality, l.s, g.s) : f.s;
+    case Quantity::u: return two ? lever(L.quality, l.u, g.u) : f.u;
+    case Quantity::rho: return rho();
+    case Quantity::v: return 1.0 / rho();
+    case Quantity::Ts: return saturated(L.Ts);
+    case Quantity::dTsh: return saturated(T() - L.Ts);
+    // A pure fluid boils at constant T and p: (∂h/∂T)_p is unbounded.
+    case Quantity::Cp: return two ? Num(kInfinity) : f.cp;
+    case Quantity::CpCv: return two ? Num(kInfinity) : f.cp / f.cv;
+    case Quantity::Cv: return single(f.cv);
+    case Quantity::c: return single(f.w);
+    case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
+    case Quantity::dTglide: return saturated(Num(0.0));
+    case Quantity::hsl: return saturated(l.h);
+    case Quantity::hsv: return saturated(g.h);
+    case Quantity::ssl: return saturated(l.s);
+    case Quantity::ssv: return saturated(g.s);
+    case Quantity::rhosl: return saturated(l.rho);
+    case Quantity::rhosv: return saturated(g.rho);
+    case Quantity::vsl: return saturated(1.0 / l.rho);
+    case Quantity::vsv: return saturated(1.0 / g.rho);
+    case Quantity::dhlv: return saturated(g.h - l.h);
+    case Quantity::Cpsl: return saturated(l.cp);
+    case Quantity::Cpsv: return saturated(g.cp);
+    case Quantity::csl: return saturated(l.w);
+    case Quantity::csv: return saturated(g.w);
+    case Quantity::mu: return viscosity();
+    case Quantity::lambda: return conductivity();
+    // Pr and a need Cp, which a two-phase pure fluid does not have.
+    case Quantity::Pr: return single(viscosity() * f.cp / conductivity());
+    case Quantity::nu: return viscosity() / rho();
+    case Quantity::a: return single(conductivity() / (f.rho * f.cp));
+    case Quantity::musl: return saturated(transport.viscosity(l.T, l.rho));
+    case Quantity::musv: return saturated(transport.viscosity(g.T, g.rho));
+    case Quantity::lambdasl: return saturated(transport.conductivity(l.T, l.rho));
+    case Quantity::lambdasv: return saturated(transport.conductivity(g.T, g.rho));
+    case Quantity::Prsl: return saturated(prandtl(l));
+    case Quantity::Prsv: return saturated(prandtl(g));
+    case Quantity::sigma: return saturated(transport.surface_tension(L.Ts));
+    case Quantity::cliq:
+      // The liquid present: the state itself below the dome, else the saturated liquid.
+      if (two) return l.cp;
+      return L.saturated && value_of(f.h) < value_of(l.h) ? f.cp : none<Num>();
+    case Quantity::hp:
+    case Quantity::hx:
+    case Quantity::vp:
+    case Quantity::vx:
+    case Quantity::rhop_h:
+    case Quantity::rhoh_p:
+    case Quantity::rhop_x:
+    case Quantity::rhox_p: break;
+  }
+  return none<Num>();
+}
+
+// A number with a derivative only along the pressure: the derivatives of the
+// saturation curve, d/dp along it.
+Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
+  Dual<2> r(value);
+  for (int i = 0; i < 2; ++i) r.d[i] = slope * p.d[i];
+  return r;
+}
+
+}  // namespace
+
+Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport, const State& state)
+    : model_(model), transport_(transport), state_(state) {}
+
+namespace {
+
+// Whether a single-phase state's quantity needs the saturation at its pressure.
+bool needs_saturation(Quantity q) {
+  switch (q) {
+    case Quantity::T:
+    case Quantity::p:
+    case Quantity::h:
+    case Quantity::s:
+    case Quantity::u:
+    case Quantity::rho:
+    case Quantity::v:
+    case Quantity::Cp:
+    case Quantity::Cv:
+    case Quantity::CpCv:
+    case Quantity::c:
+    case Quantity::n_is:
+    case Quantity::mu:
+    case Quantity::lambda:
+    case Quantity::Pr:
+    case Quantity::nu:
+    case Quantity::a: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+const Local<double>& Evaluation::values(bool with_saturation) {
+  Local<double>& L = values_;
+  if (!have_values_) {
+    have_values_ = true;
+    L.exists = state_.exists;
+    L.two_phase = state_.two_phase;
+    L.p = state_.p;
+    L.quality = state_.quality;
+    L.phase = state_.phase;
+    if (state_.two_phase) {
+      have_saturation_ = true;
+      L.saturated = true;
+      L.Ts = state_.saturation.T;
+      L.liquid = state_.saturation.liquid;
+      L.vapour = state_.saturation.vapour;
+    }
+  }
+  if (with_saturation && !have_saturation_ && L.exists) {
+    have_saturation_ = true;
+    Saturation sat;
+    L.saturated = state_.p < model_.p_critical() && model_.saturation_at_p(state_.p, sat);
+    if (L.saturated) {
+      L.Ts = sat.T;
+      L.liquid = sat.liquid;
+      L.vapour = sat.vapour;
+    }
+  }
+  return L;
+}
+
+const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
+  const int which = static_cast<int>(inputs);
+  Local<Dual<2>>& D = derivatives_[which];
+  if (have_derivatives_[which]) return D;
+  have_derivatives_[which] = true;
+  const Local<double>& L = values(true);
+  D.exists = L.exists;
+  if (!L.exists) return D;
+  D.two_phase = L.two_phase;
+  D.saturated = L.saturated;
+  D.p = Dual<2>::variable(L.p, 0);
+  if (L.saturated) {
+    // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
+    // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
+    // of state.
+    const Phase l = model_.phase(L.Ts, L.liquid.rho);
+    const Phase g = model_.phase(L.Ts, L.vapour.rho);
+    const double dTs_dp = L.Ts * (1.0 / g.rho - 1.0 / l.rho) / (g.h - l.h);
+    D.Ts = along_pressure(L.Ts, dTs_dp, D.p);
+    auto saturated_phase = [&](const Phase& f) {
+      const double drho_dp = (1.0 - f.dp_dT * dTs_dp) / f.dp_drho;
+      return model_.phase(D.Ts, along_pressure(f.rho, drho_dp, D.p));
+    };
+    D.liquid = saturated_phase(l);
+    D.vapour = saturated_phase(g);
+  }
+  Dual<2> h;
+  if (inputs == Inputs::pressure_quality) {
+    if (!L.saturated) {
+      D.exists = false;
+      return D;
+    }
+    const double x = L.two_phase ? L.quality : compute(L, Quantity::x, transport_);
+    D.quality = Dual<2>::variable(x, 1);
+    h = lever(D.quality, D.liquid.h, D.vapour.h);
+  } else {
+    h = Dual<2>::variable(compute(L, Quantity::h, transport_), 1);
+    if (L.two_phase) D.quality = (h - D.liquid.h) / (D.vapour.h - D.liquid.h);
+  }
+  if (!L.two_phase) {
+    // T and ρ from p and h through the inverse of their Jacobian in (T, ρ).
+    const Phase& f = L.phase;
+    const double h_T = f.cv + f.dp_dT / f.rho;
+    const double h_rho = (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
+    const double det = f.dp_dT * h_rho - f.dp_drho * h_T;
+    Dual<2> T(f.T), rho(f.rho);
+    for (int i = 0; i < 2; ++i) {
+      T.d[i] = (h_rho * D.p.d[i] - f.dp_drho * h.d[i]) / det;
+      rho.d[i] = (f.dp_dT * h.d[i] - h_T * D.p.d[i]) / det;
+    }
+    D.phase = model_.phase(T, rho);
+  }
+  return D;
+}
+
+double Evaluation::value(Quantity q) {
+  const Local<double>& L = values(needs_saturation(q));
+  switch (q) {
+    case Quantity::hp: return d_dp(Quantity::h);
+    case Quantity::hx: return d_dx(Quantity::h);
+    case Quantity::vp: return d_dp(Quantity::v);
+    case Quantity::vx: return d_dx(Quantity::v);
+    case Quantity::rhop_x: return d_dp(Quantity::rho);
+    case Quantity::rhox_p: return d_dx(Quantity::rho);
+    case Quantity::rhop_h: return d_dp_at_h(Quantity::rho);
+    case Quantity::rhoh_p: return d_dh_at_p(Quantity::rho);
+    case Quantity::c:
+    case Quantity::n_is:
+      if (L.exists && L.two_phase) {
+        // Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases.
+        const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
+        const double x = L.quality;
+        const double dvl = -D.liquid.rho.d[0] / (L.liquid.rho * L.liquid.rho);
+        const double dvv = -D.vapour.rho.d[0] / (L.vapour.rho * L.vapour.rho);
+        const double dx_dp =
+            -lever(x, D.liquid.s.d[0], D.vapour.s.d[0]) / (L.vapour.s - L.liquid.s);
+        const double v = lever(x, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho);
+        const double dv_dp = lever(x, dvl, dvv) + (1.0 / L.vapour.rho - 1.0 / L.liquid.rho) * dx_dp;
+        const double c = std::sqrt(-v * v / dv_dp);
+        return q == Quantity::c ? c : c * c / (v * L.p);
+      }
+      break;
+    default: break;
+  }
+  return compute(L, q, transport_);
+}
+
+double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
+  const Local<Dual<2>>& D = with_derivatives(inputs);
+  if (!D.exists) return kNaN;
+  const bool two = D.two_phase;
+  const bool by_quality = inputs == Inputs::pressure_quality && index == 1;
+  const bool by_pressure = inputs == Inputs::pressure_quality && index == 0;
+  // hx = h″ − h′ and hp = h′_p + x (h″ − h′)_p at every state, and in the
+  // two-phase region vx = v″ − v′ and vp = v′_p + x (v″ − v′)_p: their
+  // derivatives that need only the saturation curve's slopes.
+  const double dhlv_dp = (D.vapour.h - D.liquid.h).d[0];
+  const double dvlv_dp = (1.0 / D.vapour.rho - 1.0 / D.liquid.rho).d[0];
+  switch (q) {
+    case Quantity::hx: return by_quality ? 0.0 : by_pressure ? dhlv_dp : kNaN;
+    case Quantity::hp: return by_quality ? dhlv_dp : kNaN;
+    case Quantity::vx:
+      if (!two) return kNaN;
+      return by_quality ? 0.0 : by_pressure ? dvlv_dp : kNaN;
+    case Quantity::vp: return two && by_quality ? dvlv_dp : kNaN;
+    // Other second derivatives, and those of quantities that diverge in the
+    // two-phase region, are not modelled.
+    case Quantity::rhop_h:
+    case Quantity::rhoh_p:
+    case Quantity::rhop_x:
+    case Quantity::rhox_p: return kNaN;
+    case Quantity::Cp:
+    case Quantity::CpCv:
+    case Quantity::c:
+    case Quantity::n_is:
+      if (two) return kNaN;
+      break;
+    default: break;
+  }
+  return compute(D, q, transport_).d[index];
+}
+
+const char* field_label(Quantity q) {
+  static const char* const labels[] = {
+#define QUANTITY(id, label, unit) label " [" unit "]",
+#include "engines/reference/quantities.def"
+  };
+  return labels[q];
+}
+
+}  // namespace refeng

@@ -1,0 +1,78 @@
+// The quantities of one state, and their derivatives with respect to its
+// pressure and quality or its pressure and enthalpy.
+//
+// Values and derivatives come from one set of formulas: evaluated on plain
+// numbers they give the values, on numbers that carry derivatives (the
+// saturation curve's by the Clapeyron equation, a single phase's through the
+// Jacobian of (p, h) in (T, ρ)) they give the derivatives exactly.
+#ifndef REFDLL_ENGINES_REFERENCE_EVALUATION_H
+#define REFDLL_ENGINES_REFERENCE_EVALUATION_H
+
+#include "engines/reference/fluid_model.h"
+#include "engines/transport/transport.h"
+
+namespace refeng {
+
+// Unscoped in a namespace of its own, so that record lists can name quantities
+// bare; elsewhere they are written Quantity::T.
+namespace quantity {
+enum Quantity : int {
+#define QUANTITY(id, label, unit) id,
+#include "engines/reference/quantities.def"
+};
+}  // namespace quantity
+using quantity::Quantity;
+
+// A state's inputs, as numbers of type Num: a single phase, or the saturated
+// phases with the quality. The saturated phases at the state's pressure are
+// there whenever the pressure lies below the critical pressure.
+template <class Num>
+struct Local {
+  bool exists = false;
+  bool two_phase = false;
+  bool saturated = false;
+  Num p{}, quality{};
+  PhaseValues<Num> phase{};
+  Num Ts{};
+  PhaseValues<Num> liquid{}, vapour{};
+};
+
+// Which two inputs the derivatives are taken with respect to.
+enum class Inputs { pressure_quality, pressure_enthalpy };
+
+class Evaluation {
+ public:
+  Evaluation(const FluidModel& model, const TransportModel& transport, const State& state);
+
+  bool exists() const { return state_.exists; }
+  const State& state() const { return state_; }
+  double value(Quantity q);
+  // ∂/∂x at constant p and ∂/∂p at constant x.
+  double d_dx(Quantity q) { return derivative(q, Inputs::pressure_quality, 1); }
+  double d_dp(Quantity q) { return derivative(q, Inputs::pressure_quality, 0); }
+  // ∂/∂p at constant h and ∂/∂h at constant p.
+  double d_dp_at_h(Quantity q) { return derivative(q, Inputs::pressure_enthalpy, 0); }
+  double d_dh_at_p(Quantity q) { return derivative(q, Inputs::pressure_enthalpy, 1); }
+
+ private:
+  double derivative(Quantity q, Inputs inputs, int index);
+  // The state's values, with the saturation at its pressure where asked for.
+  const Local<double>& values(bool with_saturation);
+  const Local<Dual<2>>& with_derivatives(Inputs inputs);
+
+  const FluidModel& model_;
+  const TransportModel& transport_;
+  State state_;
+  bool have_values_ = false;
+  bool have_saturation_ = false;
+  bool have_derivatives_[2] = {false, false};
+  Local<double> values_;
+  Local<Dual<2>> derivatives_[2];
+};
+
+// The label of a quantity in record field names: "T [K]".
+const char* field_label(Quantity q);
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_REFERENCE_EVALUATION_H

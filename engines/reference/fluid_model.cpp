@@ -1,0 +1,404 @@
+#include "engines/reference/fluid_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/reference/root_finding.h"
+
+namespace refeng {
+namespace {
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The derivatives of h and s with respect to T and ρ, from a phase's values.
+double dh_dT(const Phase& f) { return f.cv + f.dp_dT / f.rho; }
+double dh_drho(const Phase& f) { return (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho); }
+double ds_dT(const Phase& f) { return f.cv / f.T; }
+double ds_drho(const Phase& f) { return -f.dp_dT / (f.rho * f.rho); }
+
+}  // namespace
+
+FluidModel::FluidModel(const FluidTable& fluid)
+    : fluid_(fluid),
+      eos_(fluid.eos),
+      saturation_(eos_, fluid),
+      gas_constant_(fluid.eos.R / fluid.eos.M),
+      molar_density_to_delta_(1.0 / (fluid.eos.M * fluid.eos.rho_reducing)),
+      T_min_(fluid.eos.T_min),
+      T_max_(fluid.eos.T_max),
+      p_max_(fluid.eos.p_max),
+      p_triple_(kNaN),
+      rho_cap_(kNaN),
+      saturated_(saturation_, [this](double T, double rho) { return phase(T, rho); }) {
+  SaturationPoint lowest{};
+  if (saturation_.at_T(saturation_.T_min(), lowest)) {
+    p_triple_ = lowest.p;
+    // No liquid of the equation's range is denser than half again the triple liquid.
+    rho_cap_ = 1.5 * lowest.rho_liquid;
+  }
+}
+
+Phase FluidModel::phase(double T, double rho) const {
+  if (!(T > 0.0 && rho > 0.0 && finite(T, rho))) {
+    Phase none{};
+    none.p = none.h = none.s = kNaN;
+    return none;
+  }
+  const ReducedState<double> reduced{eos_.table().T_reducing / T, rho * molar_density_to_delta_};
+  return phase_values(T, rho, reduced,
+                      as_values(eos_.ideal(reduced.tau, reduced.delta, 2),
+                                eos_.residual(reduced.tau, reduced.delta, 2)),
+                      gas_constant_);
+}
+
+void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) const {
+  out.T = point.T;
+  out.p = point.p;
+  if (saturated_.at(point, out.liquid, out.vapour)) return;
+  out.liquid = phase(point.T, point.rho_liquid);
+  out.vapour = phase(point.T, point.rho_vapour);
+}
+
+bool FluidModel::saturation_at_T(double T, Saturation& out) const {
+  SaturationPoint point{};
+  if (!saturation_.at_T(T, point)) return false;
+  fill_saturation(point, out);
+  return true;
+}
+
+bool FluidModel::saturation_at_p(double p, Saturation& out) const {
+  SaturationPoint point{};
+  if (!saturation_.at_p(p, point)) return false;
+  fill_saturation(point, out);
+  return true;
+}
+
+double FluidModel::density(double p, double T, Side side) const {
+  if (!in_range_p(p) || !in_range_T(T)) return kNaN;
+  // Bounds on either side of the root: p(ρ) rises through p on each branch.
+  double lo = rho_cap_ * 1e-15, hi = rho_cap_, start = p / (gas_constant_ * T);
+  SaturationPoint sat{};
+  if (T < T_critical() && saturation_.at_T(T, sat)) {
+    const bool liquid = side == Side::liquid || (side == Side::any && p > sat.p);
+    if (liquid) {
+      lo = sat.rho_liquid;
+      start = sat.rho_liquid * (1.0 + 1e-6);
+    } else {
+      hi = sat.rho_vapour;
+      start = std::min(start, sat.rho_vapour);
+    }
+  } else if (start > rho_critical()) {
+    start = 2.0 * rho_critical();
+  }
+  auto pressure = [&](double rho, double& value, double& slope) {
+    const Phase f = phase(T, rho);
+    value = f.p - p;
+    slope = f.dp_drho;
+    return std::isfinite(value);
+  };
+  double f_lo = 0.0, f_hi = 0.0, slope = 0.0;
+  if (!pressure(lo, f_lo, slope) || !pressure(hi, f_hi, slope)) return kNaN;
+  return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
+}
+
+State FluidModel::single(const Phase& f, double p) const {
+  State state;
+  // The range is the inputs' to keep; a found state may round across its edge.
+  constexpr double slack = 1.0 + 1e-9;
+  state.exists = finite(f.p, f.h) && std::isfinite(f.s) && f.p > 0.0 && f.p <= p_max_ * slack &&
+                 f.T * slack >= T_min_ && f.T <= T_max_ * slack;
+  state.T = f.T;
+  state.p = std::isnan(p) ? f.p : p;
+  state.rho = f.rho;
+  state.h = f.h;
+  state.s = f.s;
+  state.phase = f;
+  return state;
+}
+
+State FluidModel::two_phase(const Saturation& sat, double quality) const {
+  State state;
+  state.exists = true;
+  state.two_phase = true;
+  state.quality = quality;
+  state.T = sat.T;
+  state.p = sat.p;
+  state.rho =
+      1.0 / (1.0 / sat.liquid.rho + quality * (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho));
+  state.h = sat.liquid.h + quality * (sat.vapour.h - sat.liquid.h);
+  state.s = sat.liquid.s + quality * (sat.vapour.s - sat.liquid.s);
+  state.saturation = sat;
+  return state;
+}
+
+State FluidModel::at_pT(double p, double T, Side side) const {
+  const double rho = density(p, T, side);
+  return std::isnan(rho) ? State{} : single(phase(T, rho), p);
+}
+
+State FluidModel::single_phase_at_p(double p, double value, Target target, Side side,
+                                    double T_saturation, double T_start) const {
+  auto residual = [&](const Phase& f, double& y, double& y_T, double& y_rho) {
+    y = target == Target::enthalpy ? f.h : f.s;
+    y_T = target == Target::enthalpy ? dh_dT(f) : ds_dT(f);
+    y_rho = target == Target::enthalpy ? dh_drho(f) : ds_drho(f);
+  };
+  // The state must lie on its side of the saturation temperature at p, and be
+  // mechanically stable.
+  auto acceptable = [&](const Phase& f) {
+    if (!(f.dp_drho > 0.0)) return false;
+    if (std::isnan(T_saturation)) return true;
+    return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
+  };
+  // Newton in (T, ρ) on p and h (or s), started on the isobar, with steps held
+  // to a fraction of T and ρ.
+  double T = T_start, rho = density(p, T_start, side);
+  for (int i = 0; i < 40 && finite(T, rho); ++i) {
+    const Phase f = phase(T, rho);
+    double y = 0.0, y_T = 0.0, y_rho = 0.0;
+    residual(f, y, y_T, y_rho);
+    const double F1 = f.p - p, F2 = y - value;
+    const double det = f.dp_dT * y_rho - f.dp_drho * y_T;
+    double dT = (-F1 * y_rho + f.dp_drho * F2) / det;
+    double drho = (-f.dp_dT * F2 + y_T * F1) / det;
+    const double scale = std::min({1.0, 0.1 * T / std::fabs(dT), 0.2 * rho / std::fabs(drho)});
+    if (!(scale > 0.0)) break;
+    T += scale * dT;
+    rho += scale * drho;
+    if (scale == 1.0 && std::fabs(dT) <= 1e-13 * T && std::fabs(drho) <= 1e-13 * rho) {
+      const Phase found = phase(T, rho);
+      if (acceptable(found)) return single(found, p);
+      break;
+    }
+  }
+  // Fallback: along the isobar, h and s rise with T; solve in T with ρ(p, T).
+  double T_lo = T_min_, T_hi = T_max_;
+  if (!std::isnan(T_saturation)) (side == Side::liquid ? T_hi : T_lo) = T_saturation;
+  auto along_isobar = [&](double T_now, double& y, double& slope) {
+    const Phase f = phase(T_now, density(p, T_now, side));
+    y = (target == Target::enthalpy ? f.h : f.s) - value;
+    slope = target == Target::enthalpy ? f.cp : f.cp / T_now;
+    return std::isfinite(y) && std::isfinite(slope);
+  };
+  double y_lo = 0.0, y_hi = 0.0, slope = 0.0;
+  if (!along_isobar(T_lo, y_lo, slope) || !along_isobar(T_hi, y_hi, slope)) return State{};
+  const double T_found =
+      newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
+  return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
+}
+
+State FluidModel::at_p_and(double p, double value, Target target) const {
+  if (!in_range_p(p) || !std::isfinite(value)) return State{};
+  Saturation sat;
+  if (p < p_critical() && saturation_at_p(p, sat)) {
+    const double y_liquid = target == Target::enthalpy ? sat.liquid.h : sat.liquid.s;
+    const double y_vapour = target == Target::enthalpy ? sat.vapour.h : sat.vapour.s;
+    if (value >= y_liquid && value <= y_vapour) {
+      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
+    }
+    // Start a first-order step from the saturated phase on the state's side.
+    const bool liquid = value < y_liquid;
+    const Phase& edge = liquid ? sat.liquid : sat.vapour;
+    const double dy_dT = target == Target::enthalpy ? edge.cp : edge.cp / edge.T;
+    const double T_start = edge.T + (value - (liquid ? y_liquid : y_vapour)) / dy_dT;
+    return single_phase_at_p(p, value, target, liquid ? Side::liquid : Side::vapour, sat.T,
+                             std::clamp(T_start, T_min_, T_max_));
+  }
+  // Above the critical pressure, or below the triple point: one phase.
+  const Side side = p < p_critical() ? Side::vapour : Side::any;
+  return single_phase_at_p(p, value, target, side, kNaN, T_critical());
+}
+
+State FluidModel::at_ph(double p, double h) const { return at_p_and(p, h, Target::enthalpy); }
+State FluidModel::at_ps(double p, double s) const { return at_p_and(p, s, Target::entropy); }
+
+State FluidModel::at_pv(double p, double v) const {
+  if (!in_range_p(p) || !(v > 0.0) || !std::isfinite(v)) return State{};
+  const double rho = 1.0 / v;
+  Saturation sat;
+  if (p < p_critical() && saturation_at_p(p, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
+    const double quality =
+        (v - 1.0 / sat.liquid.rho) / (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho);
+    return two_phase(sat, quality);
+  }
+  // At fixed density the pressure rises with T, from where the isochore
+  // leaves the saturation curve.
+  auto isochore = [&](double T, double& value, double& slope) {
+    const Phase f = phase(T, rho);
+    value = f.p - p;
+    slope = f.dp_dT;
+    return std::isfinite(value);
+  };
+  const double T_lo = dome_temperature(rho);
+  double lo = 0.0, hi = 0.0, slope = 0.0;
+  if (!isochore(T_lo, lo, slope) || !isochore(T_max_, hi, slope)) return State{};
+  const double T = newton_in_bracket(isochore, T_lo, lo, T_max_, hi, 0.5 * (T_lo + T_max_));
+  if (std::isnan(T)) return State{};
+  return single(phase(T, rho), p);
+}
+
+double FluidModel::dome_temperature(double rho) const {
+  SaturationPoint lowest{};
+  if (!saturation_.at_T(T_min_, lowest) || rho >= lowest.rho_liquid || rho <= lowest.rho_vapour) {
+    return T_min_;
+  }
+  const bool liquid = rho > rho_critical();
+  auto mismatch = [&](double T) {
+    SaturationPoint point{};
+    if (!saturation_.at_T(T, point)) return kNaN;
+    return (liquid ? point.rho_liquid : point.rho_vapour) - rho;
+  };
+  const double T_c = T_critical();
+  const double T = regula_falsi(mismatch, T_min_, mismatch(T_min_), T_c, rho_critical() - rho);
+  return std::isnan(T) ? T_min_ : T;
+}
+
+template <class Residual>
+State FluidModel::at_isotherm(double T, double value, Residual residual) const {
+  if (!in_range_T(T) || !std::isfinite(value)) return State{};
+  Saturation sat;
+  double rho_lo = rho_cap_ * 1e-15, rho_hi = density(p_max_, T, Side::any);
+  if (T < T_critical() && saturation_at_T(T, sat)) {
+    // Where the saturated phases admit the value, the state is two-phase.
+    double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
+    residual(sat.liquid, y_liquid, slope);
+    residual(sat.vapour, y_vapour, slope);
+    if (value >= y_liquid && value <= y_vapour) {
+      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
+    }
+    if (value < y_liquid) {
+      rho_lo = sat.liquid.rho;
+    } else {
+      rho_hi = sat.vapour.rho;
+    }
+  }
+  auto along = [&](double rho, double& y, double& slope) {
+    if (!residual(phase(T, rho), y, slope)) return false;
+    y -= value;
+    return std::isfinite(y);
+  };
+  double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
+  if (!along(rho_lo, y_lo, slope_lo) || !along(rho_hi, y_hi, slope_hi)) return State{};
+  if ((y_lo < 0.0) == (y_hi < 0.0) && (slope_lo < 0.0) != (slope_hi < 0.0)) {
+    // h along an isotherm falls, then rises again beyond the Joule–Thomson
+    // inversion: the root of lower density lies before the turn.
+    auto slope_at = [&](double rho) {
+      double y = 0.0, slope = 0.0;
+      return along(rho, y, slope) ? slope : kNaN;
+    };
+    const double turn = regula_falsi(slope_at, rho_lo, slope_lo, rho_hi, slope_hi);
+    double y_turn = 0.0, slope_turn = 0.0;
+    if (std::isnan(turn) || !along(turn, y_turn, slope_turn)) return State{};
+    rho_hi = turn;
+    y_hi = y_turn;
+  }
+  const double rho =
+      newton_in_bracket(along, rho_lo, y_lo, rho_hi, y_hi, std::sqrt(rho_lo * rho_hi));
+  return std::isnan(rho) ? State{} : single(phase(T, rho));
+}
+
+State FluidModel::at_Th(double T, double h) const {
+  return at_isotherm(T, h, [](const Phase& f, double& y, double& slope) {
+    y = f.h;
+    slope = dh_drho(f);
+    return std::isfinite(y);
+  });
+}
+
+State FluidModel::at_Ts(double T, double s) const {
+  return at_isotherm(T, s, [](const Phase& f, double& y, double& slope) {
+    y = f.s;
+    slope = ds_drho(f);
+    return std::isfinite(y);
+  });
+}
+
+State FluidModel::at_Tv(double T, double v) const {
+  if (!in_range_T(T) || !(v > 0.0) || !std::isfinite(v)) return State{};
+  const double rho = 1.0 / v;
+  Saturation sat;
+  if (T < T_critical() && saturation_at_T(T, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
+    return two_phase(sat,
+                     (v - 1.0 / sat.liquid.rho) / (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho));
+  }
+  return single(phase(T, rho));
+}
+
+double FluidModel::quality(const State& state) const {
+  if (!state.exists) return kNaN;
+  if (state.two_phase) return state.quality;
+  Saturation sat;
+  if (!(state.p < p_critical()) || !saturation_at_p(state.p, sat)) return kNaN;
+  return (state.h - sat.liquid.h) / (sat.vapour.h - sat.liquid.h);
+}
+
+State FluidModel::at_px(double p, double x) const {
+  Saturation sat;
+  if (!in_range_p(p) || !std::isfinite(x) || !(p < p_critical()) || !saturation_at_p(p, sat)) {
+    return State{};
+  }
+  if (x >= 0.0 && x <= 1.0) return two_phase(sat, x);
+  const double h = sat.liquid.h + x * (sat.vapour.h - sat.liquid.h);
+  const bool liquid = x < 0.0;
+  const Phase& edge = liquid ? sat.liquid : sat.vapour;
+  const double T_start = std::clamp(edge.T + (h - edge.h) / edge.cp, T_min_, T_max_);
+  return single_phase_at_p(p, h, Target::enthalpy, liquid ? Side::liquid : Side::vapour, sat.T,
+                           T_start);
+}
+
+State FluidModel::at_Tx(double T, double x) const {
+  Saturation sat;
+  if (!in_range_T(T) || !std::isfinite(x) || !(T < T_critical()) || !saturation_at_T(T, sat)) {
+    return State{};
+  }
+  if (x >= 0.0 && x <= 1.0) return two_phase(sat, x);
+  // Beyond the dome: the pressure at which the state at T has quality x. The
+  // quality falls with pressure along the isotherm on either side.
+  const bool liquid = x < 0.0;
+  auto mismatch = [&](double p) {
+    return quality(at_pT(p, T, liquid ? Side::liquid : Side::vapour)) - x;
+  };
+  const double lo = liquid ? sat.p : p_triple_, hi = liquid ? p_critical() : sat.p;
+  const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
+  return std::isnan(p) ? State{} : at_pT(p, T, liquid ? Side::liquid : Side::vapour);
+}
+
+namespace {
+
+// States given by two quantities without p or T: search the pressure at which
+// the flash at p and the first input gives the second. The quantity compared
+// falls with pressure along each such path, so the grid finds one root.
+template <class Flash, class Compare>
+State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare) {
+  auto mismatch = [&](double p) {
+    const State state = flash(p);
+    return state.exists ? compare(state) : kNaN;
+  };
+  const double lo = std::fmin(model.p_triple(), 1.0), hi = model.p_max();
+  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  return std::isnan(p) ? State{} : flash(p);
+}
+
+}  // namespace
+
+State FluidModel::at_hs(double h, double s) const {
+  if (!finite(h, s)) return State{};
+  return search_pressure(
+      *this, [&](double p) { return at_ph(p, h); }, [&](const State& st) { return st.s - s; });
+}
+
+State FluidModel::at_hv(double h, double v) const {
+  if (!finite(h, v) || !(v > 0.0)) return State{};
+  return search_pressure(
+      *this, [&](double p) { return at_ph(p, h); },
+      [&](const State& st) { return 1.0 / st.rho - v; });
+}
+
+State FluidModel::at_vs(double v, double s) const {
+  if (!finite(v, s) || !(v > 0.0)) return State{};
+  return search_pressure(
+      *this, [&](double p) { return at_ps(p, s); },
+      [&](const State& st) { return 1.0 / st.rho - v; });
+}
+
+}  // namespace refeng

@@ -1,0 +1,137 @@
+// The one-dimensional searches the flashes use. Every search is bracketed and
+// capped, so none can run away or loop forever.
+#ifndef REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+#define REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+
+#include <cmath>
+#include <limits>
+
+namespace refeng {
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr int kMaxIterations = 80;
+inline constexpr double kRelativeTolerance = 1e-14;
+
+// A root of f in [a, b], where f(a) and f(b) have opposite signs (fa, fb given).
+// f(x, value, slope) sets f and its derivative and returns false where f cannot
+// be evaluated. Newton steps, with bisection wherever a step leaves the bracket.
+template <class F>
+double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double x) {
+  if (fa == 0.0) return a;
+  if (fb == 0.0) return b;
+  if (!(fa * fb < 0.0)) return kNaN;
+  for (int i = 0; i < kMaxIterations; ++i) {
+    if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
+    double value = 0.0, slope = 0.0;
+    if (!f(x, value, slope)) return kNaN;
+    if (value == 0.0) return x;
+    if ((value < 0.0) == (fa < 0.0)) {
+      a = x;
+      fa = value;
+    } else {
+      b = x;
+      fb = value;
+    }
+    double next = x - value / slope;
+    if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
+    if (std::fabs(next - x) <= kRelativeTolerance * std::fabs(x) ||
+        std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) {
+      return next;
+    }
+    x = next;
+  }
+  return kNaN;
+}
+
+// A root of g in [a, b] without derivatives (the Illinois form of regula
+// falsi), where g(a) and g(b) have opposite signs. g returns NaN where it
+// cannot be evaluated.
+template <class G>
+double regula_falsi(G&& g, double a, double ga, double b, double gb) {
+  if (ga == 0.0) return a;
+  if (gb == 0.0) return b;
+  if (!(ga * gb < 0.0)) return kNaN;
+  int side = 0;
+  for (int i = 0; i < kMaxIterations; ++i) {
+    double x = (a * gb - b * ga) / (gb - ga);
+    if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
+    const double gx = g(x);
+    if (std::isnan(gx)) return kNaN;
+    if (gx == 0.0 || std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return x;
+    if ((gx < 0.0) == (gb < 0.0)) {
+      b = x;
+      gb = gx;
+      if (side == -1) ga *= 0.5;
+      side = -1;
+    } else {
+      a = x;
+      ga = gx;
+      if (side == 1) gb *= 0.5;
+      side = 1;
+    }
+  }
+  return kNaN;
+}
+
+// Where g, defined at `inside` and not at `outside`, stops being defined:
+// bisection in log x, returning the last point found inside, with g there.
+template <class G>
+double edge_of_domain(G&& g, double inside, double outside, double& g_edge) {
+  g_edge = g(inside);
+  for (int i = 0; i < 60; ++i) {
+    const double middle = std::sqrt(inside * outside);
+    const double g_middle = g(middle);
+    if (std::isnan(g_middle)) {
+      outside = middle;
+    } else {
+      inside = middle;
+      g_edge = g_middle;
+    }
+    if (std::fabs(outside - inside) <= kRelativeTolerance * inside) break;
+  }
+  return inside;
+}
+
+// The first root of g on [lo, hi] (0 < lo < hi) counted from lo, found on a
+// logarithmic grid of `points` nodes and then refined; NaN where g changes sign
+// nowhere. Where g is undefined (NaN) the grid looks for the edge of where it
+// is defined, so that a root next to that edge is not missed.
+template <class G>
+double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
+  const double step = std::log(hi / lo) / (points - 1);
+  double previous_x = kNaN, previous_g = kNaN;
+  auto sign_change = [](double a, double b) { return (a < 0.0) != (b < 0.0); };
+  for (int i = 0; i < points; ++i) {
+    const double x = i + 1 == points ? hi : lo * std::exp(step * i);
+    double gx = g(x);
+    if (gx == 0.0) return x;
+    if (std::isnan(gx) && !std::isnan(previous_g)) {
+      // Leaving the domain: the last defined point takes this node's place.
+      double g_edge = 0.0;
+      const double edge = edge_of_domain(g, previous_x, x, g_edge);
+      if (sign_change(previous_g, g_edge))
+        return regula_falsi(g, previous_x, previous_g, edge, g_edge);
+      previous_g = kNaN;
+      continue;
+    }
+    if (std::isnan(gx)) continue;
+    if (std::isnan(previous_g) && i > 0) {
+      // Entering the domain: compare with its first point.
+      const double before = lo * std::exp(step * (i - 1));
+      double g_edge = 0.0;
+      const double edge = edge_of_domain(g, x, before, g_edge);
+      previous_x = edge;
+      previous_g = g_edge;
+    }
+    if (!std::isnan(previous_g) && sign_change(previous_g, gx)) {
+      return regula_falsi(g, previous_x, previous_g, x, gx);
+    }
+    previous_x = x;
+    previous_g = gx;
+  }
+  return kNaN;
+}
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H

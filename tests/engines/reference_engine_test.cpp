@@ -1,0 +1,475 @@
+// The reference libraries answer as an engineer expects: the check states of
+// each fluid's equation of state through the exports, every flash back to its
+// inputs, bad input as NaN or status 2, and derivatives that agree with the
+// slopes of the values themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engines/reference_library.h"
+
+namespace {
+
+using namespace reference_test;
+using RefrigerantProperties::GenRefPropertiesAll;
+using RefrigerantProperties::SatRefProperties;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// GenRefPropertiesAll fields, numbered from 0.
+enum GenField { kT, kP, kX, kH, kS, kRho, kV, kTs, kDTsh, kCp, kCpCv, kC, kNis, kU };
+// SatRefProperties fields.
+enum SatField { kTsat, kPsat, kHl, kHv, kSl, kSv, kRhol, kRhov };
+
+double relative(double value, double reference, double scale) {
+  return std::fabs(value - reference) / std::fmax(std::fabs(reference), scale);
+}
+
+class ReferenceFluid : public ::testing::TestWithParam<std::string> {
+ protected:
+  Refrigerant& engine() { return *library(GetParam()).engine; }
+  std::vector<CheckState> singles() {
+    std::vector<CheckState> out;
+    for (const CheckState& c : check_states(GetParam())) {
+      if (!c.saturation) out.push_back(c);
+    }
+    return out;
+  }
+  std::vector<CheckState> saturations() {
+    std::vector<CheckState> out;
+    for (const CheckState& c : check_states(GetParam())) {
+      if (c.saturation) out.push_back(c);
+    }
+    return out;
+  }
+};
+
+// h and s have arbitrary zeros: compare them on the scale of 10 kJ/kg and
+// 10 J/(kg K), the size of a small change of state.
+constexpr double kEnthalpyScale = 1e4, kEntropyScale = 10.0;
+
+TEST_P(ReferenceFluid, SinglePhaseCheckStatesAtTheirTemperatureAndDensity) {
+  for (const CheckState& c : singles()) {
+    GenRefPropertiesAll r{};
+    int status = 0;
+    engine().computeGenValues_Tv(c.T, 1.0 / c.rho, r, status);
+    ASSERT_EQ(status, 0) << "T = " << c.T << ", rho = " << c.rho;
+    EXPECT_LT(relative(r.field[kP], c.p, 0.0), 1e-12) << c.T << " " << c.rho;
+    EXPECT_LT(relative(r.field[kH], c.h, kEnthalpyScale), 1e-12) << c.T << " " << c.rho;
+    EXPECT_LT(relative(r.field[kS], c.s, kEntropyScale), 1e-12) << c.T << " " << c.rho;
+    EXPECT_LT(relative(r.field[kCp], c.cp, 0.0), 1e-12) << c.T << " " << c.rho;
+    EXPECT_LT(relative(r.field[kCp] / r.field[kCpCv], c.cv, 0.0), 1e-12) << c.T << " " << c.rho;
+    EXPECT_LT(relative(r.field[kC], c.w, 0.0), 1e-12) << c.T << " " << c.rho;
+  }
+}
+
+// From each check state's p and h (or p and T, p and s, ...) the flashes find
+// its temperature and density again.
+TEST_P(ReferenceFluid, FlashesFindTheCheckStatesAgain) {
+  Refrigerant& e = engine();
+  for (const CheckState& c : singles()) {
+    SCOPED_TRACE("T = " + std::to_string(c.T) + " K, rho = " + std::to_string(c.rho));
+    EXPECT_LT(relative(e.T_ph(c.p, c.h), c.T, 0.0), 1e-10);
+    EXPECT_LT(relative(e.rho_ph(c.p, c.h), c.rho, 0.0), 1e-9);
+    EXPECT_LT(relative(e.s_ph(c.p, c.h), c.s, kEntropyScale), 1e-10);
+    EXPECT_LT(relative(e.h_pT(c.p, c.T), c.h, kEnthalpyScale), 1e-10);
+    EXPECT_LT(relative(e.h_ps(c.p, c.s), c.h, kEnthalpyScale), 1e-10);
+    struct Pair {
+      const char* name;
+      std::function<void(GenRefPropertiesAll&, int&)> call;
+    };
+    const Pair pairs[] = {
+        {"pT", [&](auto& r, int& st) { e.computeGenValues_pT(c.p, c.T, r, st); }},
+        {"ph", [&](auto& r, int& st) { e.computeGenValues_ph(c.p, c.h, r, st); }},
+        {"ps", [&](auto& r, int& st) { e.computeGenValues_ps(c.p, c.s, r, st); }},
+        {"pv", [&](auto& r, int& st) { e.computeGenValues_pv(c.p, 1 / c.rho, r, st); }},
+        {"Ts", [&](auto& r, int& st) { e.computeGenValues_Ts(c.T, c.s, r, st); }},
+        {"Tv", [&](auto& r, int& st) { e.computeGenValues_Tv(c.T, 1 / c.rho, r, st); }},
+        {"hs", [&](auto& r, int& st) { e.computeGenValues_hs(c.h, c.s, r, st); }},
+        {"hv", [&](auto& r, int& st) { e.computeGenValues_hv(c.h, 1 / c.rho, r, st); }},
+        {"vs", [&](auto& r, int& st) { e.computeGenValues_vs(1 / c.rho, c.s, r, st); }},
+    };
+    for (const Pair& pair : pairs) {
+      GenRefPropertiesAll r{};
+      int status = 0;
+      pair.call(r, status);
+      ASSERT_EQ(status, 0) << pair.name;
+      EXPECT_LT(relative(r.field[kT], c.T, 0.0), 1e-9) << pair.name;
+      EXPECT_LT(relative(r.field[kRho], c.rho, 0.0), 1e-8) << pair.name;
+      EXPECT_LT(relative(r.field[kH], c.h, kEnthalpyScale), 1e-9) << pair.name;
+    }
+  }
+}
+
+TEST_P(ReferenceFluid, SaturationCheckStates) {
+  Refrigerant& e = engine();
+  const double Tc = e.Tc();
+  for (const CheckState& c : saturations()) {
+    SCOPED_TRACE("T = " + std::to_string(c.T) + " K");
+    const double tolerance = Tc - c.T < 0.5 ? 1e-8 : 1e-10;
+    EXPECT_LT(relative(e.p_Tx(c.T, 0.0), c.p, 0.0), tolerance);
+    SatRefProperties r{};
+    int status = 0;
+    e.computeSatValues_Tx(c.T, 0.5, r, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_LT(relative(r.field[kTsat], c.T, 0.0), 1e-12);
+    EXPECT_LT(relative(r.field[kRhol], c.rho, 0.0), tolerance);
+    EXPECT_LT(relative(r.field[kRhov], c.rhoV, 0.0), tolerance);
+    EXPECT_LT(relative(r.field[kHl], c.h, kEnthalpyScale), tolerance);
+    EXPECT_LT(relative(r.field[kHv], c.hV, kEnthalpyScale), tolerance);
+    EXPECT_LT(relative(r.field[kSl], c.s, kEntropyScale), tolerance);
+    EXPECT_LT(relative(r.field[kSv], c.sV, kEntropyScale), tolerance);
+    // The same saturation from its pressure.
+    EXPECT_LT(relative(e.T_px(c.p, 0.3), c.T, 0.0), 1e-11);
+    EXPECT_LT(relative(e.rhosl_px(c.p, 0.3), c.rho, 0.0), 1e2 * tolerance);
+    EXPECT_LT(relative(e.Cpsl_px(c.p, 0.3), c.cp, 0.0), 1e3 * tolerance);
+    EXPECT_LT(relative(e.csl_px(c.p, 0.3), c.w, 0.0), 1e3 * tolerance);
+  }
+}
+
+// States across the phase diagram: from the two inputs of each pair, the
+// state's own values of those inputs come back.
+TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
+  Refrigerant& e = engine();
+  const double Tc = e.Tc(), pc = e.pc(), Tlow = e.Tlow(), Thigh = e.Thigh();
+  struct Seed {
+    const char* region;
+    double p, T, x;  // x set: a two-phase state at p
+  };
+  const double p_low = e.p_Tx(Tlow + 0.3 * (Tc - Tlow), 0.0);
+  const double p_mid = e.p_Tx(Tlow + 0.8 * (Tc - Tlow), 0.0);
+  const std::vector<Seed> seeds = {
+      {"subcooled liquid", p_mid, Tlow + 0.5 * (Tc - Tlow), kNaN},
+      {"superheated vapour", p_low, Tlow + 0.5 * (Tc - Tlow), kNaN},
+      {"supercritical", 1.5 * pc, 0.5 * (Tc + Thigh), kNaN},
+      {"gas above Tc", 0.5 * pc, 0.5 * (Tc + Thigh), kNaN},
+      {"two-phase, wet", p_low, kNaN, 0.2},
+      {"two-phase, dry", p_mid, kNaN, 0.9},
+  };
+  for (const Seed& seed : seeds) {
+    SCOPED_TRACE(seed.region);
+    GenRefPropertiesAll s{};
+    int status = 0;
+    if (std::isnan(seed.x)) {
+      e.computeGenValues_pT(seed.p, seed.T, s, status);
+    } else {
+      e.computeGenValues_Tx(e.T_px(seed.p, seed.x), seed.x, s, status);
+    }
+    ASSERT_EQ(status, 0);
+    const double T = s.field[kT], p = s.field[kP], h = s.field[kH], st = s.field[kS],
+                 v = s.field[kV], x = s.field[kX], Ts = s.field[kTs], dTsh = s.field[kDTsh];
+    const bool two_phase = !std::isnan(seed.x);
+    // Each pair's inputs as fields of the record, whether the pair fixes a
+    // state here, and whether that state is the only one with those inputs:
+    // searches along a path in pressure ((h, x), (s, dTsh), ...) may meet
+    // several, and (T, h) meets a two-phase state before a compressed liquid.
+    struct Pair {
+      const char* name;
+      GenField first, second;
+      std::function<void(GenRefPropertiesAll&, int&)> call;
+      bool defined, unique;
+    };
+    const bool below_pc = p < pc;
+    const bool single_below_pc = below_pc && !two_phase;
+    const bool liquid = !two_phase && x < 0.0;
+    const Pair pairs[] = {
+        {"ph", kP, kH, [&](auto& r, int& c) { e.computeGenValues_ph(p, h, r, c); }, true, true},
+        {"ps", kP, kS, [&](auto& r, int& c) { e.computeGenValues_ps(p, st, r, c); }, true, true},
+        {"pv", kP, kV, [&](auto& r, int& c) { e.computeGenValues_pv(p, v, r, c); }, true, true},
+        {"pT", kP, kT, [&](auto& r, int& c) { e.computeGenValues_pT(p, T, r, c); }, !two_phase,
+         true},
+        {"Th", kT, kH, [&](auto& r, int& c) { e.computeGenValues_Th(T, h, r, c); }, true, !liquid},
+        {"Ts", kT, kS, [&](auto& r, int& c) { e.computeGenValues_Ts(T, st, r, c); }, true, true},
+        {"Tv", kT, kV, [&](auto& r, int& c) { e.computeGenValues_Tv(T, v, r, c); }, true, true},
+        {"Tx", kT, kX, [&](auto& r, int& c) { e.computeGenValues_Tx(T, x, r, c); },
+         below_pc && T < Tc, true},
+        {"hs", kH, kS, [&](auto& r, int& c) { e.computeGenValues_hs(h, st, r, c); }, true, true},
+        {"hv", kH, kV, [&](auto& r, int& c) { e.computeGenValues_hv(h, v, r, c); }, true, true},
+        {"vs", kV, kS, [&](auto& r, int& c) { e.computeGenValues_vs(v, st, r, c); }, true, true},
+        {"Tsx", kTs, kX, [&](auto& r, int& c) { e.computeGenValues_Tsx(Ts, x, r, c); }, below_pc,
+         true},
+        {"Tsh", kTs, kH, [&](auto& r, int& c) { e.computeGenValues_Tsh(Ts, h, r, c); }, below_pc,
+         true},
+        {"Tsv", kTs, kV, [&](auto& r, int& c) { e.computeGenValues_Tsv(Ts, v, r, c); }, below_pc,
+         true},
+        {"Tss", kTs, kS, [&](auto& r, int& c) { e.computeGenValues_Tss(Ts, st, r, c); }, below_pc,
+         true},
+        {"pdTsh", kP, kDTsh, [&](auto& r, int& c) { e.computeGenValues_pdTsh(p, dTsh, r, c); },
+         single_below_pc, true},
+        {"TdTsh", kT, kDTsh, [&](auto& r, int& c) { e.computeGenValues_TdTsh(T, dTsh, r, c); },
+         single_below_pc, true},
+        {"TsdTsh", kTs, kDTsh, [&](auto& r, int& c) { e.computeGenValues_TsdTsh(Ts, dTsh, r, c); },
+         single_below_pc, true},
+        {"TTs", kT, kTs, [&](auto& r, int& c) { e.computeGenValues_TTs(T, Ts, r, c); },
+         single_below_pc, true},
+        {"hx", kH, kX, [&](auto& r, int& c) { e.computeGenValues_hx(h, x, r, c); }, below_pc,
+         false},
+        {"sx", kS, kX, [&](auto& r, int& c) { e.computeGenValues_sx(st, x, r, c); }, below_pc,
+         false},
+        {"vx", kV, kX, [&](auto& r, int& c) { e.computeGenValues_vx(v, x, r, c); }, below_pc,
+         false},
+        {"dTshx", kDTsh, kX, [&](auto& r, int& c) { e.computeGenValues_dTshx(dTsh, x, r, c); },
+         single_below_pc, false},
+        {"hdTsh", kH, kDTsh, [&](auto& r, int& c) { e.computeGenValues_hdTsh(h, dTsh, r, c); },
+         single_below_pc, false},
+        {"sdTsh", kS, kDTsh, [&](auto& r, int& c) { e.computeGenValues_sdTsh(st, dTsh, r, c); },
+         single_below_pc, false},
+        {"vdTsh", kV, kDTsh, [&](auto& r, int& c) { e.computeGenValues_vdTsh(v, dTsh, r, c); },
+         single_below_pc, false},
+    };
+    auto scale_of = [](GenField f) {
+      return f == kH ? kEnthalpyScale : f == kS ? kEntropyScale : f == kX || f == kDTsh ? 1.0 : 0.0;
+    };
+    for (const Pair& pair : pairs) {
+      if (!pair.defined) continue;
+      GenRefPropertiesAll r{};
+      int status = 0;
+      pair.call(r, status);
+      ASSERT_EQ(status, 0) << pair.name;
+      // The found state has the inputs' values...
+      for (GenField f : {pair.first, pair.second}) {
+        EXPECT_LT(relative(r.field[f], s.field[f], scale_of(f)), 1e-10)
+            << pair.name << ", field " << f;
+      }
+      if (!pair.unique) continue;
+      // ... and is the seed state.
+      EXPECT_LT(relative(r.field[kH], h, kEnthalpyScale), 1e-9) << pair.name;
+      EXPECT_LT(relative(r.field[kT], T, 0.0), 1e-9) << pair.name;
+      EXPECT_LT(relative(r.field[kP], p, 0.0), 1e-6) << pair.name;
+    }
+  }
+}
+
+// (T, h) where the saturated phases admit h is the two-phase state, although
+// a compressed liquid colder than its boiling point may share T and h.
+TEST_P(ReferenceFluid, TemperatureAndEnthalpyPreferTheTwoPhaseState) {
+  Refrigerant& e = engine();
+  const double T = e.Tlow() + 0.5 * (e.Tc() - e.Tlow());
+  const double h = e.h_pT(e.p_Tx(T, 0.0) * 1.5, T);
+  GenRefPropertiesAll r{};
+  int status = 0;
+  e.computeGenValues_Th(T, h, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(r.field[kT], T);
+  if (h > e.hsl_px(e.p_Tx(T, 0.0), 0.0)) {
+    EXPECT_GT(r.field[kX], 0.0);
+    EXPECT_LT(relative(r.field[kP], e.p_Tx(T, 0.0), 0.0), 1e-12);
+  }
+}
+
+// Every derivative export agrees with the slope of its quantity, taken here by
+// central differences of the exported values.
+TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
+  Refrigerant& e = engine();
+  const double Tc = e.Tc(), Tlow = e.Tlow();
+  const double p = e.p_Tx(Tlow + 0.7 * (Tc - Tlow), 0.0);
+  using Scalar = double (Refrigerant::*)(double, double);
+  struct Case {
+    const char* name;
+    Scalar value, by_x, by_p;
+  };
+  const Case cases[] = {
+      {"T", &Refrigerant::T_px, &Refrigerant::dTdx_px, &Refrigerant::dTdp_px},
+      {"Ts", &Refrigerant::Ts_px, &Refrigerant::dTsdx_px, &Refrigerant::dTsdp_px},
+      {"h", &Refrigerant::h_px, &Refrigerant::dhdx_px, &Refrigerant::dhdp_px},
+      {"s", &Refrigerant::s_px, &Refrigerant::dsdx_px, &Refrigerant::dsdp_px},
+      {"rho", &Refrigerant::rho_px, &Refrigerant::drhodx2_px, &Refrigerant::drhodp2_px},
+      {"hsl", &Refrigerant::hsl_px, &Refrigerant::dhsldx_px, &Refrigerant::dhsldp_px},
+      {"hsv", &Refrigerant::hsv_px, &Refrigerant::dhsvdx_px, &Refrigerant::dhsvdp_px},
+      {"rhosl", &Refrigerant::rhosl_px, &Refrigerant::drhosldx_px, &Refrigerant::drhosldp_px},
+      {"rhosv", &Refrigerant::rhosv_px, &Refrigerant::drhosvdx_px, &Refrigerant::drhosvdp_px},
+      {"ssl", &Refrigerant::ssl_px, &Refrigerant::dssldx_px, &Refrigerant::dssldp_px},
+      {"ssv", &Refrigerant::ssv_px, &Refrigerant::dssvdx_px, &Refrigerant::dssvdp_px},
+      {"Cpsl", &Refrigerant::Cpsl_px, &Refrigerant::dCpsldx_px, &Refrigerant::dCpsldp_px},
+      {"Cpsv", &Refrigerant::Cpsv_px, &Refrigerant::dCpsvdx_px, &Refrigerant::dCpsvdp_px},
+      {"csl", &Refrigerant::csl_px, &Refrigerant::dcsldx_px, &Refrigerant::dcsldp_px},
+      {"csv", &Refrigerant::csv_px, &Refrigerant::dcsvdx_px, &Refrigerant::dcsvdp_px},
+      {"hx", &Refrigerant::hx_px, &Refrigerant::dhxdx_px, &Refrigerant::dhxdp_px},
+      {"hp", &Refrigerant::hp_px, &Refrigerant::dhpdx_px, nullptr},
+  };
+  // Subcooled, two-phase and superheated states at p (x is the thermodynamic quality).
+  for (double x : {-0.15, 0.3, 1.2}) {
+    for (const Case& c : cases) {
+      const double dx = 1e-5, dp = 1e-5 * p;
+      const double slope_x = ((e.*c.value)(p, x + dx) - (e.*c.value)(p, x - dx)) / (2 * dx);
+      const double slope_p = ((e.*c.value)(p + dp, x) - (e.*c.value)(p - dp, x)) / (2 * dp);
+      const double scale_x = std::fabs((e.*c.value)(p, x)) * 1e-3;
+      const double scale_p = scale_x / p;
+      EXPECT_NEAR((e.*c.by_x)(p, x), slope_x, 1e-5 * std::fmax(std::fabs(slope_x), scale_x))
+          << c.name << " at x = " << x;
+      if (c.by_p == nullptr) continue;
+      EXPECT_NEAR((e.*c.by_p)(p, x), slope_p, 1e-5 * std::fmax(std::fabs(slope_p), scale_p))
+          << c.name << " at x = " << x;
+    }
+    if (x > 0.0 && x < 1.0) {
+      // Two-phase only: the derivatives of vx = v″ − v′ and of vp along x.
+      const double dx = 1e-5, dp = 1e-5 * p;
+      const double vx_by_p = (e.vx_px(p + dp, x) - e.vx_px(p - dp, x)) / (2 * dp);
+      const double vp_by_x = (e.vp_px(p, x + dx) - e.vp_px(p, x - dx)) / (2 * dx);
+      EXPECT_NEAR(e.dvxdp_px(p, x), vx_by_p, 1e-5 * std::fabs(vx_by_p));
+      EXPECT_NEAR(e.dvpdx_px(p, x), vp_by_x, 1e-5 * std::fabs(vp_by_x));
+      EXPECT_EQ(e.dvxdx_px(p, x), 0.0);
+      continue;
+    }
+    // Single phase only: Cp, CpCv, c and n_is.
+    const Case single_phase[] = {
+        {"Cp", &Refrigerant::Cp_px, &Refrigerant::dCpdx_px, &Refrigerant::dCpdp_px},
+        {"CpCv", &Refrigerant::CpCv_px, &Refrigerant::dCpCvdx_px, &Refrigerant::dCpCvdp_px},
+        {"c", &Refrigerant::c_px, &Refrigerant::dcdx_px, &Refrigerant::dcdp_px},
+        {"n_is", &Refrigerant::n_is_px, &Refrigerant::dn_isdx_px, &Refrigerant::dn_isdp_px},
+    };
+    for (const Case& c : single_phase) {
+      const double dx = 1e-5, dp = 1e-5 * p;
+      const double slope_x = ((e.*c.value)(p, x + dx) - (e.*c.value)(p, x - dx)) / (2 * dx);
+      const double slope_p = ((e.*c.value)(p + dp, x) - (e.*c.value)(p - dp, x)) / (2 * dp);
+      EXPECT_NEAR((e.*c.by_x)(p, x), slope_x, 1e-5 * std::fabs(slope_x)) << c.name << " " << x;
+      EXPECT_NEAR((e.*c.by_p)(p, x), slope_p, 1e-5 * std::fabs(slope_p)) << c.name << " " << x;
+    }
+  }
+}
+
+// Bad inputs and states that do not exist: NaN from every scalar, status 2
+// from every bundle, never a hang or an exception.
+TEST_P(ReferenceFluid, BadInputGivesNaNOrStatusTwo) {
+  Refrigerant& e = engine();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double Tlow = e.Tlow(), Thigh = e.Thigh(), Tc = e.Tc();
+  const double p_max = 1e10;  // above every equation's range
+  // Per input name, values that no state has, and one plausible value.
+  struct Input {
+    std::vector<double> bad;
+    double good;
+  };
+  auto input = [&](const std::string& name) -> Input {
+    if (name == "p") return {{kNaN, inf, -inf, 0.0, -1e5, p_max}, e.p_Tx(0.5 * (Tlow + Tc), 0.0)};
+    if (name == "T") return {{kNaN, inf, -inf, 0.0, Tlow - 1.0, Thigh + 1.0}, 0.5 * (Tlow + Tc)};
+    if (name == "Ts") return {{kNaN, inf, Tlow - 1.0, Tc + 1.0}, 0.5 * (Tlow + Tc)};
+    if (name == "v") return {{kNaN, inf, 0.0, -0.01}, 0.05};
+    return {{kNaN, inf, -inf}, name == "x" ? 0.5 : name == "dTsh" ? 5.0 : 1e3};
+  };
+  int checked = 0;
+  auto two_input_case = [&](const char* op, const char* a, const char* b, auto&& call) {
+    const Input ia = input(a), ib = input(b);
+    for (double bad : ia.bad) {
+      const bool failed = call(bad, ib.good);
+      EXPECT_TRUE(failed) << op << "(" << a << " = " << bad << ", " << b << " = " << ib.good << ")";
+      ++checked;
+    }
+    for (double bad : ib.bad) {
+      const bool failed = call(ia.good, bad);
+      EXPECT_TRUE(failed) << op << "(" << a << " = " << ia.good << ", " << b << " = " << bad << ")";
+      ++checked;
+    }
+  };
+#define REFDLL_TWO_INPUTS(slot, family, name, a, b) \
+  two_input_case(#name, #a, #b, [&](double u, double w) { return std::isnan(e.name(u, w)); });
+#define REFDLL_WITH_STATUS(slot, family, name, a, b)      \
+  two_input_case(#name, #a, #b, [&](double u, double w) { \
+    int status = 0;                                       \
+    const bool nan = std::isnan(e.name(u, w, status));    \
+    return nan && status == 2;                            \
+  });
+#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied) \
+  two_input_case(#name, #a, #b, [&](double u, double w) {                \
+    RefrigerantProperties::Record record{};                              \
+    int status = 0;                                                      \
+    e.name(u, w, record, status);                                        \
+    return status == 2;                                                  \
+  });
+#include "engine/operations.def"
+  EXPECT_GT(checked, 1000);
+  for (double p : {kNaN, -1.0, 0.0, p_max}) EXPECT_TRUE(std::isnan(e.dTglide_p(p))) << p;
+}
+
+TEST_P(ReferenceFluid, RecordsAreNamedWithUnits) {
+  const Library& lib = library(GetParam());
+  ASSERT_NE(lib.field_names, nullptr);
+  EXPECT_STREQ(lib.field_names("pxProperties"), "p [Pa],x [kg/kg]");
+  const std::string sat = lib.field_names("SatRefProperties");
+  EXPECT_EQ(sat.rfind("Ts [K],p [Pa],hsl [J/kg],hsv [J/kg],", 0), 0u) << sat;
+  EXPECT_EQ(lib.field_names("NoSuchRecord"), nullptr);
+  EXPECT_EQ(lib.field_names(nullptr), nullptr);
+}
+
+TEST_P(ReferenceFluid, DescribesItself) {
+  Refrigerant& e = engine();
+  EXPECT_EQ(std::string(e.getName()), GetParam());
+  EXPECT_EQ(e.getRefComNum(), 1);
+  EXPECT_NE(std::string(e.getVersionInfo()).find("equation of state"), std::string::npos);
+  EXPECT_EQ(e.dTglide_p(e.p_Tx(0.5 * (e.Tlow() + e.Tc()), 0.0)), 0.0);
+  RefrigerantProperties::ConcentrationProperties concentration{};
+  e.computeConcentration_px(e.pbegin() * 2, 0.5, concentration);
+  EXPECT_EQ(concentration.field[0], 1.0);
+  EXPECT_EQ(concentration.field[20], 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fluids, ReferenceFluid, ::testing::ValuesIn(fluids()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+// The R134a table of its paper at 0 °C, to the printed digits.
+TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
+  Refrigerant& e = *library("R134a").engine;
+  SatRefProperties r{};
+  int status = 0;
+  e.computeSatValues_Tx(273.15, 0.0, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(r.field[kPsat], 292.80e3, 0.005e3);
+  EXPECT_NEAR(r.field[kRhol], 1294.8, 0.05);
+  EXPECT_NEAR(r.field[kHv], 398.60e3, 0.005e3);
+  EXPECT_NEAR(r.field[kSl], 1.0000e3, 0.00005e3);
+}
+
+// The engines keep no mutable state: many threads computing the same states
+// at once get, bit for bit, what one thread gets alone.
+TEST(Concurrency, ReferenceEnginesOnManyThreads) {
+  struct Call {
+    Refrigerant* engine;
+    double p, h;
+  };
+  std::vector<Call> calls;
+  for (const char* name : {"R134a", "R744", "R290"}) {
+    Refrigerant* e = library(name).engine;
+    const double p = e->p_Tx(e->Tlow() + 0.6 * (e->Tc() - e->Tlow()), 0.0);
+    for (double x : {-0.1, 0.4, 1.3}) calls.push_back({e, p, e->h_px(p, x)});
+  }
+  auto results = [&] {
+    std::vector<double> out;
+    for (const Call& c : calls) {
+      GenRefPropertiesAll r{};
+      int status = 0;
+      c.engine->computeGenValues_ph(c.p, c.h, r, status);
+      out.insert(out.end(), std::begin(r.field), std::end(r.field));
+      out.push_back(c.engine->dhdp_px(c.p, c.engine->x_ph(c.p, c.h)));
+    }
+    return out;
+  };
+  const std::vector<double> alone = results();
+  std::vector<std::thread> threads;
+  std::vector<int> differing(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const std::vector<double> mine = results();
+        for (size_t i = 0; i < mine.size(); ++i) {
+          differing[t] += std::memcmp(&mine[i], &alone[i], sizeof(double)) != 0;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
+}
+
+}  // namespace
