@@ -238,11 +238,11 @@ void SaturationCurve::place_anchors() {
 // coefficients of every series are below 1e-14 (the series are of logarithms:
 // that is relative error) or below the noise of its solved values, or until it
 // is 1e-5 of the range wide. Towards T_c the pieces halve down to s = 2e-5
-// (T_c − T = 4e-10 T_c): the equilibrium itself is known only to about
-// 30 ε/s² there (the isotherms are flat; ε of long double, in which the solve
-// finishes close to T_c), so the last piece, [0, 2e-5], runs from the critical
-// point to the solved state at its end: straight in s for the densities
-// (ρ − ρ_c ∝ s as T → T_c), and in T for ln p.
+// (T_c − T = 4e-10 T_c), where the equilibrium itself is known less and less
+// precisely (the isotherms flatten; the solve finishes in long double there),
+// so the last piece, [0, 2e-5], runs from the critical point to the solved
+// state at its end: straight in s for the densities (ρ − ρ_c ∝ s as T → T_c),
+// and in T for ln p.
 void SaturationCurve::build_expansions() {
   if (!std::isfinite(critical_.T) || anchors_.size() < 2) return;
   const double s_max = s_of(T_min_);
