@@ -1,8 +1,9 @@
 // The Helmholtz-energy kernel: α⁰ and αʳ with their partial derivatives up to
 // third order, in one pass over a Layout, on any number type S that has the
-// arithmetic of double, std::log and exp_of (double in the library; the
-// tests run it on std::complex<double> to check its derivatives by complex
-// steps).
+// arithmetic of double, std::log and exp_of: double in the hot path, long
+// double where the saturation solve needs more digits close to the critical
+// point, and std::complex<double> in the tests, which check the derivatives by
+// complex steps.
 //
 // Every analytic residual term is n·exp(f(δ) + g(τ)), with f = d ln δ + F(δ)
 // and g = t ln τ + G(τ). Its derivatives follow from x₁ = δf′, x₂ = δ²f″,
@@ -30,10 +31,12 @@ struct Jet {
 };
 
 inline double real_part(double x) { return x; }
+inline double real_part(long double x) { return static_cast<double>(x); }
 inline double real_part(const std::complex<double>& x) { return x.real(); }
 
 // The exponential of the hot path: the inline one for double.
 inline double exp_of(double x) { return fast_exp(x); }
+inline long double exp_of(long double x) { return std::exp(x); }
 inline std::complex<double> exp_of(const std::complex<double>& x) { return std::exp(x); }
 
 template <class S>
