@@ -12,7 +12,7 @@
 
 #include "engines/core/chebyshev.h"
 #include "engines/core/saturation.h"
-#include "engines/reference/phase_values.h"
+#include "engines/core/phase_values.h"
 
 namespace refeng {
 

@@ -5,7 +5,7 @@
 #ifndef REFDLL_ENGINES_TRANSPORT_TRANSPORT_H
 #define REFDLL_ENGINES_TRANSPORT_TRANSPORT_H
 
-#include "engines/reference/dual.h"
+#include "engines/core/dual.h"
 #include "engines/reference/fluid_model.h"
 
 namespace refeng {
