@@ -83,6 +83,10 @@ double FluidModel::density(double p, double T, Side side) const {
   SaturationPoint sat{};
   if (T < T_critical() && saturation_.at_T(T, sat)) {
     const bool liquid = side == Side::liquid || (side == Side::any && p > sat.p);
+    // At the saturation pressure, within its rounding: the saturated phase.
+    if (side != Side::any && std::fabs(p - sat.p) <= 1e-13 * p) {
+      return liquid ? sat.rho_liquid : sat.rho_vapour;
+    }
     if (liquid) {
       lo = sat.rho_liquid;
       f_lo = sat.p - p;
