@@ -5,6 +5,8 @@
 #ifndef REFDLL_ENGINES_TRANSPORT_CONFORMAL_STATE_H
 #define REFDLL_ENGINES_TRANSPORT_CONFORMAL_STATE_H
 
+#include <vector>
+
 #include "engines/core/helmholtz.h"
 #include "engines/reference/phase_values.h"
 
@@ -20,10 +22,34 @@ struct ConformalIterate {
   double jacobian[2][2] = {};  // rows αʳ, Z − 1; columns τ, δ
 };
 
-// Newton's method in (τ₀, δ₀) from (tau_start, delta_start) for the targets αʳ
-// and Z − 1; capped, and `found` false where it does not converge.
+// The search from `start`, capped at `budget` evaluations of the reference
+// fluid's αʳ; `found` false where it does not converge.
 ConformalIterate find_conformal_state(const HelmholtzEnergy& reference, double alpha_r,
-                                      double z_minus_1, double tau_start, double delta_start);
+                                      double z_minus_1, const ReducedState<double>& start,
+                                      int budget = 100);
+
+// Conformal states of one fluid in a reference fluid on a grid over the
+// fluid's (τ, ln δ), found once: a search started from their interpolation
+// takes a few steps, where one started from the fluid's own (τ, δ) takes many.
+// Immutable after construction.
+class ConformalStarts {
+ public:
+  ConformalStarts(const HelmholtzEnergy& fluid, const HelmholtzEnergy& reference);
+  // A starting point of the search for the fluid's (τ, δ).
+  ReducedState<double> start(double tau, double delta) const;
+
+ private:
+  static constexpr int kTauNodes = 24, kDeltaNodes = 32;
+  static constexpr double kDeltaLow = 1e-4, kDeltaHigh = 4.0;
+  static constexpr int kBuildBudget = 40;
+  // τ₀/τ and ln(δ₀/δ) at a node; NaN where no conformal state exists.
+  struct Ratios {
+    double tau, log_delta;
+  };
+  static int index(int i, int j) { return i * kDeltaNodes + j; }
+  std::vector<Ratios> ratios_;
+  double tau_low_, tau_step_, log_delta_step_;
+};
 
 // The conformal state as numbers of type Num: one more Newton step, taken in Num
 // arithmetic, from the converged iterate toward targets that carry derivatives,

@@ -31,12 +31,22 @@ Num not_a_number() {
 }
 
 // x^e, with x^0 = 1 and the slope e·x^(e−1), which is exact at x = 0 (where a
-// slope e·x^e/x is not) and for negative x with integer e.
-inline double power(double x, double e) { return e == 0.0 ? 1.0 : std::pow(x, e); }
+// slope e·x^e/x is not) and for negative x with integer e. The derivative form
+// gives the same value as the plain one.
+inline double power(double x, double e) {
+  // Small integer exponents, the most common, by multiplication.
+  if (e == std::trunc(e) && std::fabs(e) <= 8.0) {
+    const int k = static_cast<int>(std::fabs(e));
+    double r = 1.0;
+    for (int i = 0; i < k; ++i) r *= x;
+    return e < 0.0 ? 1.0 / r : r;
+  }
+  return std::pow(x, e);
+}
 template <int N>
 Dual<N> power(const Dual<N>& x, double e) {
   if (e == 0.0) return Dual<N>(1.0);
-  return chain(x, std::pow(x.v, e), e * std::pow(x.v, e - 1.0));
+  return chain(x, power(x.v, e), e * power(x.v, e - 1.0));
 }
 
 inline double magnitude(double x) { return std::fabs(x); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engines/reference/phase_values.h"
 #include "engines/transport/conformal_state.h"
@@ -136,10 +137,13 @@ TransportModel::TransportModel(const FluidTable& fluid, const HelmholtzEnergy& e
       T_min_(fluid.eos.T_min),
       T_max_(fluid.eos.T_max),
       T_critical_(std::fmax(fluid.eos.T_reducing, fluid.critical.T)) {
-  auto reference_of = [](const FluidTable* table) {
+  auto reference_of = [&eos](const FluidTable* table) {
     const ViscosityModel* model = table->transport.viscosity;
-    return Reference{table, HelmholtzEnergy(table->eos),
-                     model ? lennard_jones_of(*model, table->eos) : LennardJones{}};
+    HelmholtzEnergy reference(table->eos);
+    ConformalStarts starts(eos, reference);
+    return Reference{table, std::move(reference),
+                     model ? lennard_jones_of(*model, table->eos) : LennardJones{},
+                     std::move(starts)};
   };
   if (viscosity_) {
     viscosity_lennard_jones_ = lennard_jones_of(*viscosity_, fluid.eos);
@@ -198,10 +202,10 @@ template <class Num>
 bool TransportModel::conformal(const Reference& reference, const Point<Num>& at, Num& T0,
                                Num& rho0) const {
   const Num z_minus_1 = at.reduced.delta * at.alpha.ar_d;
-  // Starting from T₀ = T·T_r,ref/T_r and ρ₀ = ρ·ρ_r,ref/ρ_r: the fluid's own (τ, δ).
+  const double tau = value_of(at.reduced.tau), delta = value_of(at.reduced.delta);
   const ConformalIterate iterate =
       find_conformal_state(reference.eos, value_of(at.alpha.ar), value_of(z_minus_1),
-                           value_of(at.reduced.tau), value_of(at.reduced.delta));
+                           reference.starts.start(tau, delta));
   if (!iterate.found) return false;
   const ReducedState<Num> s = conformal_state(iterate, at.alpha.ar, z_minus_1);
   T0 = reference.fluid->eos.T_reducing / s.tau;

@@ -11,6 +11,7 @@
 
 #include "engines/core/helmholtz.h"
 #include "engines/reference/dual.h"
+#include "engines/transport/conformal_state.h"
 #include "engines/transport/correlations.h"
 #include "fluids/fluid_table.h"
 
@@ -52,6 +53,7 @@ class TransportModel {
     const FluidTable* fluid;
     HelmholtzEnergy eos;
     transport::LennardJones lennard_jones;  // of its viscosity model
+    transport::ConformalStarts starts;
   };
   enum class CriticalTerm { none, olchowy_sengers, ammonia };
   template <class Num>

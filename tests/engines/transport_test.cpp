@@ -424,7 +424,7 @@ TEST(CorrespondingStates, ConformalStateMeetsBothConditions) {
     const double tau = kR32.eos.T_reducing / c.T, delta = c.rho / kR32.eos.rho_reducing;
     const HelmholtzDerivatives a = r32.residual(tau, delta, 1);
     const transport::ConformalIterate s =
-        transport::find_conformal_state(propane, a.a, delta * a.a_d, tau, delta);
+        transport::find_conformal_state(propane, a.a, delta * a.a_d, {tau, delta});
     ASSERT_TRUE(s.found) << c.T << " K, " << c.rho;
     const ReducedState<double> at = transport::conformal_state(s, a.a, delta * a.a_d);
     const HelmholtzDerivatives b = propane.residual(at.tau, at.delta, 1);
