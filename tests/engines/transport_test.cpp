@@ -300,25 +300,31 @@ void expect_derivatives(const char* what, const Dual<2>& exact, double d_dT, dou
       << what << " d/drho " << exact.d[1] << " vs " << d_drho;
 }
 
+// The derivative form of a property (exact) against the plain one (value).
+template <class Exact, class Value>
+void expect_exact_derivatives_of(const std::string& what, Exact exact, Value value, double T,
+                                 double rho) {
+  const Dual<2> d = exact(Dual<2>::variable(T, 0), Dual<2>::variable(rho, 1));
+  EXPECT_DOUBLE_EQ(d.v, value(T, rho)) << what;
+  expect_derivatives(what.c_str(), d,
+                     numerical_derivative([&](double x) { return value(x, rho); }, T),
+                     numerical_derivative([&](double x) { return value(T, x); }, rho));
+}
+
 void expect_exact_derivatives(const Transport& t, double T, double rho_molar,
                               const std::string& where) {
+  const TransportModel& m = t.model;
   const double rho = t.mass(rho_molar);
-  const Dual<2> T_d = Dual<2>::variable(T, 0), rho_d = Dual<2>::variable(rho, 1);
-  if (t.model.has_viscosity()) {
-    const Dual<2> eta = t.model.viscosity(T_d, rho_d);
-    EXPECT_DOUBLE_EQ(eta.v, t.model.viscosity(T, rho)) << where;
-    expect_derivatives(
-        (where + " viscosity").c_str(), eta,
-        numerical_derivative([&](double x) { return t.model.viscosity(x, rho); }, T),
-        numerical_derivative([&](double x) { return t.model.viscosity(T, x); }, rho));
+  if (m.has_viscosity()) {
+    expect_exact_derivatives_of(
+        where + " viscosity", [&](const Dual<2>& x, const Dual<2>& y) { return m.viscosity(x, y); },
+        [&](double x, double y) { return m.viscosity(x, y); }, T, rho);
   }
-  if (t.model.has_conductivity()) {
-    const Dual<2> lambda = t.model.conductivity(T_d, rho_d);
-    EXPECT_DOUBLE_EQ(lambda.v, t.model.conductivity(T, rho)) << where;
-    expect_derivatives(
-        (where + " conductivity").c_str(), lambda,
-        numerical_derivative([&](double x) { return t.model.conductivity(x, rho); }, T),
-        numerical_derivative([&](double x) { return t.model.conductivity(T, x); }, rho));
+  if (m.has_conductivity()) {
+    expect_exact_derivatives_of(
+        where + " conductivity",
+        [&](const Dual<2>& x, const Dual<2>& y) { return m.conductivity(x, y); },
+        [&](double x, double y) { return m.conductivity(x, y); }, T, rho);
   }
 }
 
