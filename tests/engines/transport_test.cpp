@@ -36,7 +36,8 @@ struct Transport {
 
 // The saturated liquid and vapour at 273.15 K (molar density), with η [µPa s]
 // and λ [mW/(m K)] as the fluid data's documentation prints them (section
-// 5.7); NaN: "n/a". R717's λ is given without its critical term.
+// 5.7); NaN: "n/a". R717's λ is given without its critical term. R32 and the
+// R1234ze(E) liquid are compared by the tests after this one, which say why.
 struct SaturationCase {
   const FluidTable* fluid;
   const char* phase;
@@ -439,7 +440,7 @@ TEST(CorrespondingStates, ConformalStateMeetsBothConditions) {
   }
 }
 
-// R32's vapour below about 235 K is more imperfect than propane's at any
+// Much of R32's vapour below 234 K is more imperfect than propane's at any
 // temperature: no conformal state exists, and the conductivity is not modelled.
 TEST(CorrespondingStates, NoConformalStateNoConductivity) {
   const Transport t(kR32);
@@ -447,6 +448,8 @@ TEST(CorrespondingStates, NoConformalStateNoConductivity) {
   EXPECT_TRUE(std::isnan(t.model.conductivity(180.0, rho)));
   EXPECT_FALSE(std::isnan(t.model.viscosity(180.0, rho)));
   EXPECT_FALSE(std::isnan(t.model.conductivity(180.0, t.mass(25000.0))));  // its liquid
+  // Above 234 K the saturated vapour has one (ρ″ ≈ 129 mol/m³ at 240 K).
+  EXPECT_FALSE(std::isnan(t.model.conductivity(240.0, t.mass(125.0))));
 }
 
 }  // namespace
