@@ -114,6 +114,10 @@ Dual<N> log(const Dual<N>& a) {
   return chain(a, std::log(a.v), 1.0 / a.v);
 }
 template <int N>
+Dual<N> atan(const Dual<N>& a) {
+  return chain(a, std::atan(a.v), 1.0 / (1.0 + a.v * a.v));
+}
+template <int N>
 Dual<N> pow(const Dual<N>& a, double exponent) {
   const double power = std::pow(a.v, exponent);
   return chain(a, power, exponent * power / a.v);

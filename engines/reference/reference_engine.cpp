@@ -110,7 +110,8 @@ const char* record_field_names(const char* record_type) {
   return nullptr;
 }
 
-ReferenceEngine::ReferenceEngine(const FluidTable& fluid) : model_(fluid), transport_(model_) {
+ReferenceEngine::ReferenceEngine(const FluidTable& fluid)
+    : model_(fluid), transport_(fluid, model_.eos()) {
   composition_ = std::string(fluid.name) + "=1 (mass fraction)";
   version_ =
       std::string("refdll reference library " REFDLL_ENGINE_VERSION "; equation of state: ") +
