@@ -239,6 +239,22 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   return D;
 }
 
+// Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases,
+// with its derivative along x at constant p, where the phases' slopes along
+// the saturation curve stay fixed.
+Dual<1> Evaluation::homogeneous_sound_speed() {
+  const Local<double>& L = values(true);
+  const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
+  const Dual<1> x = Dual<1>::variable(L.quality, 0);
+  const double vl = 1.0 / L.liquid.rho, vv = 1.0 / L.vapour.rho;
+  const double dvl = -D.liquid.rho.d[0] * vl * vl, dvv = -D.vapour.rho.d[0] * vv * vv;
+  const Dual<1> dx_dp =
+      -lever(x, Dual<1>(D.liquid.s.d[0]), Dual<1>(D.vapour.s.d[0])) / (L.vapour.s - L.liquid.s);
+  const Dual<1> v = lever(x, Dual<1>(vl), Dual<1>(vv));
+  const Dual<1> dv_dp = lever(x, Dual<1>(dvl), Dual<1>(dvv)) + (vv - vl) * dx_dp;
+  return sqrt(-v * v / dv_dp);
+}
+
 double Evaluation::value(Quantity q) {
   const Local<double>& L = values(needs_saturation(q));
   switch (q) {
@@ -253,17 +269,10 @@ double Evaluation::value(Quantity q) {
     case Quantity::c:
     case Quantity::n_is:
       if (L.exists && L.two_phase) {
-        // Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases.
-        const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
-        const double x = L.quality;
-        const double dvl = -D.liquid.rho.d[0] / (L.liquid.rho * L.liquid.rho);
-        const double dvv = -D.vapour.rho.d[0] / (L.vapour.rho * L.vapour.rho);
-        const double dx_dp =
-            -lever(x, D.liquid.s.d[0], D.vapour.s.d[0]) / (L.vapour.s - L.liquid.s);
-        const double v = lever(x, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho);
-        const double dv_dp = lever(x, dvl, dvv) + (1.0 / L.vapour.rho - 1.0 / L.liquid.rho) * dx_dp;
-        const double c = std::sqrt(-v * v / dv_dp);
-        return q == Quantity::c ? c : c * c / (v * L.p);
+        const Dual<1> c = homogeneous_sound_speed();
+        return q == Quantity::c
+                   ? c.v
+                   : c.v * c.v / (L.p * lever(L.quality, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho));
       }
       break;
     default: break;
@@ -297,10 +306,21 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
     case Quantity::rhox_p: return kNaN;
     case Quantity::Cp:
     case Quantity::CpCv:
-    case Quantity::c:
-    case Quantity::n_is:
       if (two) return kNaN;
       break;
+    case Quantity::c:
+    case Quantity::n_is:
+      if (!two) break;
+      if (!by_quality) return kNaN;
+      {
+        // n_is = c²/(p v), along x at constant p.
+        const Dual<1> c = homogeneous_sound_speed();
+        const Local<double>& L = values(true);
+        const double v = lever(L.quality, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho);
+        const double dv_dx = 1.0 / L.vapour.rho - 1.0 / L.liquid.rho;
+        if (q == Quantity::c) return c.d[0];
+        return (2.0 * c.v * c.d[0] * v - c.v * c.v * dv_dx) / (L.p * v * v);
+      }
     default: break;
   }
   return compute(D, q, transport_).d[index];

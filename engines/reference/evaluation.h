@@ -59,6 +59,7 @@ class Evaluation {
 
  private:
   double derivative(Quantity q, Inputs inputs, int index);
+  Dual<1> homogeneous_sound_speed();
   // The state's values, with the saturation at its pressure where asked for.
   const Local<double>& values(bool with_saturation);
   const Local<Dual<2>>& with_derivatives(Inputs inputs);

@@ -315,6 +315,11 @@ TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
       EXPECT_NEAR(e.dvxdp_px(p, x), vx_by_p, 1e-5 * std::fabs(vx_by_p));
       EXPECT_NEAR(e.dvpdx_px(p, x), vp_by_x, 1e-5 * std::fabs(vp_by_x));
       EXPECT_EQ(e.dvxdx_px(p, x), 0.0);
+      // The homogeneous speed of sound and isentropic exponent along x.
+      const double c_by_x = (e.c_px(p, x + dx) - e.c_px(p, x - dx)) / (2 * dx);
+      const double n_by_x = (e.n_is_px(p, x + dx) - e.n_is_px(p, x - dx)) / (2 * dx);
+      EXPECT_NEAR(e.dcdx_px(p, x), c_by_x, 1e-5 * std::fabs(c_by_x));
+      EXPECT_NEAR(e.dn_isdx_px(p, x), n_by_x, 1e-5 * std::fabs(n_by_x));
       continue;
     }
     // Single phase only: Cp, CpCv, c and n_is.
