@@ -436,6 +436,38 @@ TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   EXPECT_NEAR(r.field[kSl], 1.0000e3, 0.00005e3);
 }
 
+// Transport properties through the exports: the saturated values of the
+// documented correlations at 0 °C, and continuity across the saturation line.
+TEST(R134a, TransportAtSaturationAndAcrossIt) {
+  Refrigerant& e = *library("R134a").engine;
+  const double p = e.p_Tx(273.15, 0.0);
+  EXPECT_NEAR(e.musl_px(p, 0.0), 266.5e-6, 0.05e-6);
+  EXPECT_NEAR(e.lambdasl_px(p, 0.0), 92.0e-3, 0.05e-3);
+  EXPECT_NEAR(e.musv_px(p, 1.0), 10.73e-6, 0.005e-6);
+  EXPECT_NEAR(e.lambdasv_px(p, 1.0), 11.51e-3, 0.005e-3);
+  EXPECT_NEAR(e.sigma_px(p, 0.5), 0.0116, 0.0005);
+  for (double T : {250.0, 300.0, 350.0}) {
+    const double ps = e.p_Tx(T, 0.0);
+    SCOPED_TRACE("T = " + std::to_string(T));
+    EXPECT_NEAR(e.mu_px(ps, -1e-9), e.musl_px(ps, 0.0), 1e-6 * e.musl_px(ps, 0.0));
+    EXPECT_NEAR(e.mu_px(ps, 1.0 + 1e-9), e.musv_px(ps, 1.0), 1e-6 * e.musv_px(ps, 1.0));
+    EXPECT_NEAR(e.lambda_px(ps, -1e-9), e.lambdasl_px(ps, 0.0), 1e-6 * e.lambdasl_px(ps, 0.0));
+    EXPECT_NEAR(e.lambda_px(ps, 1.0 + 1e-9), e.lambdasv_px(ps, 1.0), 1e-6 * e.lambdasv_px(ps, 1.0));
+    // The homogeneous two-phase values run from the liquid's to the vapour's.
+    EXPECT_NEAR(e.mu_px(ps, 0.0), e.musl_px(ps, 0.0), 1e-12 * e.musl_px(ps, 0.0));
+    EXPECT_NEAR(e.mu_px(ps, 1.0), e.musv_px(ps, 1.0), 1e-12 * e.musv_px(ps, 1.0));
+    const double mu_half = e.mu_px(ps, 0.5);
+    EXPECT_NEAR(mu_half, 1.0 / (0.5 / e.musv_px(ps, 1.0) + 0.5 / e.musl_px(ps, 0.0)),
+                1e-12 * mu_half);
+  }
+  // Viscosity derivatives against the slopes of the values, in the vapour.
+  const double x = 1.3, dx = 1e-5, dp = 1e-5 * p;
+  EXPECT_NEAR(e.dmudx_px(p, x), (e.mu_px(p, x + dx) - e.mu_px(p, x - dx)) / (2 * dx),
+              1e-5 * std::fabs(e.dmudx_px(p, x)));
+  EXPECT_NEAR(e.dlambdadp_px(p, x), (e.lambda_px(p + dp, x) - e.lambda_px(p - dp, x)) / (2 * dp),
+              1e-5 * std::fabs(e.dlambdadp_px(p, x)));
+}
+
 // The engines keep no mutable state: many threads computing the same states
 // at once get, bit for bit, what one thread gets alone.
 TEST(Concurrency, ReferenceEnginesOnManyThreads) {
