@@ -102,10 +102,14 @@ double FluidModel::density(double p, double T, Side side) const {
   } else if (start > rho_critical()) {
     start = 2.0 * rho_critical();
   }
+  // p and (∂p/∂ρ)_T need the residual part alone.
+  const double tau = eos_.table().T_reducing / T;
   auto pressure = [&](double rho, double& value, double& slope) {
-    const Phase f = phase(T, rho);
-    value = f.p - p;
-    slope = f.dp_drho;
+    const double delta = rho * molar_density_to_delta_;
+    const HelmholtzDerivatives r = eos_.residual(tau, delta, 2);
+    const double RT = gas_constant_ * T;
+    value = rho * RT * (1.0 + delta * r.a_d) - p;
+    slope = RT * (1.0 + delta * (2.0 * r.a_d + delta * r.a_dd));
     return std::isfinite(value);
   };
   if (f_lo == 0.0) return lo;
