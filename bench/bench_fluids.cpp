@@ -73,34 +73,36 @@ BENCH_CALL(mu_ph_vapour, mu_ph(h, s.p, s.h_vapour))
 BENCH_CALL(lambda_ph_vapour, lambda_ph(h, s.p, s.h_vapour))
 #undef BENCH_CALL
 
-void computeSatValues_Tx_saturated(benchmark::State& state, const char* library) {
+// A bundle at one of the states, its record's first field feeding the next call.
+template <class Record, class Call>
+void bundle(benchmark::State& state, const char* library, Call call) {
   refdll_handle* h = refdll_load(library, &reporting);
   States s = states_of(h);
-  RefrigerantProperties::SatRefProperties record{};
+  Record record{};
   for (auto _ : state) {
-    computeSatValues_Tx(h, s.T_sat, 0.5, &record);
-    s.T_sat += record.field[0] * 0.0;
+    call(h, s, &record);
+    s.p += record.field[0] * 0.0;
   }
+}
+
+void computeSatValues_Tx_saturated(benchmark::State& state, const char* library) {
+  bundle<RefrigerantProperties::SatRefProperties>(
+      state, library,
+      [](refdll_handle* h, const States& s, auto* r) { computeSatValues_Tx(h, s.T_sat, 0.5, r); });
 }
 
 void computeSatTransportValues_px_saturated(benchmark::State& state, const char* library) {
-  refdll_handle* h = refdll_load(library, &reporting);
-  States s = states_of(h);
-  RefrigerantProperties::SatTransportPro record{};
-  for (auto _ : state) {
-    computeSatTransportValues_px(h, s.p, 0.5, &record);
-    s.p += record.field[0] * 0.0;
-  }
+  bundle<RefrigerantProperties::SatTransportPro>(state, library,
+                                                 [](refdll_handle* h, const States& s, auto* r) {
+                                                   computeSatTransportValues_px(h, s.p, 0.5, r);
+                                                 });
 }
 
 void computeGenValues_ph_vapour(benchmark::State& state, const char* library) {
-  refdll_handle* h = refdll_load(library, &reporting);
-  States s = states_of(h);
-  RefrigerantProperties::GenRefPropertiesAll record{};
-  for (auto _ : state) {
-    computeGenValues_ph(h, s.p, s.h_vapour, &record);
-    s.p += record.field[0] * 0.0;
-  }
+  bundle<RefrigerantProperties::GenRefPropertiesAll>(
+      state, library, [](refdll_handle* h, const States& s, auto* r) {
+        computeGenValues_ph(h, s.p, s.h_vapour, r);
+      });
 }
 
 int register_all() {
