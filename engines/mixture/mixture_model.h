@@ -103,6 +103,26 @@ class MixtureModel {
   bool valid_ = true;
 };
 
+// Molar h [J/mol] and s [J/(mol K)] of a phase, and (∂p/∂ρ)_T,x / RT, which
+// is positive where the phase is mechanically stable.
+template <class Num>
+Num molar_enthalpy(const MixturePhase<Num>& m, double R) {
+  const ReducedHelmholtz<Num>& a = m.alpha;
+  return R * m.T * (1.0 + m.reduced.tau * (a.a0_t + a.ar_t) + m.reduced.delta * a.ar_d);
+}
+
+template <class Num>
+Num molar_entropy(const MixturePhase<Num>& m, double R) {
+  const ReducedHelmholtz<Num>& a = m.alpha;
+  return R * (m.reduced.tau * (a.a0_t + a.ar_t) - a.a0 - a.ar);
+}
+
+template <class Num>
+double stiffness(const MixturePhase<Num>& m) {
+  const double delta = value_of(m.reduced.delta);
+  return 1.0 + 2.0 * delta * value_of(m.alpha.ar_d) + delta * delta * value_of(m.alpha.ar_dd);
+}
+
 // ---------------------------------------------------------------- implementation
 
 namespace mixture_detail {

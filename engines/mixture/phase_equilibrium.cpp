@@ -17,25 +17,6 @@ constexpr int kMaxSubstitutions = 300;
 // kResidual (each is scaled to order 1) and the steps are small.
 constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5;
 
-template <class Num>
-Num molar_enthalpy(const MixturePhase<Num>& m, double R) {
-  const ReducedHelmholtz<Num>& a = m.alpha;
-  return R * m.T * (1.0 + m.reduced.tau * (a.a0_t + a.ar_t) + m.reduced.delta * a.ar_d);
-}
-
-template <class Num>
-Num molar_entropy(const MixturePhase<Num>& m, double R) {
-  const ReducedHelmholtz<Num>& a = m.alpha;
-  return R * (m.reduced.tau * (a.a0_t + a.ar_t) - a.a0 - a.ar);
-}
-
-// (∂p/∂ρ)_T / RT, positive where the phase is mechanically stable.
-template <class Num>
-double stiffness(const MixturePhase<Num>& m) {
-  const double delta = value_of(m.reduced.delta);
-  return 1.0 + 2.0 * delta * value_of(m.alpha.ar_d) + delta * delta * value_of(m.alpha.ar_dd);
-}
-
 // Wilson's estimate of Kᵢ = yᵢ/xᵢ at (T, p).
 double wilson(const FluidTable& c, double T, double p) {
   return c.critical.p / p * std::exp(5.373 * (1.0 + c.eos.acentric) * (1.0 - c.critical.T / T));
@@ -50,7 +31,8 @@ PhaseEquilibrium::PhaseEquilibrium(const MixtureModel& model, const double* z) :
   M_ = model_.molar_mass(z_.data());
 }
 
-double PhaseEquilibrium::density(double T, double p, const double* x, Branch branch) const {
+double PhaseEquilibrium::density(double T, double p, const double* x, Branch branch,
+                                 double start) const {
   if (!(T > 0.0 && p > 0.0 && std::isfinite(T) && std::isfinite(p))) return kNaN;
   const double RT = model_.gas_constant() * T;
   auto pressure = [&](double rho, double& value, double& slope) {
@@ -65,27 +47,36 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
   // No phase of the model's range is denser than δ = 5.
   const double rho_max = 5.0 / v_r;
   // Newton steps from the ideal gas up (vapour) or from a dense liquid down
-  // (liquid): p(ρ) is concave on the vapour branch and convex on the liquid
-  // one, so the steps approach the root from one side. A step that lands
-  // where (∂p/∂ρ)_T ≤ 0 has left the branch and is halved back; where the
-  // root gets bracketed, the bracketed search finishes.
+  // (liquid). p(ρ) is concave on the vapour branch and convex on the liquid
+  // one, so the steps approach the root from one side, and the tangent at a
+  // point of the branch bounds p up to the branch's end, the spinodal: where
+  // that bound stays on the wrong side of p, the branch has no such pressure.
+  // A step past the spinodal is pulled back halfway to it; once the root is
+  // bracketed, the bracketed search finishes.
   const bool vapour = branch == Branch::vapour;
-  double rho = vapour ? p / RT : 3.2 / v_r;
+  const double direction = vapour ? 1.0 : -1.0;  // away from the branch's start
+  double rho = std::isfinite(start) && start > 0.0 ? start : vapour ? p / RT : 3.2 / v_r;
   double below = kNaN, above = kNaN, f_below = kNaN, f_above = kNaN;
-  double last_good = kNaN, value = 0.0, slope = 0.0;
-  for (int i = 0; i < 200; ++i) {
+  double good = kNaN, f_good = 0.0, slope_good = 0.0;  // the last point on the branch
+  double off = kNaN;  // the nearest point found beyond the spinodal
+  double value = 0.0, slope = 0.0;
+  for (int i = 0; i < 100; ++i) {
     if (!(rho > 0.0 && rho < rho_max) || !pressure(rho, value, slope)) return kNaN;
     if (!(slope > 0.0)) {
-      if (std::isnan(last_good)) {
+      if (std::isnan(off) || direction * (rho - off) < 0.0) off = rho;
+      if (std::isnan(good)) {
         if (vapour) return kNaN;  // the ideal gas itself is off the branch
         rho *= 1.1;               // not yet in the liquid
-      } else {
-        rho = 0.5 * (rho + last_good);
-        if (std::fabs(rho - last_good) <= 1e-12 * rho) return kNaN;
+        continue;
       }
+      if (direction * (f_good + slope_good * (off - good)) < 0.0) return kNaN;
+      rho = 0.5 * (good + off);
+      if (std::fabs(off - good) <= 1e-10 * rho) return kNaN;
       continue;
     }
-    last_good = rho;
+    good = rho;
+    f_good = value;
+    slope_good = slope;
     (value < 0.0 ? below : above) = rho;
     (value < 0.0 ? f_below : f_above) = value;
     if (!std::isnan(below) && !std::isnan(above)) {
@@ -93,13 +84,12 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
       if (std::isnan(found) || !pressure(found, value, slope) || !(slope > 0.0)) return kNaN;
       return found;
     }
-    if (!vapour && value < 0.0) {
-      rho *= 1.1;  // the start was below the liquid root
-      continue;
-    }
+    if (!std::isnan(off) && direction * (value + slope * (off - rho)) < 0.0) return kNaN;
     const double step = value / slope;
     if (std::fabs(step) <= 1e-14 * rho || value == 0.0) return rho - step;
-    rho = vapour ? std::min(rho - step, 2.0 * rho) : std::max(rho - step, 0.5 * rho);
+    double next = vapour ? std::min(rho - step, 2.0 * rho) : std::max(rho - step, 0.5 * rho);
+    if (!std::isnan(off) && direction * (next - off) >= 0.0) next = 0.5 * (rho + off);
+    rho = next;
   }
   return kNaN;
 }
@@ -318,6 +308,7 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
   // Trial phases lighter and denser than the feed, from Wilson's K-factors.
   for (Branch branch : {Branch::vapour, Branch::liquid}) {
     Composition<double> W{}, x{};
+    double rho_trial = kNaN;
     for (int i = 0; i < n; ++i) {
       const double k = wilson(model_.component(i), T, p);
       W[i] = branch == Branch::vapour ? z_[i] * k : z_[i] / k;
@@ -326,7 +317,7 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
       double total = 0.0;
       for (int i = 0; i < n; ++i) total += W[i];
       for (int i = 0; i < n; ++i) x[i] = W[i] / total;
-      double rho_trial = density(T, p, x.data(), branch);
+      rho_trial = density(T, p, x.data(), branch, rho_trial);
       if (std::isnan(rho_trial)) {
         rho_trial =
             density(T, p, x.data(), branch == Branch::vapour ? Branch::liquid : Branch::vapour);
@@ -348,7 +339,7 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
         for (int i = 0; i < n; ++i) K[i] = x[i] / z_[i];
         return true;
       }
-      if (distance_to_feed < 1e-8) break;  // the trivial solution: the feed itself
+      if (distance_to_feed < 1e-4) break;  // towards the trivial solution, the feed itself
       if (change < 1e-10) break;           // a stationary point with tm ≥ 0
     }
   }

@@ -22,6 +22,7 @@
 #define REFDLL_ENGINES_MIXTURE_PHASE_EQUILIBRIUM_H
 
 #include <array>
+#include <limits>
 
 #include "engines/mixture/mixture_model.h"
 
@@ -74,8 +75,10 @@ class PhaseEquilibrium {
   double molar_mass() const { return M_; }  // of the overall composition [kg/mol]
 
   // The density [mol/m³] at (T, p) of the phase of composition x on the given
-  // branch of its isotherm; NaN where that branch has no such pressure.
-  double density(double T, double p, const double* x, Branch branch) const;
+  // branch of its isotherm; NaN where that branch has no such pressure. A
+  // start on that branch near the root (a density found before) saves steps.
+  double density(double T, double p, const double* x, Branch branch,
+                 double start = std::numeric_limits<double>::quiet_NaN()) const;
 
   // Newton's method from X; true when it converged to a state with two
   // distinct phases, and X is that state. `sensitivities`, where given, gets
