@@ -37,16 +37,21 @@ inline double loaded_alone(double value) {
 }
 
 template <typename Record, std::size_t... Field>
-inline void copy_fields(const Record& from, Record* to, std::index_sequence<Field...>) {
-  ((to->field[Field] = loaded_alone(from.field[Field])), ...);
+inline void copy_fields(const Record& from, double* to, std::index_sequence<Field...>) {
+  ((to[Field] = loaded_alone(from.field[Field])), ...);
 }
 
 // The host gets the leading `Copied` doubles of the engine's record, and nothing
-// else of its record is written.
+// else of its record (or of the doubles at `to`) is written.
 template <std::size_t Copied, typename Record>
-inline void copy_leading_doubles(const Record& from, Record* to) {
+inline void copy_leading_doubles(const Record& from, double* to) {
   static_assert(Copied <= kDoubles<Record>, "a bundle copies at most its record");
   copy_fields(from, to, std::make_index_sequence<Copied>{});
+}
+
+template <std::size_t Copied, typename Record>
+inline void copy_leading_doubles(const Record& from, Record* to) {
+  copy_leading_doubles<Copied>(from, to->field);
 }
 
 }  // namespace refdll

@@ -21,20 +21,7 @@
 #define REFDLL_API_REFDLL_H
 
 #include "../records/records.h"
-
-#if defined(_WIN32)
-#if defined(REFDLL_BUILDING) && defined(_MSC_VER)
-#define REFDLL_EXPORT __declspec(dllexport)
-#elif defined(REFDLL_BUILDING)
-/* MinGW exports through a module definition made from the table, which names
- * the decorated exports as MSVC does. */
-#define REFDLL_EXPORT
-#else
-#define REFDLL_EXPORT __declspec(dllimport)
-#endif
-#else
-#define REFDLL_EXPORT __attribute__((visibility("default")))
-#endif
+#include "export.h"
 
 #ifdef __cplusplus
 #define REFDLL_DECLARE_plain(...) extern "C" REFDLL_EXPORT __VA_ARGS__;
@@ -43,9 +30,6 @@
 #define REFDLL_DECLARE_plain(...) REFDLL_EXPORT __VA_ARGS__;
 #define REFDLL_DECLARE_decorated(...)
 #endif
-
-/* One per refrigerant name; made by refdll_load, valid until the process ends. */
-typedef struct refdll_handle refdll_handle;
 
 /* The host's reporter. refdll reads `error` only when a load fails, and calls it
  * with a printf-style format and, for two of its messages, the refrigerant name;
@@ -60,7 +44,10 @@ typedef struct refdll_callbacks {
 /* The handle of `name`. The first call for a name loads the library "<name>.dll"
  * (found by the platform's library search), calls its createRefrigerant and files
  * the handle; later calls with the same text (case-sensitive) return it without
- * reading `callbacks`. Never returns null: a load that fails ends the process. */
+ * reading `callbacks`. Never returns null: a load that fails ends the process.
+ * A null name is a library that cannot be loaded, reported as "(null)". Names
+ * are at most 1019 bytes. refdll_try_load (refdll_host.h) loads into the same
+ * registry and reports instead of ending the process. */
 REFDLL_DECLARE_plain(refdll_handle* refdll_load(const char* name, refdll_callbacks* callbacks))
 
     /* Does nothing: handles, engines and libraries live until the process ends. */

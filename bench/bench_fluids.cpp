@@ -69,26 +69,40 @@ BENCH_CALL(h_pT_vapour, h_pT(h, s.p, s.T_vapour))
 BENCH_CALL(h_pT_liquid, h_pT(h, s.p, s.T_liquid))
 BENCH_CALL(T_ph_vapour, T_ph(h, s.p, s.h_vapour))
 BENCH_CALL(s_ph_vapour, s_ph(h, s.p, s.h_vapour))
+BENCH_CALL(mu_ph_vapour, mu_ph(h, s.p, s.h_vapour))
+BENCH_CALL(lambda_ph_vapour, lambda_ph(h, s.p, s.h_vapour))
 #undef BENCH_CALL
 
-void computeSatValues_Tx_saturated(benchmark::State& state, const char* library) {
+// A bundle at one of the states, its record's first field feeding the next call.
+template <class Record, class Call>
+void bundle(benchmark::State& state, const char* library, Call call) {
   refdll_handle* h = refdll_load(library, &reporting);
   States s = states_of(h);
-  RefrigerantProperties::SatRefProperties record{};
+  Record record{};
   for (auto _ : state) {
-    computeSatValues_Tx(h, s.T_sat, 0.5, &record);
-    s.T_sat += record.field[0] * 0.0;
+    call(h, s, &record);
+    s.p += record.field[0] * 0.0;
   }
 }
 
+void computeSatValues_Tx_saturated(benchmark::State& state, const char* library) {
+  bundle<RefrigerantProperties::SatRefProperties>(
+      state, library,
+      [](refdll_handle* h, const States& s, auto* r) { computeSatValues_Tx(h, s.T_sat, 0.5, r); });
+}
+
+void computeSatTransportValues_px_saturated(benchmark::State& state, const char* library) {
+  bundle<RefrigerantProperties::SatTransportPro>(state, library,
+                                                 [](refdll_handle* h, const States& s, auto* r) {
+                                                   computeSatTransportValues_px(h, s.p, 0.5, r);
+                                                 });
+}
+
 void computeGenValues_ph_vapour(benchmark::State& state, const char* library) {
-  refdll_handle* h = refdll_load(library, &reporting);
-  States s = states_of(h);
-  RefrigerantProperties::GenRefPropertiesAll record{};
-  for (auto _ : state) {
-    computeGenValues_ph(h, s.p, s.h_vapour, &record);
-    s.p += record.field[0] * 0.0;
-  }
+  bundle<RefrigerantProperties::GenRefPropertiesAll>(
+      state, library, [](refdll_handle* h, const States& s, auto* r) {
+        computeGenValues_ph(h, s.p, s.h_vapour, r);
+      });
 }
 
 int register_all() {
@@ -106,6 +120,10 @@ int register_all() {
     benchmark::RegisterBenchmark((name + "/s_ph vapour").c_str(), s_ph_vapour, f.library);
     benchmark::RegisterBenchmark((name + "/computeGenValues_ph").c_str(),
                                  computeGenValues_ph_vapour, f.library);
+    benchmark::RegisterBenchmark((name + "/mu_ph vapour").c_str(), mu_ph_vapour, f.library);
+    benchmark::RegisterBenchmark((name + "/lambda_ph vapour").c_str(), lambda_ph_vapour, f.library);
+    benchmark::RegisterBenchmark((name + "/computeSatTransportValues_px").c_str(),
+                                 computeSatTransportValues_px_saturated, f.library);
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_table.h"
 #include "bench/shapes.h"
 
 namespace {
@@ -103,16 +104,9 @@ void repeated_load(benchmark::State& state) {
 }
 
 // Keeps the nanoseconds per call of every run for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public bench::RunTable {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  TableReporter() : RunTable([](const Run& run) { return run.GetAdjustedCPUTime(); }) {}
 
   void print_table() const {
     std::printf("\n%-14s %-24s %10s %10s %7s %9s\n", "engine", "shape", "export ns", "direct ns",
@@ -127,18 +121,10 @@ class TableReporter : public benchmark::ConsoleReporter {
       }
     }
     std::printf("\n%-39s %10s\n", "refdll_load of a filed name", "ns");
-    for (const auto& [name, ns] : nanoseconds_) {
+    for (const auto& [name, ns] : measured()) {
       if (name.rfind("refdll_load/", 0) == 0) std::printf("%-39s %10.2f\n", name.c_str(), ns);
     }
   }
-
- private:
-  double at(const std::string& name) const {
-    const auto found = nanoseconds_.find(name);
-    return found == nanoseconds_.end() ? -1.0 : found->second;
-  }
-
-  std::map<std::string, double> nanoseconds_;
 };
 
 }  // namespace
@@ -173,11 +159,5 @@ int main(int argc, char** argv) {
       ->Arg(10000)
       ->Arg(100000);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_table();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_table<TableReporter>(argc, argv);
 }

@@ -2,7 +2,8 @@
 # so that every export list for a linker is a view of the same table.
 #
 # refdll_exported_symbols(<def file> <plain> <itanium> <microsoft>) sets three
-# lists: the plain (extern "C") names, and for the decorated exports their names
+# lists: the plain (extern "C") names, with the host API's functions of
+# api/refdll_host.h, and for the decorated exports their names
 # as the Itanium C++ ABI and as the Microsoft C++ ABI mangle the declared forms,
 # index for index.
 
@@ -19,9 +20,25 @@ function(_refdll_itanium_name text out)
   set(${out} "${length}${text}" PARENT_SCOPE)
 endfunction()
 
+# The functions of the host API, read from their declarations in its header.
+set(_refdll_host_header "${CMAKE_CURRENT_LIST_DIR}/../api/refdll_host.h")
+function(_refdll_host_functions out)
+  file(STRINGS "${_refdll_host_header}" declarations REGEX "^REFDLL_EXPORT ")
+  set(names)
+  foreach(declaration IN LISTS declarations)
+    if(NOT declaration MATCHES "[ *](refdll_[a-z_]+)\\(")
+      message(FATAL_ERROR "refdll_host.h: no function in ${declaration}")
+    endif()
+    list(APPEND names ${CMAKE_MATCH_1})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_refdll_host_header}")
+endfunction()
+
 function(refdll_exported_symbols def_file plain_out itanium_out microsoft_out)
   file(STRINGS "${def_file}" rows REGEX "^REFDLL_[A-Z_]+\\(")
-  set(plain refdll_load refdll_unload)
+  _refdll_host_functions(host)
+  set(plain refdll_load refdll_unload ${host})
   set(itanium)
   set(microsoft)
   _refdll_itanium_name(refdll_handle handle)

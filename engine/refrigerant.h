@@ -72,7 +72,8 @@ using CreateRefrigerantFunction = Refrigerant* (*)();
 // one entry per double in order ("T [K],p [Pa],hl [J/kg],..."); an entry is
 // empty where the engine leaves that double unused. It returns null for a
 // record type it does not name. The text is the library's and never changes.
-// refdll itself never calls it.
+// refdll's exports never call it; the host API's refdll_field_name reads it
+// from the library's own exports only.
 using RecordFieldNamesFunction = const char* (*)(const char* record_type);
 inline constexpr const char kRecordFieldNamesSymbol[] = "getRecordFieldNames";
 

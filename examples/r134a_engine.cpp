@@ -13,9 +13,11 @@
 //     10 vv, 11 hv - hl; the rest 0.
 //
 // Bundles set status 2 and leave the record zero where the state does not exist
-// (a saturation above the critical point, inputs out of range).
+// (a saturation above the critical point, inputs out of range). The library
+// names these fields through getRecordFieldNames.
 
 #include <cmath>
+#include <cstring>
 
 #include "examples/peng_robinson.h"
 #include "examples/unmodelled_engine.h"
@@ -157,4 +159,17 @@ class R134aEngine final : public UnmodelledEngine {
 extern "C" REFDLL_ENGINE_EXPORT Refrigerant* createRefrigerant() {
   static R134aEngine engine;
   return &engine;
+}
+
+// The names and units of the record fields above, for hosts that label them.
+extern "C" REFDLL_ENGINE_EXPORT const char* getRecordFieldNames(const char* record_type) {
+  if (std::strcmp(record_type, "GenRefProperties") == 0 ||
+      std::strcmp(record_type, "GenRefPropertiesAll") == 0) {
+    return "T [K],p [Pa],x [-],h [J/kg],s [J/(kg K)],rho [kg/m3],v [m3/kg],Tsat [K]";
+  }
+  if (std::strcmp(record_type, "SatRefProperties") == 0) {
+    return "T [K],p [Pa],hl [J/kg],hv [J/kg],sl [J/(kg K)],sv [J/(kg K)],rhol [kg/m3],"
+           "rhov [kg/m3],vl [m3/kg],vv [m3/kg],dhlv [J/kg]";
+  }
+  return nullptr;
 }

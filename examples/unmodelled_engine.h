@@ -7,6 +7,7 @@
 #define REFDLL_EXAMPLES_UNMODELLED_ENGINE_H
 
 #include <limits>
+#include <type_traits>
 
 #include "engine/refrigerant.h"
 

@@ -19,4 +19,10 @@ extern const refeng::FluidTable kR600a;     // R600a
 extern const refeng::FluidTable kR717;      // R717
 extern const refeng::FluidTable kR744;      // R744
 
+// X(identifier) for every table, for code that links them all.
+#define REFENG_FOR_EACH_FLUID_TABLE(X)                                                      \
+  X(R1233zdE)                                                                               \
+  X(R1234yf) X(R1234zeE) X(R125) X(R134a) X(R143a) X(R152a) X(R290) X(R32) X(R600a) X(R717) \
+      X(R744)
+
 #endif  // REFENG_FLUIDS_FLUID_TABLES_H

@@ -1,17 +1,11 @@
-/* A host written in C: loads the probe refrigerant and calls plain exports. */
+/* A host written in C: loads the probe refrigerant and calls plain exports.
+ * It includes the host API's header too, which must sit beside refdll.h. */
 #include <stdio.h>
 #include <string.h>
 
 #include "api/refdll.h"
-
-static int failures = 0;
-
-static void check(int ok, const char* what) {
-  if (!ok) {
-    fprintf(stderr, "failed: %s\n", what);
-    ++failures;
-  }
-}
+#include "api/refdll_host.h"
+#include "c_check.h"
 
 int main(void) {
   refdll_callbacks callbacks = {NULL, printf};
@@ -22,6 +16,7 @@ int main(void) {
   memset(&concentration, 0xff, sizeof concentration);
 
   check(probe == refdll_load("probe", NULL), "one handle per name");
+  check(probe == refdll_try_load("probe", NULL, 0), "one registry for both loads");
   check(T_px(probe, 1.0e5, 0.5) == 0.0, "T_px");
   check(dTglide_p(probe, 1.0e5) == 0.0, "dTglide_p");
   check(dT_px(probe, 1.0, 2.0, 3.0, 4.0) == 0.0, "dT_px");

@@ -2,34 +2,54 @@
 // status it ends with.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/command.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = support::CommandResult;
 
-Outcome run(const std::string& arguments) {
-  const std::string command = std::string(REFDLL_CLI) + " " + arguments + " 2>&1";
-  Outcome result{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs the tool with `arguments` (shell words) in the current directory, or
+// in `directory`, and its stdout into `stdout_to` where given.
+Outcome run(const std::string& arguments, const std::string& stdout_to = "",
+            const std::string& directory = "") {
+  const std::string redirect = stdout_to.empty() ? " 2>&1" : " 2>&1 >" + stdout_to;
+  return support::run_command((directory.empty() ? "" : "cd '" + directory + "' && ") +
+                              std::string(REFDLL_CLI) + " " + arguments + redirect);
 }
 
 int lines_of(const std::string& text) {
   int lines = 0;
   for (char c : text) lines += c == '\n';
   return lines;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> all;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) all.push_back(line);
+  return all;
+}
+
+// The first column of a CSV table, below its heading, as doubles.
+std::vector<double> first_column(const std::string& table) {
+  std::vector<double> column;
+  const std::vector<std::string> rows = lines(table);
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    column.push_back(std::strtod(rows[row].substr(0, rows[row].find(',')).c_str(), nullptr));
+  }
+  return column;
 }
 
 TEST(Cli, ListsEveryExportWithItsSlot) {
@@ -48,7 +68,7 @@ TEST(Cli, CallsPrintExactValuesRecordsAndStatus) {
 
   const Outcome record = run("call example_r134a computeSatValues_px 3e5 0");
   EXPECT_EQ(record.status, 0);
-  EXPECT_NE(record.output.find("field 2 = 300000\n"), std::string::npos) << record.output;
+  EXPECT_NE(record.output.find("p [Pa] = 300000\n"), std::string::npos) << record.output;
   EXPECT_NE(record.output.find("field 15 = 0\n"), std::string::npos);
 
   const Outcome status = run("call example_r134a x_ps 3e5 1100");
@@ -73,37 +93,30 @@ TEST(Cli, ChecksEveryExport) {
 }
 
 TEST(Cli, BadInputGetsAClearMessageAndStatusTwo) {
-  struct Case {
-    const char* arguments;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"", "usage: refdll COMMAND"},
-      {"frobnicate", "no command \"frobnicate\""},
-      {"list extra", "list takes no arguments"},
-      {"call example_r134a T_pxx 1 2", "close names: T_px"},
-      {"call example_r134a t_px 1 2", "close names: T_px"},
-      {"call example_r134a T_px 1", "T_px takes 2 inputs (p, x), 1 given"},
-      {"call example_r134a pc 1", "pc takes no inputs, 1 given"},
-      {"call example_r134a T_px 1 abc", "\"abc\" is not a number (input x of T_px)"},
-      {"call example_r134a", "call needs NAME and EXPORT"},
-      {"sweep example_r134a T_px p=1:2:3", "input x has no value"},
-      {"sweep example_r134a T_px p=1:2:3 x=0:1:2", "only one input can be swept"},
-      {"sweep example_r134a T_px p=1:2:0 x=0", "\"0\" is not a number of steps"},
-      {"sweep example_r134a T_px q=1:2:3 x=0", "\"q\" is no input"},
-      {"sweep example_r134a T_px p=1:2 x=0", "is not FROM:TO:STEPS"},
-      {"sweep example_r134a T_px p=1:2:3 x=0 --fields 1", "T_px fills no record"},
-      {"sweep example_r134a px_Th T=250:300:2 h=2e5 --fields 3", "\"3\" is not a field of px_Th"},
-      {"sweep example_r134a pc p=1:2:3", "there is nothing to sweep"},
-      {"check example_r134a --at 3e5", "is not p,x"},
-      {"check example_r134a --at 3e5,oops", "\"oops\" is not a number"},
-  };
-  for (const Case& bad : cases) {
-    SCOPED_TRACE(bad.arguments);
-    const Outcome result = run(bad.arguments);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find(bad.message), std::string::npos) << result.output;
-  }
+  support::expect_bad_input(
+      REFDLL_CLI,
+      {
+          {"", "usage: refdll COMMAND"},
+          {"frobnicate", "no command \"frobnicate\""},
+          {"list extra", "list takes no arguments"},
+          {"call example_r134a T_pxx 1 2", "close names: T_px"},
+          {"call example_r134a t_px 1 2", "close names: T_px"},
+          {"call example_r134a T_px 1", "T_px takes 2 inputs (p, x), 1 given"},
+          {"call example_r134a pc 1", "pc takes no inputs, 1 given"},
+          {"call example_r134a T_px 1 abc", "\"abc\" is not a number (input x of T_px)"},
+          {"call example_r134a", "call needs NAME and EXPORT"},
+          {"sweep example_r134a T_px p=1:2:3", "input x has no value"},
+          {"sweep example_r134a T_px p=1:2:3 x=0:1:2", "only one input can be swept"},
+          {"sweep example_r134a T_px p=1:2:0 x=0", "\"0\" is not a number of steps"},
+          {"sweep example_r134a T_px q=1:2:3 x=0", "\"q\" is no input"},
+          {"sweep example_r134a T_px p=1:2 x=0", "is not FROM:TO:STEPS"},
+          {"sweep example_r134a T_px p=1:2:3 x=0 --fields 1", "T_px fills no record"},
+          {"sweep example_r134a px_Th T=250:300:2 h=2e5 --fields 3",
+           "\"3\" is not a field of px_Th"},
+          {"sweep example_r134a pc p=1:2:3", "there is nothing to sweep"},
+          {"check example_r134a --at 3e5", "is not p,x"},
+          {"check example_r134a --at 3e5,oops", "\"oops\" is not a number"},
+      });
 }
 
 TEST(Cli, HelpForEveryCommand) {
@@ -124,6 +137,229 @@ TEST(Cli, UnloadableLibraryEndsWithTheLibrarysMessage) {
   EXPECT_EQ(no_factory.status, 1);
   EXPECT_EQ(no_factory.output,
             "Error getting address of createRefrigerant from refrigerant library nofactory\n");
+}
+
+TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"call throwing T_px 1 2", "refdll: T_px threw an exception: T_px throws on purpose\n"},
+      {"call throwing x_pv 1 2", "refdll: x_pv threw an exception: x_pv throws on purpose\n"},
+      {"call throwing dT_px 1 2 3 4",
+       "refdll: dT_px threw an exception: dT_px throws on purpose\n"},
+      {"call throwing getName", "refdll: getName threw an exception: getName throws on purpose\n"},
+      {"call throwing computeSatValues_px 1 2",
+       "refdll: computeSatValues_px threw an exception: computeSatValues_px throws on purpose\n"},
+      {"sweep throwing h_px p=1:2:2 x=0",
+       "p,x,h_px\nrefdll: h_px threw an exception: h_px throws on purpose\n"},
+      {"call throwingfactory T_px 1 2",
+       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
+       "createRefrigerant throws on purpose\n"},
+      {"check throwingfactory",
+       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
+       "createRefrigerant throws on purpose\n"},
+  };
+  for (const Case& thrown : cases) {
+    SCOPED_TRACE(thrown.arguments);
+    const Outcome result = run(thrown.arguments);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.output, thrown.message);
+  }
+}
+
+TEST(Cli, CheckReportsEveryExceptionAndEndsWithStatusThree) {
+  for (const char* arguments : {"check throwing", "check throwing --at 2e5,0.5"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome check = run(arguments);
+    EXPECT_EQ(check.status, 3);
+    // The state, every export (all but pbegin and pend throw), the summary.
+    EXPECT_NE(check.output.find("T_px threw at the checked state: T_px throws on purpose\n"),
+              std::string::npos)
+        << check.output;
+    EXPECT_NE(check.output.find("dTsh_px threw at the checked state: dTsh_px throws on purpose\n"),
+              std::string::npos);
+    EXPECT_NE(check.output.find("\n 269  dpc                          exception: dpc throws on "
+                                "purpose"),
+              std::string::npos);
+    EXPECT_NE(check.output.find("\n 113  pbegin                       100000 "), std::string::npos);
+    EXPECT_NE(
+        check.output.find("\n264 exports: 2 scalar values, 0 NaN or infinite, 262 exceptions"),
+        std::string::npos);
+  }
+}
+
+TEST(Cli, SweepRowsAreExactlyFromAndToWhateverTheirMagnitude) {
+  struct Case {
+    const char* range;
+    std::vector<double> rows;
+  };
+  const Case cases[] = {
+      {"-1.7e308:1.7e308:4", {-1.7e308, -8.5e307, 0.0, 8.5e307, 1.7e308}},
+      {"1.7976931348623157e308:-1.7976931348623157e308:2",
+       {1.7976931348623157e308, 0.0, -1.7976931348623157e308}},
+      {"0.1:0.3:3", {0.1, 0.1 + 0.2 / 3, 0.1 + 0.4 / 3, 0.3}},
+      {"-4.9e-324:4.9e-324:2", {-4.9e-324, 0.0, 4.9e-324}},
+  };
+  for (const Case& sweep : cases) {
+    SCOPED_TRACE(sweep.range);
+    const Outcome result = run(std::string("sweep echo T_px p=") + sweep.range + " x=0");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::vector<double> rows = first_column(result.output);
+    ASSERT_EQ(rows.size(), sweep.rows.size()) << result.output;
+    EXPECT_EQ(rows.front(), sweep.rows.front());
+    EXPECT_EQ(rows.back(), sweep.rows.back());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      EXPECT_TRUE(std::isfinite(rows[row])) << result.output;
+      EXPECT_NEAR(rows[row], sweep.rows[row], 1e-15 * std::fabs(sweep.rows.front()));
+    }
+  }
+  // The sign of a zero FROM is kept.
+  EXPECT_EQ(run("sweep echo T_px p=-0:1:2 x=0").output.rfind("p,x,T_px\n-0,0,", 0), 0u);
+}
+
+TEST(Cli, OutputThatCannotBeWrittenEndsWithStatusFour) {
+  for (const char* arguments :
+       {"list", "--help", "--version", "call --help", "call example_r134a T_px 3e5 0.5",
+        "call echo computeSatValues_px 1 2", "sweep example_r134a h_px x=0:1:4 p=3e5",
+        "sweep echo T_px p=0:1:100000 x=0", "check echo"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome full = run(arguments, "/dev/full");
+    EXPECT_EQ(full.status, 4);
+    EXPECT_EQ(full.output, "refdll: the output could not be written: No space left on device\n");
+  }
+}
+
+TEST(Cli, NumbersAreReadWithWhiteSpaceAroundThemAndInfinityOnlyAsWritten) {
+  struct Case {
+    const char* x;  // as the shell passes it to T_px of the echo engine: 1 + 2 p + x
+    const char* result;
+  };
+  const Case cases[] = {
+      {"' 2'", "T_px = 3\n"},       {"'2 '", "T_px = 3\n"},  {"'\t2\t'", "T_px = 3\n"},
+      {"' 2\n'", "T_px = 3\n"},     {"inf", "T_px = inf\n"}, {"-inf", "T_px = -inf\n"},
+      {"infinity", "T_px = inf\n"}, {"nan", "T_px = nan\n"}, {"1e308", "T_px = 1e+308\n"},
+      {"+0x1p3", "T_px = 9\n"},
+  };
+  for (const Case& read : cases) {
+    SCOPED_TRACE(read.x);
+    const Outcome result = run(std::string("call echo T_px 0 ") + read.x);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, read.result);
+  }
+  // A subnormal number is a double like any other.
+  const Outcome tiny = run("sweep echo T_px p=0:1:1 x=4.9e-324");
+  EXPECT_EQ(tiny.status, 0);
+  const std::vector<std::string> rows = lines(tiny.output);
+  ASSERT_EQ(rows.size(), 3u) << tiny.output;
+  EXPECT_EQ(std::strtod(rows[1].substr(2).c_str(), nullptr),
+            std::numeric_limits<double>::denorm_min())
+      << tiny.output;
+  // Lists and counts too.
+  const Outcome spaced =
+      run("sweep echo computeSatValues_px 'p= 1: 2 : 1 ' 'x=0 ' --fields ' 1, 2 '");
+  EXPECT_EQ(spaced.status, 0) << spaced.output;
+  EXPECT_EQ(lines_of(spaced.output), 1 + 2);
+}
+
+TEST(Cli, NumbersBeyondTheRangeOfADoubleAndRepeatedOptionsAreBadInput) {
+  support::expect_bad_input(
+      REFDLL_CLI,
+      {
+          {"call echo T_px 1e999 0", "\"1e999\" is beyond the range of a double (input p of T_px)"},
+          {"call echo T_px -1e999 0", "\"-1e999\" is beyond the range of a double"},
+          {"call echo T_px 0 1e-999",
+           "\"1e-999\" is beyond the range of a double (input x of T_px)"},
+          {"call echo T_px 0 -1e-999", "\"-1e-999\" is beyond the range of a double"},
+          {"call echo T_px 0 2e-324", "\"2e-324\" is beyond the range of a double"},
+          {"call echo T_px 0 0x1p5000", "\"0x1p5000\" is beyond the range of a double"},
+          {"sweep echo T_px p=1e999:1:2 x=0",
+           "\"1e999\" is beyond the range of a double (FROM of p)"},
+          {"sweep echo T_px p=0:1:2 x=1e-400",
+           "\"1e-400\" is beyond the range of a double (value of x)"},
+          {"check echo --at 1e999,0", "\"1e999\" is beyond the range of a double (p of --at)"},
+          {"call echo T_px 0 ''", "\"\" is not a number"},
+          {"call echo T_px 0 ' '", "\" \" is not a number"},
+          {"call echo T_px 0 '1 2'", "\"1 2\" is not a number"},
+          {"call echo T_px 0 infinite", "\"infinite\" is not a number"},
+          {"call echo T_px 0 nan1", "\"nan1\" is not a number"},
+          {"call echo T_px 0 1e", "\"1e\" is not a number"},
+          {"sweep echo T_px p=0:inf:2 x=0", "FROM and TO must be finite"},
+          {"sweep echo T_px p=nan:1:2 x=0", "FROM and TO must be finite"},
+          {"sweep echo T_px p=0:1:2:3 x=0", "\"0:1:2:3\" is not FROM:TO:STEPS"},
+          {"sweep echo T_px p=0:1:99999999999999999999 x=0", "is not a number of steps"},
+          {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 2",
+           "--fields is given twice"},
+          {"sweep echo computeSatValues_px p=1:2:2 x=0 --fields 1 --fields 1",
+           "--fields is given twice"},
+          {"check echo --at 1e5,0 --at 2e5,0", "--at is given twice"},
+          {"--version extra", "--version takes no arguments"},
+      });
+}
+
+TEST(Cli, FindsNoLibraryInTheCurrentDirectory) {
+  char directory[] = "/tmp/refdll-cli-planted-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::vector<std::string> planted = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1",
+                                            "libc.so.6", "librefdll.so.0"};
+  for (const std::string& name : planted) {
+    std::ofstream(std::string(directory) + "/" + name) << "planted, not a library";
+  }
+  const Outcome version = run("--version", "", directory);
+  const Outcome call = run("call example_r134a T_px 3e5 0.5", "", directory);
+  for (const std::string& name : planted)
+    std::remove((std::string(directory) + "/" + name).c_str());
+  rmdir(directory);
+  EXPECT_EQ(version.status, 0) << version.output;
+  EXPECT_EQ(call.status, 0) << call.output;
+  EXPECT_EQ(call.output.rfind("T_px = 273.9", 0), 0u) << call.output;
+}
+
+TEST(Cli, VersionIsTheLibrarysAndTheChangelogHasIt) {
+  const Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "refdll " REFDLL_EXPECTED_VERSION "\n");
+  std::ifstream changelog(REFDLL_CHANGELOG);
+  std::string line;
+  bool listed = false;
+  while (std::getline(changelog, line)) listed |= line.rfind("## " REFDLL_EXPECTED_VERSION, 0) == 0;
+  EXPECT_TRUE(listed) << "CHANGELOG.md has no heading for " REFDLL_EXPECTED_VERSION;
+}
+
+TEST(Cli, LabelsRecordFieldsWithTheLibrarysNames) {
+  // The echo engine names SatRefProperties "T [K],p [Pa],,hv [J/kg]" (a gap,
+  // and 4 of 15 names), names pxProperties "" and names no other record.
+  const Outcome named = run("call echo computeSatValues_px 1 2");
+  EXPECT_EQ(named.status, 0);
+  const std::vector<std::string> fields = lines(named.output);
+  ASSERT_EQ(fields.size(), 15u) << named.output;
+  EXPECT_EQ(fields[0], "T [K] = 1");
+  EXPECT_EQ(fields[1], "p [Pa] = 2");
+  EXPECT_EQ(fields[2], "field 3 = 3");
+  EXPECT_EQ(fields[3], "hv [J/kg] = 4");
+  EXPECT_EQ(fields[4], "field 5 = 5");
+  EXPECT_EQ(fields[14], "field 15 = 15");
+
+  const Outcome columns = run("sweep echo computeSatValues_px p=1:2:1 x=0 --fields 4,1,3,15");
+  EXPECT_EQ(columns.status, 0);
+  EXPECT_EQ(columns.output.rfind("p,x,hv [J/kg],T [K],field 3,field 15\n1,0,4,1,3,15\n", 0), 0u)
+      << columns.output;
+
+  const std::pair<const char*, const char*> unnamed[] = {
+      {"call echo px_Th 1 2", "field 1 = 1\nfield 2 = 2\n"},                       // ""
+      {"call echo computeGenThermalValues_px 1 2", "field 1 = 1\nfield 2 = 2\n"},  // null
+      {"call borrowingnames px_Th 1 2", "field 1 = 1\nfield 2 = 2\n"},             // a dependency's
+      {"call example_r134a px_Th 300 250000", "field 1 = "},                       // none
+  };
+  for (const auto& [arguments, start] : unnamed) {
+    SCOPED_TRACE(arguments);
+    const Outcome result = run(arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind(start, 0), 0u) << result.output;
+  }
+  const Outcome borrowed = run("sweep borrowingnames computeSatValues_px p=1:2:1 x=0 --fields 1");
+  EXPECT_EQ(borrowed.output.rfind("p,x,field 1\n", 0), 0u) << borrowed.output;
 }
 
 }  // namespace

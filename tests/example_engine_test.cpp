@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "api/refdll.h"
+#include "api/refdll_host.h"
 
 namespace {
 
@@ -75,6 +77,26 @@ TEST(ExampleEngine, BundlesCarryTheDocumentedFields) {
   computeSatValues_Tx(r134a(), 273.15, 0.0, &saturation);
   EXPECT_DOUBLE_EQ(saturation.field[1], p_Tx(r134a(), 273.15, 0.0));
   EXPECT_DOUBLE_EQ(saturation.field[10], saturation.field[3] - saturation.field[2]);
+}
+
+// The field names the library gives, as its README lists the fields.
+TEST(ExampleEngine, NamesTheDocumentedFields) {
+  struct Named {
+    const char* record;
+    int field;
+    const char* name;
+  };
+  const Named names[] = {
+      {"GenRefProperties", 0, "T [K]"},        {"GenRefPropertiesAll", 3, "h [J/kg]"},
+      {"GenRefPropertiesAll", 7, "Tsat [K]"},  {"SatRefProperties", 2, "hl [J/kg]"},
+      {"SatRefProperties", 7, "rhov [kg/m3]"}, {"SatRefProperties", 10, "dhlv [J/kg]"},
+      {"SatRefProperties", 11, "field 12"},    {"pxProperties", 0, "field 1"},
+  };
+  for (const Named& named : names) {
+    char name[32];
+    refdll_field_name(r134a(), named.record, named.field, name, sizeof name);
+    EXPECT_EQ(std::string(name), named.name) << named.record << " " << named.field;
+  }
 }
 
 TEST(ExampleEngine, AnswersNotModelledWithNaNAndZeros) {

@@ -39,6 +39,11 @@ std::string cannot_load(const std::string& name) {
                   "Error loading refrigerant library " + name);
 }
 
+std::string no_factory(const std::string& name) {
+  return reported("Error getting address of createRefrigerant from refrigerant library %s",
+                  "Error getting address of createRefrigerant from refrigerant library " + name);
+}
+
 // A path of exactly `length` bytes to the probe library in the folder the tests
 // run in, padded with "./" steps; the loader adds ".dll".
 std::string probe_path_of_length(std::size_t length) {
@@ -138,6 +143,36 @@ TEST(LoadDeathTest, LibraryWithoutFactoryIsReportedWithTheName) {
       StrEq(reported("Error getting address of createRefrigerant from refrigerant library %s",
                      "Error getting address of createRefrigerant from refrigerant library "
                      "nofactory")));
+}
+
+// dlsym also searches the libraries a library depends on; the factory must be
+// the library's own, as on Windows.
+TEST(LoadDeathTest, FactoryOfALibraryDependedOnIsNotBorrowed) {
+  EXPECT_EXIT(refdll_load("deponly", &reporting), ExitedWithCode(1), StrEq(no_factory("deponly")));
+}
+
+#if defined(_WIN32)
+TEST(LoadDeathTest, FactoryForwardedToAnotherLibraryIsNotBorrowed) {
+  EXPECT_EXIT(refdll_load("forwarded", &reporting), ExitedWithCode(1),
+              StrEq(no_factory("forwarded")));
+}
+#else  // a Windows export does not say whether it is code
+TEST(LoadDeathTest, FactoryExportedAsDataIsRefused) {
+  EXPECT_EXIT(refdll_load("datafactory", &reporting), ExitedWithCode(1),
+              StrEq(no_factory("datafactory")));
+}
+#endif
+
+TEST(LoadDeathTest, NullNameIsALibraryThatCannotBeLoaded) {
+  // A process of its own for each case, so that nothing is filed in the first.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(refdll_load(nullptr, &reporting), ExitedWithCode(1), StrEq(cannot_load("(null)")));
+  EXPECT_EXIT(
+      {
+        refdll_load("probe", &reporting);
+        refdll_load(nullptr, &reporting);
+      },
+      ExitedWithCode(1), StrEq(cannot_load("(null)")));
 }
 
 TEST(LoadDeathTest, FactoryWithoutEngineIsReportedAsALoadFailure) {

@@ -1,9 +1,11 @@
 // The refdll library exports exactly its interface: the expected exports under
-// their expected symbols, refdll_load and refdll_unload, and nothing else.
+// their expected symbols, refdll_load and refdll_unload, the functions of the
+// host API, and nothing else.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +19,6 @@
 #include <elf.h>
 
 #include <fstream>
-#include <iterator>
 #endif
 
 namespace {
@@ -106,14 +107,38 @@ std::vector<std::string> exported_functions() {
 
 #endif
 
+// The host API of api/refdll_host.h, as its documentation lists it.
+const char* const kHostFunctions[] = {
+    "refdll_version",
+    "refdll_try_load",
+    "refdll_export_count",
+    "refdll_export_id",
+    "refdll_export_name",
+    "refdll_export_slot",
+    "refdll_export_shape",
+    "refdll_export_input_count",
+    "refdll_export_input_name",
+    "refdll_export_record",
+    "refdll_export_outputs",
+    "refdll_export_has_status",
+    "refdll_record_doubles",
+    "refdll_field_name",
+    "refdll_call",
+    "refdll_call_batch",
+    "refdll_text",
+};
+
 TEST(Symbols, LibraryExportsExactlyItsInterface) {
   const std::vector<std::string> functions = exported_functions();
   ASSERT_FALSE(functions.empty());
 
+  // The 266 of the interface, then the host API.
   std::set<std::string> wanted = {"refdll_load", "refdll_unload"};
   for (const expected::Export& entry : expected::kExports)
     wanted.insert(expected::symbol_of(entry));
   ASSERT_EQ(wanted.size(), 266u);
+  wanted.insert(std::begin(kHostFunctions), std::end(kHostFunctions));
+  ASSERT_EQ(wanted.size(), 266u + 17u);
 
   const std::set<std::string> exported(functions.begin(), functions.end());
   EXPECT_EQ(exported.size(), functions.size()) << "a name is exported twice";

@@ -3,24 +3,29 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "api/refdll_host.h"
+#include "tools/arguments.h"
 #include "tools/catalog.h"
+#include "tools/chart.h"
+#include "tools/field_names.h"
+#include "tools/host.h"
 
 namespace {
 
-constexpr int kBadInput = 2;
+using cli::bad_input;
+using cli::number;
+
 constexpr int kMaxRecordDoubles = 40;
 
 const char kUsage[] =
     "usage: refdll COMMAND [ARG...]\n"
+    "       refdll --version\n"
     "\n"
     "Calls refrigerant libraries through the refdll library.\n"
     "\n"
@@ -30,9 +35,21 @@ const char kUsage[] =
     "  sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
     "                                        one export over a range of one input, as CSV\n"
     "  check NAME [--at p,x]                 every export once, with the time per call\n"
+    "  chart NAME [OPTION...] -o FILE.svg    the log p-h diagram of NAME as SVG\n"
     "\n"
     "NAME is a refrigerant: its library NAME.dll is found by the platform's library\n"
-    "search (LD_LIBRARY_PATH on Linux). 'refdll COMMAND --help' tells more.\n";
+    "search (LD_LIBRARY_PATH on Linux). 'refdll COMMAND --help' tells more.\n"
+    "\n"
+    "Numbers are read as C's strtod reads them (3e5, -0.5, inf, nan), with white\n"
+    "space before and after them ignored; a number beyond the range of a double\n"
+    "(1e999, 1e-999) is refused. An option given twice is refused.\n"
+    "\n"
+    "exit status:\n"
+    "  0  done\n"
+    "  1  the refrigerant library cannot be loaded (the library's own message)\n"
+    "  2  bad input: an unknown command or export, a wrong count, a bad number\n"
+    "  3  the refrigerant library threw an exception (its message is printed)\n"
+    "  4  the output could not be written (a full disk, a closed pipe)\n";
 
 const char kListHelp[] =
     "usage: refdll list\n"
@@ -46,19 +63,21 @@ const char kCallHelp[] =
     "\n"
     "Loads the refrigerant NAME, calls EXPORT with the numbers given, one for each\n"
     "input, and prints the result with round-trip precision (the shortest text that\n"
-    "reads back as the same double): a scalar, or each\n"
-    "double of the record by field number; for x_pv, x_pdTsh and x_ps the status\n"
-    "too. Numbers are read as C reads them: 3e5, -0.5, nan, inf.\n"
+    "reads back as the same double): a scalar, or each double of the record, named\n"
+    "as the library names it (getRecordFieldNames) or else by its field number; for\n"
+    "x_pv, x_pdTsh and x_ps the status too. Numbers are read as C reads them: 3e5,\n"
+    "-0.5, nan, inf. What the engine throws ends the call with status 3.\n"
     "\n"
     "example: refdll call example_r134a T_px 3e5 0.5\n";
 
 const char kSweepHelp[] =
     "usage: refdll sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
     "\n"
-    "Calls EXPORT for STEPS + 1 values of the input VAR, evenly from FROM to TO,\n"
-    "with every other input fixed by VAR=VALUE, and prints a CSV table: the inputs,\n"
-    "then the result, or the copied fields of the record (only those of LIST, such\n"
-    "as 1,2,4, with --fields).\n"
+    "Calls EXPORT for STEPS + 1 values of the input VAR, evenly from FROM to TO (the\n"
+    "first row exactly FROM, the last exactly TO; both finite), with every other\n"
+    "input fixed by VAR=VALUE, and prints a CSV table: the inputs, then the result,\n"
+    "or the copied fields of the record (only those of LIST, such as 1,2,4, with\n"
+    "--fields), headed by the library's names for them or else 'field N'.\n"
     "\n"
     "example: refdll sweep example_r134a h_px x=0:1:10 p=3e5\n";
 
@@ -70,23 +89,7 @@ const char kCheckHelp[] =
     "each as a value, NaN or infinity, or an exception, with the time per call;\n"
     "then a summary. Inputs other than p and x come from the state itself (T_px,\n"
     "h_px, s_px, v_px, Ts_px, dTsh_px); four-input functions get the two inputs of\n"
-    "their namesake, then 0 and 0.\n";
-
-int report(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const int written = std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-  return written;
-}
-
-refdll_callbacks reporting{nullptr, &report};
-
-[[noreturn]] void bad_input(const std::string& message) {
-  std::fprintf(stderr, "refdll: %s\n", message.c_str());
-  std::exit(kBadInput);
-}
+    "their namesake, then 0 and 0. The exit status is 3 when any call threw.\n";
 
 bool wants_help(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
@@ -117,27 +120,20 @@ const cli::Export& export_named(const std::string& name) {
   bad_input(message + " ('refdll list' shows them all)");
 }
 
-double number(const std::string& text, const std::string& what) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) {
-    bad_input("\"" + text + "\" is not a number (" + what + ")");
+// One call of `entry`; what the engine throws ends the tool with status 3.
+cli::Outcome call_or_exit(const cli::Export& entry, refdll_handle* handle, const double* inputs,
+                          double* record, int& status) {
+  try {
+    return entry.call(handle, inputs, record, status);
+  } catch (...) {
+    cli::engine_threw(entry.name);
   }
-  return value;
 }
 
-// The shortest text that reads back as exactly `value`.
-std::string exact(double value) {
-  char text[32];
-  for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value || std::isnan(value)) break;
-  }
-  return text;
-}
-
-void print_number(const char* label, double value) {
-  std::printf("%s = %s\n", label, exact(value).c_str());
+// The labels of the doubles `entry` copies, or none for a scalar.
+std::vector<std::string> labels_of(const cli::Export& entry, refdll_handle* handle) {
+  if (entry.result != cli::Result::Bundle) return {};
+  return cli::field_labels(handle, entry.record, entry.copied);
 }
 
 std::string result_of(const cli::Export& entry) {
@@ -167,9 +163,11 @@ int list(const std::vector<std::string>& arguments) {
 
 // One call's results, printed as `call` does.
 void print_outcome(const cli::Export& entry, const cli::Outcome& outcome, const double* record,
-                   int status) {
+                   int status, const std::vector<std::string>& labels) {
   switch (entry.result) {
-    case cli::Result::Number: print_number(entry.name, outcome.number); break;
+    case cli::Result::Number:
+      std::printf("%s = %s\n", entry.name, cli::exact(outcome.number).c_str());
+      break;
     case cli::Result::Count: std::printf("%s = %d\n", entry.name, outcome.count); break;
     case cli::Result::Text:
       if (outcome.text == nullptr) {
@@ -180,7 +178,7 @@ void print_outcome(const cli::Export& entry, const cli::Outcome& outcome, const 
       break;
     case cli::Result::Bundle:
       for (int field = 0; field < entry.copied; ++field) {
-        std::printf("field %d = %s\n", field + 1, exact(record[field]).c_str());
+        std::printf("%s = %s\n", labels[field].c_str(), cli::exact(record[field]).c_str());
       }
       break;
   }
@@ -200,31 +198,33 @@ int call(const std::vector<std::string>& arguments) {
     inputs[i] =
         number(arguments[i + 2], "input " + std::string(entry.inputs[i]) + " of " + entry.name);
   }
-  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  refdll_handle* handle = cli::load(arguments[0]);
   double record[kMaxRecordDoubles] = {};
   int status = 0;
-  const cli::Outcome outcome = entry.call(handle, inputs, record, status);
-  print_outcome(entry, outcome, record, status);
+  const cli::Outcome outcome = call_or_exit(entry, handle, inputs, record, status);
+  print_outcome(entry, outcome, record, status, labels_of(entry, handle));
   return 0;
 }
 
 // "1,2,4" as field numbers of the export's record.
 std::vector<int> field_list(const std::string& text, const cli::Export& entry) {
   std::vector<int> fields;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string item = text.substr(start, comma - start);
-    char* end = nullptr;
-    const long field = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || field < 1 || field > entry.copied) {
-      bad_input("\"" + item + "\" is not a field of " + entry.name + " (1 to " +
-                std::to_string(entry.copied) + ")");
-    }
-    fields.push_back(static_cast<int>(field));
-    start = comma + 1;
+  for (const std::string& item : cli::split(text, ',')) {
+    fields.push_back(static_cast<int>(
+        cli::whole_number(item, 1, entry.copied, std::string("a field of ") + entry.name)));
   }
   return fields;
+}
+
+// Row `step` of `steps` from `from` to `to`: exactly `from` first and `to`
+// last. Where to - from is beyond the largest double, the rows are made from
+// halves, which are exact at such magnitudes.
+double row_value(double from, double to, long step, long steps) {
+  if (step == 0) return from;
+  if (step == steps) return to;
+  const double share = static_cast<double>(step) / static_cast<double>(steps);
+  if (std::isfinite(to - from)) return from + (to - from) * share;
+  return 2.0 * (from / 2.0 + (to / 2.0 - from / 2.0) * share);
 }
 
 int sweep(const std::vector<std::string>& arguments) {
@@ -243,14 +243,15 @@ int sweep(const std::vector<std::string>& arguments) {
   double from = 0.0, to = 0.0;
   long steps = -1;
   std::vector<int> fields;
+  bool fields_given = false;
   for (int field = 1; field <= entry.copied; ++field) fields.push_back(field);
   for (std::size_t a = 2; a < arguments.size(); ++a) {
     const std::string& argument = arguments[a];
     if (argument == "--fields") {
       if (entry.result != cli::Result::Bundle)
         bad_input(std::string(entry.name) + " fills no record");
-      if (++a == arguments.size()) bad_input("--fields needs a list such as 1,2,4");
-      fields = field_list(arguments[a], entry);
+      fields =
+          field_list(cli::option_value(arguments, a, fields_given, "a list such as 1,2,4"), entry);
       continue;
     }
     const std::size_t equals = argument.find('=');
@@ -260,23 +261,20 @@ int sweep(const std::vector<std::string>& arguments) {
     if (found == position.end()) bad_input("\"" + variable + "\" is no input: " + takes(entry));
     if (given[found->second]) bad_input("input " + variable + " is given twice");
     given[found->second] = true;
-    const std::size_t first_colon = value.find(':');
-    if (first_colon == std::string::npos) {
+    const std::vector<std::string> range = cli::split(value, ':');
+    if (range.size() == 1) {
       inputs[found->second] = number(value, "value of " + variable);
       continue;
     }
     if (steps >= 0) bad_input("only one input can be swept");
-    const std::size_t second_colon = value.find(':', first_colon + 1);
-    if (second_colon == std::string::npos) bad_input("\"" + value + "\" is not FROM:TO:STEPS");
+    if (range.size() != 3) bad_input("\"" + value + "\" is not FROM:TO:STEPS");
     swept = found->second;
-    from = number(value.substr(0, first_colon), "FROM of " + variable);
-    to = number(value.substr(first_colon + 1, second_colon - first_colon - 1), "TO of " + variable);
-    const std::string step_text = value.substr(second_colon + 1);
-    char* end = nullptr;
-    steps = std::strtol(step_text.c_str(), &end, 10);
-    if (step_text.empty() || *end != '\0' || steps < 1 || steps > 1000000) {
-      bad_input("\"" + step_text + "\" is not a number of steps from 1 to 1000000");
+    from = number(range[0], "FROM of " + variable);
+    to = number(range[1], "TO of " + variable);
+    if (!std::isfinite(from) || !std::isfinite(to)) {
+      bad_input("\"" + value + "\" is not a finite range: FROM and TO must be finite");
     }
+    steps = cli::whole_number(range[2], 1, 1000000, "a number of steps");
   }
   if (steps < 0) bad_input("no input to sweep: give one as VAR=FROM:TO:STEPS");
   for (std::size_t i = 0; i < given.size(); ++i) {
@@ -284,29 +282,30 @@ int sweep(const std::vector<std::string>& arguments) {
       bad_input("input " + std::string(entry.inputs[i]) + " has no value: " + takes(entry));
   }
 
-  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  refdll_handle* handle = cli::load(arguments[0]);
+  const std::vector<std::string> labels = labels_of(entry, handle);
   std::string columns = joined(entry.inputs, ",");
   if (entry.result == cli::Result::Bundle) {
-    for (int field : fields) columns += ",field" + std::to_string(field);
+    for (int field : fields) columns += "," + labels[field - 1];
   } else {
     columns += "," + std::string(entry.name);
   }
   if (entry.has_status) columns += ",status";
   std::printf("%s\n", columns.c_str());
-  for (long step = 0; step <= steps; ++step) {
-    inputs[swept] = step == steps ? to : from + (to - from) * static_cast<double>(step) / steps;
+  for (long step = 0; step <= steps && !std::ferror(stdout); ++step) {
+    inputs[swept] = row_value(from, to, step, steps);
     double record[kMaxRecordDoubles] = {};
     int status = 0;
-    const cli::Outcome outcome = entry.call(handle, inputs, record, status);
+    const cli::Outcome outcome = call_or_exit(entry, handle, inputs, record, status);
     for (std::size_t i = 0; i < entry.inputs.size(); ++i) {
-      std::printf("%s%s", i == 0 ? "" : ",", exact(inputs[i]).c_str());
+      std::printf("%s%s", i == 0 ? "" : ",", cli::exact(inputs[i]).c_str());
     }
     switch (entry.result) {
-      case cli::Result::Number: std::printf(",%s", exact(outcome.number).c_str()); break;
+      case cli::Result::Number: std::printf(",%s", cli::exact(outcome.number).c_str()); break;
       case cli::Result::Count: std::printf(",%d", outcome.count); break;
       case cli::Result::Text: std::printf(",\"%s\"", outcome.text ? outcome.text : ""); break;
       case cli::Result::Bundle:
-        for (int field : fields) std::printf(",%s", exact(record[field - 1]).c_str());
+        for (int field : fields) std::printf(",%s", cli::exact(record[field - 1]).c_str());
         break;
     }
     if (entry.has_status) std::printf(",%d", status);
@@ -352,36 +351,58 @@ double time_per_call(const cli::Export& entry, refdll_handle* handle, const doub
   }
 }
 
+// The state `check` calls every export at: p and x, and what the engine makes
+// of them. A quantity whose call throws is NaN, and the exception is reported.
+struct CheckedState {
+  std::map<std::string, double> values;
+  int exceptions = 0;
+};
+
+CheckedState state_at(refdll_handle* handle, double p, double x) {
+  using Scalar = double (*)(refdll_handle*, double, double);
+  const std::pair<const char*, Scalar> quantities[] = {
+      {"T", T_px}, {"h", h_px}, {"s", s_px}, {"v", v_px}, {"Ts", Ts_px}, {"dTsh", dTsh_px},
+  };
+  CheckedState state;
+  state.values = {{"p", p}, {"x", x}};
+  for (const auto& [quantity, function] : quantities) {
+    double value = std::nan("");
+    try {
+      value = function(handle, p, x);
+    } catch (...) {
+      std::printf("%s_px threw at the checked state: %s\n", quantity, cli::thrown_text().c_str());
+      ++state.exceptions;
+    }
+    state.values[quantity] = value;
+  }
+  return state;
+}
+
 int check(const std::vector<std::string>& arguments) {
   if (wants_help(arguments)) return std::fputs(kCheckHelp, stdout), 0;
   if (arguments.empty()) bad_input("check needs NAME ('refdll check --help')");
   bool given_state = false;
   double p = 0.0, x = 0.5;
   for (std::size_t a = 1; a < arguments.size(); ++a) {
-    if (arguments[a] != "--at" || a + 1 == arguments.size()) {
-      bad_input("\"" + arguments[a] + "\" is not --at p,x");
-    }
-    const std::string at = arguments[++a];
-    const std::size_t comma = at.find(',');
-    if (comma == std::string::npos) bad_input("\"" + at + "\" is not p,x");
-    p = number(at.substr(0, comma), "p of --at");
-    x = number(at.substr(comma + 1), "x of --at");
-    given_state = true;
+    if (arguments[a] != "--at") bad_input("\"" + arguments[a] + "\" is not --at p,x");
+    const std::string& at = cli::option_value(arguments, a, given_state, "p,x");
+    const std::vector<std::string> pair = cli::split(at, ',');
+    if (pair.size() != 2) bad_input("\"" + at + "\" is not p,x");
+    p = number(pair[0], "p of --at");
+    x = number(pair[1], "x of --at");
   }
 
-  refdll_handle* handle = refdll_load(arguments[0].c_str(), &reporting);
+  refdll_handle* handle = cli::load(arguments[0]);
   if (!given_state) {
-    p = 0.5 * (pbegin(handle) + pend(handle));
+    try {
+      p = 0.5 * (pbegin(handle) + pend(handle));
+    } catch (...) {
+      cli::engine_threw("pbegin or pend");
+    }
     if (!std::isfinite(p)) bad_input("the engine gives no finite pbegin and pend: use --at p,x");
   }
-  const std::map<std::string, double> state = {{"p", p},
-                                               {"x", x},
-                                               {"T", T_px(handle, p, x)},
-                                               {"h", h_px(handle, p, x)},
-                                               {"s", s_px(handle, p, x)},
-                                               {"v", v_px(handle, p, x)},
-                                               {"Ts", Ts_px(handle, p, x)},
-                                               {"dTsh", dTsh_px(handle, p, x)}};
+  const CheckedState checked = state_at(handle, p, x);
+  const std::map<std::string, double>& state = checked.values;
   std::printf("checking %s at p = %.9g, x = %.9g (T %.9g, h %.9g, s %.9g, v %.9g)\n\n",
               arguments[0].c_str(), p, x, state.at("T"), state.at("h"), state.at("s"),
               state.at("v"));
@@ -426,11 +447,8 @@ int check(const std::vector<std::string>& arguments) {
       }
       result = text;
       if (entry.has_status) result += ", status " + std::to_string(status);
-    } catch (const std::exception& error) {
-      result = std::string("exception: ") + error.what();
-      ++exceptions;
     } catch (...) {
-      result = "exception of an unknown type";
+      result = "exception: " + cli::thrown_text();
       ++exceptions;
     }
     std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
@@ -439,7 +457,25 @@ int check(const std::vector<std::string>& arguments) {
       "\n%zu exports: %d scalar values, %d NaN or infinite, %d exceptions, "
       "%d bundles (%d all zeros)\n",
       cli::exports().size(), values, not_finite, exceptions, records, zero_records);
-  return 0;
+  return exceptions + checked.exceptions > 0 ? cli::kEngineThrew : 0;
+}
+
+int run(const std::string& command, const std::vector<std::string>& arguments) {
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    if (!arguments.empty()) bad_input("--version takes no arguments");
+    std::printf("refdll %s\n", refdll_version());
+    return 0;
+  }
+  if (command == "list") return list(arguments);
+  if (command == "call") return call(arguments);
+  if (command == "sweep") return sweep(arguments);
+  if (command == "check") return check(arguments);
+  if (command == "chart") return cli::chart(arguments);
+  bad_input("no command \"" + command + "\" (list, call, sweep, check, chart; 'refdll --help')");
 }
 
 }  // namespace
@@ -448,17 +484,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
     std::fputs(kUsage, stderr);
-    return kBadInput;
+    return cli::kBadInput;
   }
-  const std::string command = all[0];
-  const std::vector<std::string> arguments(all.begin() + 1, all.end());
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (command == "list") return list(arguments);
-  if (command == "call") return call(arguments);
-  if (command == "sweep") return sweep(arguments);
-  if (command == "check") return check(arguments);
-  bad_input("no command \"" + command + "\" (list, call, sweep, check; 'refdll --help')");
+  const int status = run(all[0], std::vector<std::string>(all.begin() + 1, all.end()));
+  return cli::finish_output(status);
 }

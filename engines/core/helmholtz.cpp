@@ -7,22 +7,33 @@
 namespace refeng {
 namespace kernel {
 
+void PowerSlots::ensure_integer(int k) {
+  if (k <= 1 || computed[k]) return;
+  ensure_integer(k / 2);
+  ensure_integer(k - k / 2);
+  chain.push_back({k, k / 2, k - k / 2});
+  computed[k] = true;
+}
+
 int PowerSlots::slot(double e) {
-  for (int i = 0; i < size(); ++i) {
-    if (exponents[i] == e) return i;
-  }
-  if (size() == kMaxSlots) return -1;
-  const int index = size();
-  exponents.push_back(e);
   if (e == std::floor(e) && std::abs(e) <= kMaxIntegerExponent) {
-    const int k = static_cast<int>(e);
-    integers.push_back({index, k});
-    int bits = 0;
-    for (int magnitude = k < 0 ? -k : k; magnitude != 0; magnitude >>= 1) ++bits;
-    if (bits > squares) squares = bits;
-  } else {
-    reals.push_back({index, e});
+    const int k = static_cast<int>(std::abs(e));
+    ensure_integer(k);
+    if (e >= 0.0) return k;
+    for (const Extra& r : reciprocals) {
+      if (r.exponent == k) return r.slot;
+    }
+    if (reciprocals.size() + reals.size() == kMaxExtra) return -1;
+    const int index = kFirstExtra + static_cast<int>(reciprocals.size() + reals.size());
+    reciprocals.push_back({index, static_cast<double>(k)});
+    return index;
   }
+  for (const Extra& r : reals) {
+    if (r.exponent == e) return r.slot;
+  }
+  if (reciprocals.size() + reals.size() == kMaxExtra) return -1;
+  const int index = kFirstExtra + static_cast<int>(reciprocals.size() + reals.size());
+  reals.push_back({index, e});
   return index;
 }
 
@@ -32,7 +43,7 @@ int DecaySlots::slot(PowerSlots& powers, double e) {
     if (exponent[i] == e) return i;
   }
   const int power = powers.slot(e);
-  if (power < 0 || size() == kMaxSlots) return -1;
+  if (power < 0 || size() == kCapacity) return -1;
   power_slot.push_back(power);
   exponent.push_back(e);
   return size() - 1;
@@ -53,17 +64,29 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
       case ResidualTermType::kLemmon2005: {
         const double l = block.l[i];
         const double m = block.type == ResidualTermType::kLemmon2005 ? block.m[i] : 0.0;
+        const double n = block.n[i], d = block.d[i], t = block.t[i];
+        const int d_slot = checked(layout.delta_powers.slot(d));
+        const int t_slot = checked(layout.tau_powers.slot(t));
+        if (l == 0.0 && m == 0.0) {
+          const double dd = d * (d - 1.0), tt = t * (t - 1.0);
+          layout.plain.push_back(
+              {n,
+               d_slot,
+               t_slot,
+               {d, t, dd, d * t, tt, dd * (d - 2.0), dd * t, d * tt, tt * (t - 2.0)}});
+          break;
+        }
         ExponentialTerm term{};
-        term.n = block.n[i];
-        term.d = block.d[i];
-        term.t = block.t[i];
-        term.d_slot = checked(layout.delta_powers.slot(term.d));
-        term.t_slot = checked(layout.tau_powers.slot(term.t));
+        term.n = n;
+        term.d = d;
+        term.t = t;
+        term.d_slot = d_slot;
+        term.t_slot = t_slot;
         term.l_slot = l > 0.0 ? checked(layout.delta_decays.slot(layout.delta_powers, l)) : 0;
         term.m_slot = m != 0.0 ? checked(layout.tau_decays.slot(layout.tau_powers, m)) : 0;
         if (term.l_slot != 0) term.l1 = l, term.l2 = l * (l - 1.0), term.l3 = term.l2 * (l - 2.0);
         if (term.m_slot != 0) term.m1 = m, term.m2 = m * (m - 1.0), term.m3 = term.m2 * (m - 2.0);
-        layout.exponential.push_back(term);
+        (term.m_slot != 0 ? layout.double_exponential : layout.exponential).push_back(term);
         break;
       }
       case ResidualTermType::kGaussian:
@@ -74,7 +97,9 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         term.d = block.d[i];
         term.t = block.t[i];
         term.d_slot = checked(layout.delta_powers.slot(term.d));
-        term.t_slot = checked(layout.tau_powers.slot(term.t));
+        const bool fold = term.t != std::floor(term.t);
+        term.log_tau = fold ? term.t : 0.0;
+        term.t_slot = checked(layout.tau_powers.slot(fold ? 0.0 : term.t));
         term.eta = block.eta[i];
         term.epsilon = block.epsilon[i];
         term.beta = block.beta[i];
@@ -143,9 +168,13 @@ HelmholtzDerivatives to_double(const Jet<double>& j) {
 
 Layout build_layout(const EquationOfStateTable& eos) {
   Layout layout;
+  ResidualLayout& residual = layout.residual;
   for (int b = 0; b < eos.residual_count; ++b) {
-    if (!add_residual_block(eos.residual[b], layout.residual)) layout.valid = false;
+    if (!add_residual_block(eos.residual[b], residual)) layout.valid = false;
   }
+  residual.needs_ln_tau = !residual.tau_powers.reals.empty();
+  for (const BellTerm& term : residual.gaussian) residual.needs_ln_tau |= term.log_tau != 0.0;
+  for (const BellTerm& term : residual.gao) residual.needs_ln_tau |= term.log_tau != 0.0;
   for (int b = 0; b < eos.ideal_count; ++b) add_ideal_block(eos.ideal[b], layout.ideal);
   return layout;
 }

@@ -1,8 +1,9 @@
 // The Helmholtz-energy kernel: α⁰ and αʳ with their partial derivatives up to
 // third order, in one pass over a Layout, on any number type S that has the
-// arithmetic of double and std::exp, std::log (double in the library; the
-// tests run it on std::complex<double> to check its derivatives by complex
-// steps).
+// arithmetic of double, std::log and exp_of: double in the hot path, long
+// double where the saturation solve needs more digits close to the critical
+// point, and std::complex<double> in the tests, which check the derivatives by
+// complex steps.
 //
 // Every analytic residual term is n·exp(f(δ) + g(τ)), with f = d ln δ + F(δ)
 // and g = t ln τ + G(τ). Its derivatives follow from x₁ = δf′, x₂ = δ²f″,
@@ -17,6 +18,7 @@
 #include <complex>
 #include <limits>
 
+#include "engines/core/fast_exp.h"
 #include "engines/core/helmholtz_layout.h"
 
 namespace refeng {
@@ -29,7 +31,13 @@ struct Jet {
 };
 
 inline double real_part(double x) { return x; }
+inline double real_part(long double x) { return static_cast<double>(x); }
 inline double real_part(const std::complex<double>& x) { return x.real(); }
+
+// The exponential of the hot path: the inline one for double.
+inline double exp_of(double x) { return fast_exp(x); }
+inline long double exp_of(long double x) { return std::exp(x); }
+inline std::complex<double> exp_of(const std::complex<double>& x) { return std::exp(x); }
 
 template <class S>
 Jet<S> not_a_number() {
@@ -45,24 +53,16 @@ void keep_order(Jet<S>& j, int order) {
   if (order < 1) j.a_d = j.a_t = S(0.0);
 }
 
-// x^e for every slot.
+// x^e for every slot (ln_x is used where x has real exponents).
 template <class S>
-void fill_powers(const PowerSlots& slots, S x, S* out) {
-  S squares[8];
-  squares[0] = x;
-  for (int j = 1; j < slots.squares; ++j) squares[j] = squares[j - 1] * squares[j - 1];
-  for (const PowerSlots::Integer& p : slots.integers) {
-    unsigned bits = static_cast<unsigned>(p.exponent < 0 ? -p.exponent : p.exponent);
-    S product(1.0);
-    for (int j = 0; bits != 0; ++j, bits >>= 1) {
-      if (bits & 1u) product *= squares[j];
-    }
-    out[p.slot] = p.exponent < 0 ? S(1.0) / product : product;
+void fill_powers(const PowerSlots& slots, S x, S ln_x, S* out) {
+  out[0] = S(1.0);
+  out[1] = x;
+  for (const PowerSlots::Product& p : slots.chain) out[p.power] = out[p.a] * out[p.b];
+  for (const PowerSlots::Extra& r : slots.reciprocals) {
+    out[r.slot] = S(1.0) / out[static_cast<int>(r.exponent)];
   }
-  if (!slots.reals.empty()) {
-    const S ln_x = std::log(x);
-    for (const PowerSlots::Real& p : slots.reals) out[p.slot] = std::exp(p.exponent * ln_x);
-  }
+  for (const PowerSlots::Extra& r : slots.reals) out[r.slot] = exp_of(r.exponent * ln_x);
 }
 
 // x^e and exp(−x^e) for every decay slot (slot 0: 0 and 1).
@@ -72,7 +72,7 @@ void fill_decays(const DecaySlots& slots, const S* powers, S* value, S* factor) 
   factor[0] = S(1.0);
   for (int j = 1; j < slots.size(); ++j) {
     value[j] = powers[slots.power_slot[j]];
-    factor[j] = std::exp(-value[j]);
+    factor[j] = exp_of(-value[j]);
   }
 }
 
@@ -99,40 +99,52 @@ inline void accumulate(S* sum, S T, S x1, S x2, S x3, S y1, S y2, S y3) {
   }
 }
 
-// ∂ⁿ(x(τ,δ)) composed with a function g of one variable: g(x) from g0..g3 = g, g′, g″, g‴ at x.
-template <class S>
+// g(x(τ, δ)) for a function g of one variable, from g0..g3 = g, g′, g″, g‴ at x,
+// to order Order.
+template <int Order, class S>
 Jet<S> compose(S g0, S g1, S g2, S g3, const Jet<S>& x) {
   Jet<S> r;
   r.a = g0;
   r.a_d = g1 * x.a_d;
   r.a_t = g1 * x.a_t;
-  r.a_dd = g2 * x.a_d * x.a_d + g1 * x.a_dd;
-  r.a_dt = g2 * x.a_d * x.a_t + g1 * x.a_dt;
-  r.a_tt = g2 * x.a_t * x.a_t + g1 * x.a_tt;
-  r.a_ddd = g3 * x.a_d * x.a_d * x.a_d + 3.0 * g2 * x.a_d * x.a_dd + g1 * x.a_ddd;
-  r.a_ddt =
-      g3 * x.a_d * x.a_d * x.a_t + g2 * (2.0 * x.a_d * x.a_dt + x.a_dd * x.a_t) + g1 * x.a_ddt;
-  r.a_dtt =
-      g3 * x.a_d * x.a_t * x.a_t + g2 * (2.0 * x.a_t * x.a_dt + x.a_tt * x.a_d) + g1 * x.a_dtt;
-  r.a_ttt = g3 * x.a_t * x.a_t * x.a_t + 3.0 * g2 * x.a_t * x.a_tt + g1 * x.a_ttt;
+  if constexpr (Order >= 2) {
+    r.a_dd = g2 * x.a_d * x.a_d + g1 * x.a_dd;
+    r.a_dt = g2 * x.a_d * x.a_t + g1 * x.a_dt;
+    r.a_tt = g2 * x.a_t * x.a_t + g1 * x.a_tt;
+  }
+  if constexpr (Order >= 3) {
+    r.a_ddd = g3 * x.a_d * x.a_d * x.a_d + 3.0 * g2 * x.a_d * x.a_dd + g1 * x.a_ddd;
+    r.a_ddt =
+        g3 * x.a_d * x.a_d * x.a_t + g2 * (2.0 * x.a_d * x.a_dt + x.a_dd * x.a_t) + g1 * x.a_ddt;
+    r.a_dtt =
+        g3 * x.a_d * x.a_t * x.a_t + g2 * (2.0 * x.a_t * x.a_dt + x.a_tt * x.a_d) + g1 * x.a_dtt;
+    r.a_ttt = g3 * x.a_t * x.a_t * x.a_t + 3.0 * g2 * x.a_t * x.a_tt + g1 * x.a_ttt;
+  } else {
+    (void)g3;
+  }
   return r;
 }
 
-template <class S>
+// x·y to order Order.
+template <int Order, class S>
 Jet<S> product(const Jet<S>& x, const Jet<S>& y) {
   Jet<S> p;
   p.a = x.a * y.a;
   p.a_d = x.a_d * y.a + x.a * y.a_d;
   p.a_t = x.a_t * y.a + x.a * y.a_t;
-  p.a_dd = x.a_dd * y.a + 2.0 * x.a_d * y.a_d + x.a * y.a_dd;
-  p.a_dt = x.a_dt * y.a + x.a_d * y.a_t + x.a_t * y.a_d + x.a * y.a_dt;
-  p.a_tt = x.a_tt * y.a + 2.0 * x.a_t * y.a_t + x.a * y.a_tt;
-  p.a_ddd = x.a_ddd * y.a + 3.0 * x.a_dd * y.a_d + 3.0 * x.a_d * y.a_dd + x.a * y.a_ddd;
-  p.a_ddt = x.a_ddt * y.a + x.a_dd * y.a_t + 2.0 * x.a_dt * y.a_d + 2.0 * x.a_d * y.a_dt +
-            x.a_t * y.a_dd + x.a * y.a_ddt;
-  p.a_dtt = x.a_dtt * y.a + x.a_tt * y.a_d + 2.0 * x.a_dt * y.a_t + 2.0 * x.a_t * y.a_dt +
-            x.a_d * y.a_tt + x.a * y.a_dtt;
-  p.a_ttt = x.a_ttt * y.a + 3.0 * x.a_tt * y.a_t + 3.0 * x.a_t * y.a_tt + x.a * y.a_ttt;
+  if constexpr (Order >= 2) {
+    p.a_dd = x.a_dd * y.a + 2.0 * x.a_d * y.a_d + x.a * y.a_dd;
+    p.a_dt = x.a_dt * y.a + x.a_d * y.a_t + x.a_t * y.a_d + x.a * y.a_dt;
+    p.a_tt = x.a_tt * y.a + 2.0 * x.a_t * y.a_t + x.a * y.a_tt;
+  }
+  if constexpr (Order >= 3) {
+    p.a_ddd = x.a_ddd * y.a + 3.0 * x.a_dd * y.a_d + 3.0 * x.a_d * y.a_dd + x.a * y.a_ddd;
+    p.a_ddt = x.a_ddt * y.a + x.a_dd * y.a_t + 2.0 * x.a_dt * y.a_d + 2.0 * x.a_d * y.a_dt +
+              x.a_t * y.a_dd + x.a * y.a_ddt;
+    p.a_dtt = x.a_dtt * y.a + x.a_tt * y.a_d + 2.0 * x.a_dt * y.a_t + 2.0 * x.a_t * y.a_dt +
+              x.a_d * y.a_tt + x.a * y.a_dtt;
+    p.a_ttt = x.a_ttt * y.a + 3.0 * x.a_tt * y.a_t + 3.0 * x.a_t * y.a_tt + x.a * y.a_ttt;
+  }
   return p;
 }
 
@@ -167,7 +179,7 @@ S off_the_critical_point(S x) {
 //   θ = (1 − τ) + A ((δ−1)²)^(1/(2β)),  Δ = θ² + B ((δ−1)²)^a,
 //   ψ = exp(−C (δ−1)² − D (τ−1)²),
 // all derivatives to third order, by composition of jets.
-template <class S>
+template <int Order, class S>
 Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
   Jet<S> sum;
   if (terms.empty()) return sum;
@@ -176,7 +188,7 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
   const S s = delta - 1.0, q = s * s, ln_q = std::log(q);
   // ((δ−1)²)^e and its δ-derivatives: q^e, 2e s q^(e−1), 2e(2e−1) q^(e−1), 4e(2e−1)(e−1) s q^(e−2).
   auto power_of_q = [&](double e, double factor) {
-    const S q_e2 = std::exp((e - 2.0) * ln_q), q_e1 = q_e2 * q;
+    const S q_e2 = exp_of((e - 2.0) * ln_q), q_e1 = q_e2 * q;
     Jet<S> j;
     j.a = factor * q_e1 * q;
     j.a_d = factor * 2.0 * e * s * q_e1;
@@ -190,21 +202,21 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
     theta.a += 1.0 - tau;
     theta.a_t = S(-1.0);
     const Jet<S> b_part = power_of_q(k.a, k.B);
-    Jet<S> Delta = product(theta, theta);
+    Jet<S> Delta = product<Order>(theta, theta);
     Delta.a += b_part.a;
     Delta.a_d += b_part.a_d;
     Delta.a_dd += b_part.a_dd;
     Delta.a_ddd += b_part.a_ddd;
-    const S d3 = std::exp((k.b - 3.0) * std::log(Delta.a)), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
-    const Jet<S> Delta_b = compose(d1 * Delta.a, k.b * d1, k.b * (k.b - 1.0) * d2,
-                                   k.b * (k.b - 1.0) * (k.b - 2.0) * d3, Delta);
+    const S d3 = exp_of((k.b - 3.0) * std::log(Delta.a)), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
+    const Jet<S> Delta_b = compose<Order>(d1 * Delta.a, k.b * d1, k.b * (k.b - 1.0) * d2,
+                                          k.b * (k.b - 1.0) * (k.b - 2.0) * d3, Delta);
     // δψ = exp(ln δ − C q − D (τ−1)²)
     const S inv_delta = 1.0 / delta;
     const Jet<S> delta_psi = separable_exponential(
-        delta * std::exp(-k.C * q - k.D * t1 * t1), inv_delta - 2.0 * k.C * s,
+        delta * exp_of(-k.C * q - k.D * t1 * t1), inv_delta - 2.0 * k.C * s,
         -inv_delta * inv_delta - 2.0 * k.C, 2.0 * inv_delta * inv_delta * inv_delta,
         -2.0 * k.D * t1, S(-2.0 * k.D), S(0.0));
-    const Jet<S> term = product(Delta_b, delta_psi);
+    const Jet<S> term = product<Order>(Delta_b, delta_psi);
     sum.a += k.n * term.a;
     sum.a_d += k.n * term.a_d;
     sum.a_t += k.n * term.a_t;
@@ -222,16 +234,29 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
 // αʳ and its derivatives up to Order at (τ, δ), both > 0.
 template <int Order, class S>
 Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
-  S delta_pow[kMaxSlots], tau_pow[kMaxSlots];
-  S delta_decay[kMaxSlots], delta_decay_factor[kMaxSlots];
-  S tau_decay[kMaxSlots], tau_decay_factor[kMaxSlots];
-  fill_powers(layout.delta_powers, delta, delta_pow);
-  fill_powers(layout.tau_powers, tau, tau_pow);
+  S delta_pow[PowerSlots::kCapacity], tau_pow[PowerSlots::kCapacity];
+  S delta_decay[DecaySlots::kCapacity], delta_decay_factor[DecaySlots::kCapacity];
+  S tau_decay[DecaySlots::kCapacity], tau_decay_factor[DecaySlots::kCapacity];
+  const S ln_delta = layout.delta_powers.reals.empty() ? S(0.0) : std::log(delta);
+  const S ln_tau = layout.needs_ln_tau ? std::log(tau) : S(0.0);
+  fill_powers(layout.delta_powers, delta, ln_delta, delta_pow);
+  fill_powers(layout.tau_powers, tau, ln_tau, tau_pow);
   fill_decays(layout.delta_decays, delta_pow, delta_decay, delta_decay_factor);
   fill_decays(layout.tau_decays, tau_pow, tau_decay, tau_decay_factor);
 
   S sum[10] = {};
+  for (const PlainPowerTerm& k : layout.plain) {
+    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot];
+    sum[0] += T;
+    for (int j = 0; j < (Order >= 3 ? 9 : Order >= 2 ? 5 : 2); ++j) sum[j + 1] += T * k.c[j];
+  }
   for (const ExponentialTerm& k : layout.exponential) {
+    const S u = delta_decay[k.l_slot];
+    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot];
+    accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
+                      S(-k.t), S(2.0 * k.t));
+  }
+  for (const ExponentialTerm& k : layout.double_exponential) {
     const S u = delta_decay[k.l_slot], v = tau_decay[k.m_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot] *
                 tau_decay_factor[k.m_slot];
@@ -241,7 +266,7 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   for (const BellTerm& k : layout.gaussian) {
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
-                std::exp(-k.eta * dd * dd - k.beta * tt * tt);
+                exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * tt * tt);
     accumulate<Order>(sum, T, k.d - 2.0 * k.eta * delta * dd, -k.d - 2.0 * k.eta * delta * delta,
                       S(2.0 * k.d), k.t - 2.0 * k.beta * tau * tt, -k.t - 2.0 * k.beta * tau * tau,
                       S(2.0 * k.t));
@@ -253,14 +278,15 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
     const S inv_w2 = inv_w * inv_w, inv_w3 = inv_w2 * inv_w;
     const S g1 = -w1 * inv_w2, g2 = -w2 * inv_w2 + 2.0 * w1 * w1 * inv_w3,
             g3 = 6.0 * w1 * w2 * inv_w3 - 6.0 * w1 * w1 * w1 * inv_w3 * inv_w;
-    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * std::exp(k.eta * dd * dd + inv_w);
+    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
+                exp_of(k.log_tau * ln_tau + k.eta * dd * dd + inv_w);
     accumulate<Order>(sum, T, k.d + 2.0 * k.eta * delta * dd, -k.d + 2.0 * k.eta * delta * delta,
                       S(2.0 * k.d), k.t + tau * g1, -k.t + tau * tau * g2,
                       2.0 * k.t + tau * tau * tau * g3);
   }
 
   const S inv_d = 1.0 / delta, inv_t = 1.0 / tau;
-  Jet<S> r = non_analytic(layout.non_analytic, tau, delta);
+  Jet<S> r = non_analytic<Order>(layout.non_analytic, tau, delta);
   r.a += sum[0];
   r.a_d += sum[1] * inv_d;
   r.a_t += sum[2] * inv_t;
@@ -286,7 +312,7 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
   S t2 = -layout.log_tau + layout.tau_log_tau * tau;
   S t3 = 2.0 * layout.log_tau - layout.tau_log_tau * tau;
   for (const IdealLayout::Power& k : layout.powers) {
-    const S term = k.n * std::exp(k.t * ln_tau);
+    const S term = k.n * exp_of(k.t * ln_tau);
     a += term;
     t1 += k.t * term;
     t2 += k.t * (k.t - 1.0) * term;
@@ -294,7 +320,7 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
   }
   for (const IdealLayout::PlanckEinstein& k : layout.planck_einstein) {
     // n ln(1 − E), E = exp(−θτ): derivatives nθE/(1−E), −nθ²E/(1−E)², nθ³E(1+E)/(1−E)³
-    const S x = k.theta * tau, E = std::exp(-x), inv_1mE = 1.0 / (1.0 - E);
+    const S x = k.theta * tau, E = exp_of(-x), inv_1mE = 1.0 / (1.0 - E);
     const S first = k.n * x * E * inv_1mE;
     a += k.n * std::log(1.0 - E);
     t1 += first;

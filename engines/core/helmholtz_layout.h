@@ -1,7 +1,7 @@
 // The terms of an equation of state rearranged once for evaluation: every
-// exponent of τ and δ that any term needs is a slot, computed once per call
-// (integer exponents by multiplication, the others from ln τ or ln δ), and so
-// are exp(−δ^l) per distinct l and exp(−τ^m) per distinct m. The kernel
+// power of τ and δ that any term needs is computed once per call (integer
+// exponents by multiplication, the others from ln τ or ln δ), and so are
+// exp(−δ^l) per distinct l and exp(−τ^m) per distinct m. The kernel
 // (helmholtz_kernel.h) reads it; HelmholtzEnergy builds it from a table.
 #ifndef REFENG_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
 #define REFENG_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
@@ -13,34 +13,39 @@
 namespace refeng {
 namespace kernel {
 
-// Capacity of each set of slots: the kernel keeps them on the stack.
-constexpr int kMaxSlots = 64;
-
-// The distinct exponents of one variable x. Integer exponents up to
-// kMaxIntegerExponent come from repeated squares of x, the others as exp(e·ln x).
+// The distinct exponents of one variable x, each a slot of the array the kernel
+// fills: slot k holds x^k for the integers 0 ≤ k ≤ kMaxIntegerExponent that are
+// needed, each the product of two smaller ones (`chain`, in the order of
+// evaluation); the slots from kFirstExtra on hold the negative integer powers
+// (reciprocals) and the others (exp(e·ln x)).
 struct PowerSlots {
-  static constexpr int kMaxIntegerExponent = 127;
-  struct Integer {
-    int slot;
-    int exponent;  // may be negative
+  static constexpr int kMaxIntegerExponent = 100;
+  static constexpr int kFirstExtra = kMaxIntegerExponent + 1;
+  static constexpr int kMaxExtra = 64;
+  static constexpr int kCapacity = kFirstExtra + kMaxExtra;
+  struct Product {
+    int power, a, b;  // x^power = x^a · x^b
   };
-  struct Real {
+  struct Extra {
     int slot;
-    double exponent;
+    double exponent;  // of a negative integer power: its magnitude
   };
-  std::vector<double> exponents;  // by slot
-  std::vector<Integer> integers;
-  std::vector<Real> reals;
-  int squares = 0;  // how many of x, x², x⁴, ... the integers need
+  std::vector<Product> chain;
+  std::vector<Extra> reciprocals;
+  std::vector<Extra> reals;
 
-  // The slot of exponent e, added if new.
+  // The slot of x^e, added if new; −1 if there is no room.
   int slot(double e);
-  int size() const { return static_cast<int>(exponents.size()); }
+
+ private:
+  void ensure_integer(int k);
+  std::vector<bool> computed = std::vector<bool>(kFirstExtra, false);
 };
 
 // exp(−x^e) for the distinct e of one variable; slot 0 stands for "no such
 // factor" (the factor 1, with x^e taken as 0).
 struct DecaySlots {
+  static constexpr int kCapacity = 32;
   std::vector<int> power_slot;  // for slot ≥ 1: the PowerSlots slot of x^e
   std::vector<double> exponent;
   DecaySlots() : power_slot{-1}, exponent{0.0} {}
@@ -48,8 +53,17 @@ struct DecaySlots {
   int size() const { return static_cast<int>(exponent.size()); }
 };
 
-// n δ^d τ^t exp(−δ^l) exp(−τ^m): the power terms (m absent) and those of Lemmon
-// and Jacobsen (2005); l or m absent means no such factor. l1, l2, l3 are l,
+// n δ^d τ^t: a power term without exponential. Its derivatives are T times
+// constants: c[0..8] = d, t, d(d−1), dt, t(t−1), d(d−1)(d−2), d(d−1)t, dt(t−1),
+// t(t−1)(t−2), in the order of the derivatives in Jet.
+struct PlainPowerTerm {
+  double n;
+  int d_slot, t_slot;
+  double c[9];
+};
+
+// n δ^d τ^t exp(−δ^l) exp(−τ^m): the other power terms and those of Lemmon and
+// Jacobsen (2005); l or m absent means no such factor. l1, l2, l3 are l,
 // l(l−1), l(l−1)(l−2) (0 where absent); m1, m2, m3 likewise.
 struct ExponentialTerm {
   double n;
@@ -62,9 +76,12 @@ struct ExponentialTerm {
 
 // n δ^d τ^t exp(σ η (δ−ε)² ...): Gaussian terms have σ = −1 and the τ part
 // −β(τ−γ)²; the terms of Gao et al. (2020) have σ = +1 and 1/(β(τ−γ)² + b).
+// A τ^t with t not an integer joins the exponential as t·ln τ (log_tau = t,
+// t_slot the slot of τ⁰), which saves its own exp.
 struct BellTerm {
   double n;
   int d_slot, t_slot;
+  double log_tau;
   double d, t, eta, epsilon, beta, gamma, b;
 };
 
@@ -76,10 +93,13 @@ struct NonAnalyticTerm {
 struct ResidualLayout {
   PowerSlots delta_powers, tau_powers;
   DecaySlots delta_decays, tau_decays;
-  std::vector<ExponentialTerm> exponential;
+  std::vector<PlainPowerTerm> plain;
+  std::vector<ExponentialTerm> exponential;         // m absent
+  std::vector<ExponentialTerm> double_exponential;  // m present
   std::vector<BellTerm> gaussian;
   std::vector<BellTerm> gao;
   std::vector<NonAnalyticTerm> non_analytic;
+  bool needs_ln_tau = false;  // a slot of τ or a bell term uses ln τ
 };
 
 // α⁰ = ln δ + constant + linear·τ + log_tau·ln τ + tau_log_tau·τ ln τ

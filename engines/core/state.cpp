@@ -1,5 +1,7 @@
 #include "engines/core/state.h"
 
+#include "engines/core/phase_values.h"
+
 #include <cmath>
 #include <limits>
 
@@ -22,24 +24,20 @@ ThermoState evaluate(const HelmholtzEnergy& eos, double T, double rho_mass, int 
   const HelmholtzDerivatives& a0 = state.ideal = eos.ideal(tau, delta, order);
   const HelmholtzDerivatives& ar = state.residual = eos.residual(tau, delta, order);
 
-  const double R = table.R, R_mass = R / table.M;
-  const double tau_a_t = tau * (a0.a_t + ar.a_t);
-  const double delta_ar_d = delta * ar.a_d;
-  state.p = rho * R * T * (1.0 + delta_ar_d);
-  state.h = R_mass * T * (1.0 + tau_a_t + delta_ar_d);
-  state.s = R_mass * (tau_a_t - a0.a - ar.a);
-  state.u = R_mass * T * tau_a_t;
-  state.g = R_mass * T * (1.0 + a0.a + ar.a + delta_ar_d);
+  const double R_mass = table.R / table.M;
+  const PhaseValues<double> v =
+      phase_values(T, rho_mass, ReducedState<double>{tau, delta}, as_values(a0, ar), R_mass);
+  state.p = v.p;
+  state.h = v.h;
+  state.s = v.s;
+  state.u = v.u;
+  state.g = v.h - T * v.s;
   if (order < 2) return state;
-
-  // (∂p/∂ρ)_T = RT·stiffness and (∂p/∂T)_ρ = ρR·thermal per mole.
-  const double stiffness = 1.0 + 2.0 * delta_ar_d + delta * delta * ar.a_dd;
-  const double thermal = 1.0 + delta_ar_d - delta * tau * ar.a_dt;
-  state.cv = -R_mass * tau * tau * (a0.a_tt + ar.a_tt);
-  state.cp = state.cv + R_mass * thermal * thermal / stiffness;
-  state.dp_drho_T = R_mass * T * stiffness;
-  state.dp_dT_rho = rho * R * thermal;
-  state.w = std::sqrt(state.cp / state.cv * state.dp_drho_T);
+  state.cv = v.cv;
+  state.cp = v.cp;
+  state.w = v.w;
+  state.dp_drho_T = v.dp_drho;
+  state.dp_dT_rho = v.dp_dT;
   return state;
 }
 

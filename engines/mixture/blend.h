@@ -20,8 +20,8 @@
 #include <limits>
 #include <memory>
 
+#include "engines/core/phase_values.h"
 #include "engines/mixture/saturation_curves.h"
-#include "engines/reference/phase_values.h"
 #include "fluids/mixture_table.h"
 
 namespace refeng {
@@ -53,7 +53,7 @@ class Blend {
   const MixtureModel& model() const { return *model_; }
   const PhaseEquilibrium& equilibrium() const { return *equilibrium_; }
   const SaturationCurves& curves() const { return *curves_; }
-  const CriticalPoint& critical() const { return envelope_->critical(); }
+  const MixtureCriticalPoint& critical() const { return envelope_->critical(); }
   // The range of the blend: where every component's equation is valid.
   double T_min() const { return T_min_; }
   double T_max() const { return T_max_; }

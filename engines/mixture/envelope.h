@@ -30,7 +30,7 @@ struct EnvelopePoint {
   double ln_p;
 };
 
-struct CriticalPoint {
+struct MixtureCriticalPoint {
   double T, p, rho;  // K, Pa, mol/m³
 };
 
@@ -44,14 +44,14 @@ class PhaseEnvelope {
   const std::vector<EnvelopePoint>& points() const { return points_; }
   // The index of the first point past the critical point.
   int critical_index() const { return critical_index_; }
-  const CriticalPoint& critical() const { return critical_; }
+  const MixtureCriticalPoint& critical() const { return critical_; }
 
  private:
   bool locate_critical_point(const PhaseEquilibrium& equilibrium);
 
   std::vector<EnvelopePoint> points_;
   int critical_index_ = -1;
-  CriticalPoint critical_{};
+  MixtureCriticalPoint critical_{};
   bool ok_ = false;
 };
 

@@ -29,9 +29,9 @@
 #include <memory>
 #include <vector>
 
+#include "engines/core/dual.h"
 #include "engines/core/helmholtz.h"
-#include "engines/reference/dual.h"
-#include "engines/reference/phase_values.h"
+#include "engines/core/phase_values.h"
 #include "fluids/mixture_table.h"
 
 namespace refeng {

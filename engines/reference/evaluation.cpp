@@ -38,8 +38,20 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
   auto T = [&] { return two ? L.Ts : f.T; };
   auto saturated = [&](const Num& value) { return L.saturated ? value : none<Num>(); };
   auto single = [&](const Num& value) { return two ? none<Num>() : value; };
-  auto viscosity = [&] { return single(transport.viscosity(f.T, f.rho)); };
-  auto conductivity = [&] { return single(transport.conductivity(f.T, f.rho)); };
+  // Two-phase mixtures by the homogeneous model: viscosity by the rule of
+  // McAdams, Woods and Heroman (1942), 1/μ = x/μ″ + (1 − x)/μ′, and conductivity
+  // weighted by the homogeneous void fraction.
+  auto viscosity = [&] {
+    if (!two) return transport.viscosity(f.T, f.rho);
+    return 1.0 / (L.quality / transport.viscosity(g.T, g.rho) +
+                  (1.0 - L.quality) / transport.viscosity(l.T, l.rho));
+  };
+  auto conductivity = [&] {
+    if (!two) return transport.conductivity(f.T, f.rho);
+    const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
+    return lever(void_fraction, transport.conductivity(l.T, l.rho),
+                 transport.conductivity(g.T, g.rho));
+  };
   auto prandtl = [&](const PhaseValues<Num>& phase) {
     return transport.viscosity(phase.T, phase.rho) * phase.cp /
            transport.conductivity(phase.T, phase.rho);
@@ -79,9 +91,10 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::csv: return saturated(g.w);
     case Quantity::mu: return viscosity();
     case Quantity::lambda: return conductivity();
-    case Quantity::Pr: return viscosity() * f.cp / conductivity();
-    case Quantity::nu: return viscosity() / f.rho;
-    case Quantity::a: return conductivity() / (f.rho * f.cp);
+    // Pr and a need Cp, which a two-phase pure fluid does not have.
+    case Quantity::Pr: return single(viscosity() * f.cp / conductivity());
+    case Quantity::nu: return viscosity() / rho();
+    case Quantity::a: return single(conductivity() / (f.rho * f.cp));
     case Quantity::musl: return saturated(transport.viscosity(l.T, l.rho));
     case Quantity::musv: return saturated(transport.viscosity(g.T, g.rho));
     case Quantity::lambdasl: return saturated(transport.conductivity(l.T, l.rho));
@@ -105,6 +118,30 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
   return none<Num>();
 }
 
+// Whether a single-phase state's quantity needs the saturation at its pressure.
+bool needs_saturation(Quantity q) {
+  switch (q) {
+    case Quantity::T:
+    case Quantity::p:
+    case Quantity::h:
+    case Quantity::s:
+    case Quantity::u:
+    case Quantity::rho:
+    case Quantity::v:
+    case Quantity::Cp:
+    case Quantity::Cv:
+    case Quantity::CpCv:
+    case Quantity::c:
+    case Quantity::n_is:
+    case Quantity::mu:
+    case Quantity::lambda:
+    case Quantity::Pr:
+    case Quantity::nu:
+    case Quantity::a: return false;
+    default: return true;
+  }
+}
+
 // A number with a derivative only along the pressure: the derivatives of the
 // saturation curve, d/dp along it.
 Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
@@ -116,35 +153,43 @@ Dual<2> along_pressure(double value, double slope, const Dual<2>& p) {
 }  // namespace
 
 Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport, const State& state)
-    : model_(model), transport_(transport), state_(state) {}
-
-const Local<double>& Evaluation::values() {
-  if (have_values_) return values_;
-  have_values_ = true;
+    : model_(model), transport_(transport) {
   Local<double>& L = values_;
-  L.exists = state_.exists;
-  if (!L.exists) return L;
-  L.two_phase = state_.two_phase;
-  L.p = state_.p;
-  L.quality = state_.quality;
-  L.phase = state_.phase;
-  Saturation sat = state_.saturation;
-  L.saturated =
-      state_.two_phase || (state_.p < model_.p_critical() && model_.saturation_at_p(state_.p, sat));
-  if (L.saturated) {
-    L.Ts = sat.T;
-    L.liquid = sat.liquid;
-    L.vapour = sat.vapour;
+  L.exists = state.exists;
+  L.two_phase = state.two_phase;
+  L.p = state.p;
+  L.quality = state.quality;
+  if (state.two_phase) {
+    have_saturation_ = true;
+    L.saturated = true;
+    L.Ts = state.saturation.T;
+    L.liquid = state.saturation.liquid;
+    L.vapour = state.saturation.vapour;
+  } else if (state.exists) {
+    L.phase = state.phase;
+  }
+}
+
+const Local<double>& Evaluation::values(bool with_saturation) {
+  Local<double>& L = values_;
+  if (with_saturation && !have_saturation_ && L.exists) {
+    have_saturation_ = true;
+    Saturation sat;
+    L.saturated = L.p < model_.p_critical() && model_.saturation_at_p(L.p, sat);
+    if (L.saturated) {
+      L.Ts = sat.T;
+      L.liquid = sat.liquid;
+      L.vapour = sat.vapour;
+    }
   }
   return L;
 }
 
 const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
-  const int which = static_cast<int>(inputs);
-  Local<Dual<2>>& D = derivatives_[which];
-  if (have_derivatives_[which]) return D;
-  have_derivatives_[which] = true;
-  const Local<double>& L = values();
+  std::optional<Local<Dual<2>>>& built = derivatives_[static_cast<int>(inputs)];
+  if (built) return *built;
+  Local<Dual<2>>& D = built.emplace();
+  const Local<double>& L = values(true);
   D.exists = L.exists;
   if (!L.exists) return D;
   D.two_phase = L.two_phase;
@@ -152,9 +197,10 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   D.p = Dual<2>::variable(L.p, 0);
   if (L.saturated) {
     // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
-    // from p(Ts, ρ) = p_sat.
-    const Phase& l = L.liquid;
-    const Phase& g = L.vapour;
+    // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
+    // of state.
+    const Phase l = model_.phase(L.Ts, L.liquid.rho);
+    const Phase g = model_.phase(L.Ts, L.vapour.rho);
     const double dTs_dp = L.Ts * (1.0 / g.rho - 1.0 / l.rho) / (g.h - l.h);
     D.Ts = along_pressure(L.Ts, dTs_dp, D.p);
     auto saturated_phase = [&](const Phase& f) {
@@ -193,8 +239,24 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   return D;
 }
 
+// Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases,
+// with its derivative along x at constant p, where the phases' slopes along
+// the saturation curve stay fixed.
+Dual<1> Evaluation::homogeneous_sound_speed() {
+  const Local<double>& L = values(true);
+  const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
+  const Dual<1> x = Dual<1>::variable(L.quality, 0);
+  const double vl = 1.0 / L.liquid.rho, vv = 1.0 / L.vapour.rho;
+  const double dvl = -D.liquid.rho.d[0] * vl * vl, dvv = -D.vapour.rho.d[0] * vv * vv;
+  const Dual<1> dx_dp =
+      -lever(x, Dual<1>(D.liquid.s.d[0]), Dual<1>(D.vapour.s.d[0])) / (L.vapour.s - L.liquid.s);
+  const Dual<1> v = lever(x, Dual<1>(vl), Dual<1>(vv));
+  const Dual<1> dv_dp = lever(x, Dual<1>(dvl), Dual<1>(dvv)) + (vv - vl) * dx_dp;
+  return sqrt(-v * v / dv_dp);
+}
+
 double Evaluation::value(Quantity q) {
-  const Local<double>& L = values();
+  const Local<double>& L = values(needs_saturation(q));
   switch (q) {
     case Quantity::hp: return d_dp(Quantity::h);
     case Quantity::hx: return d_dx(Quantity::h);
@@ -207,17 +269,10 @@ double Evaluation::value(Quantity q) {
     case Quantity::c:
     case Quantity::n_is:
       if (L.exists && L.two_phase) {
-        // Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases.
-        const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
-        const double x = L.quality;
-        const double dvl = -D.liquid.rho.d[0] / (L.liquid.rho * L.liquid.rho);
-        const double dvv = -D.vapour.rho.d[0] / (L.vapour.rho * L.vapour.rho);
-        const double dx_dp =
-            -lever(x, D.liquid.s.d[0], D.vapour.s.d[0]) / (L.vapour.s - L.liquid.s);
-        const double v = lever(x, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho);
-        const double dv_dp = lever(x, dvl, dvv) + (1.0 / L.vapour.rho - 1.0 / L.liquid.rho) * dx_dp;
-        const double c = std::sqrt(-v * v / dv_dp);
-        return q == Quantity::c ? c : c * c / (v * L.p);
+        const Dual<1> c = homogeneous_sound_speed();
+        return q == Quantity::c
+                   ? c.v
+                   : c.v * c.v / (L.p * lever(L.quality, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho));
       }
       break;
     default: break;
@@ -229,35 +284,54 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
   const Local<Dual<2>>& D = with_derivatives(inputs);
   if (!D.exists) return kNaN;
   const bool two = D.two_phase;
+  const bool by_quality = inputs == Inputs::pressure_quality && index == 1;
+  const bool by_pressure = inputs == Inputs::pressure_quality && index == 0;
+  // hx = h″ − h′ and hp = h′_p + x (h″ − h′)_p at every state, and in the
+  // two-phase region vx = v″ − v′ and vp = v′_p + x (v″ − v′)_p: their
+  // derivatives that need only the saturation curve's slopes.
+  const double dhlv_dp = (D.vapour.h - D.liquid.h).d[0];
+  const double dvlv_dp = (1.0 / D.vapour.rho - 1.0 / D.liquid.rho).d[0];
   switch (q) {
-    // Second derivatives, and those of quantities that diverge in the two-phase
-    // region, are not modelled.
-    case Quantity::hp:
-    case Quantity::hx:
-    case Quantity::vp:
+    case Quantity::hx: return by_quality ? 0.0 : by_pressure ? dhlv_dp : kNaN;
+    case Quantity::hp: return by_quality ? dhlv_dp : kNaN;
     case Quantity::vx:
+      if (!two) return kNaN;
+      return by_quality ? 0.0 : by_pressure ? dvlv_dp : kNaN;
+    case Quantity::vp: return two && by_quality ? dvlv_dp : kNaN;
+    // Other second derivatives, and those of quantities that diverge in the
+    // two-phase region, are not modelled.
     case Quantity::rhop_h:
     case Quantity::rhoh_p:
     case Quantity::rhop_x:
     case Quantity::rhox_p: return kNaN;
     case Quantity::Cp:
     case Quantity::CpCv:
-    case Quantity::c:
-    case Quantity::n_is:
       if (two) return kNaN;
       break;
+    case Quantity::c:
+    case Quantity::n_is:
+      if (!two) break;
+      if (!by_quality) return kNaN;
+      {
+        // n_is = c²/(p v), along x at constant p.
+        const Dual<1> c = homogeneous_sound_speed();
+        const Local<double>& L = values(true);
+        const double v = lever(L.quality, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho);
+        const double dv_dx = 1.0 / L.vapour.rho - 1.0 / L.liquid.rho;
+        if (q == Quantity::c) return c.d[0];
+        return (2.0 * c.v * c.d[0] * v - c.v * c.v * dv_dx) / (L.p * v * v);
+      }
     default: break;
   }
   return compute(D, q, transport_).d[index];
 }
 
 const char* field_label(Quantity q) {
-  switch (q) {
-#define QUANTITY(id, label, unit)                \
-  case Quantity::id: return label " [" unit "]"; \
-      #include "engines/reference/quantities.def"
-  }
-  return "";
+  static const char* const labels[] = {
+#define QUANTITY(id, label, unit) label " [" unit "]",
+#include "engines/reference/quantities.def"
+  };
+  return labels[q];
 }
 
 }  // namespace refeng

@@ -8,6 +8,8 @@
 #ifndef REFDLL_ENGINES_REFERENCE_EVALUATION_H
 #define REFDLL_ENGINES_REFERENCE_EVALUATION_H
 
+#include <optional>
+
 #include "engines/reference/fluid_model.h"
 #include "engines/transport/transport.h"
 
@@ -32,9 +34,11 @@ struct Local {
   bool two_phase = false;
   bool saturated = false;
   Num p{}, quality{};
-  PhaseValues<Num> phase{};
+  // Set for the states they describe, as in State: phase in a single phase,
+  // Ts and the saturated phases where `saturated`.
+  PhaseValues<Num> phase;
   Num Ts{};
-  PhaseValues<Num> liquid{}, vapour{};
+  PhaseValues<Num> liquid, vapour;
 };
 
 // Which two inputs the derivatives are taken with respect to.
@@ -44,8 +48,7 @@ class Evaluation {
  public:
   Evaluation(const FluidModel& model, const TransportModel& transport, const State& state);
 
-  bool exists() const { return state_.exists; }
-  const State& state() const { return state_; }
+  bool exists() const { return values_.exists; }
   double value(Quantity q);
   // ∂/∂x at constant p and ∂/∂p at constant x.
   double d_dx(Quantity q) { return derivative(q, Inputs::pressure_quality, 1); }
@@ -56,16 +59,17 @@ class Evaluation {
 
  private:
   double derivative(Quantity q, Inputs inputs, int index);
-  const Local<double>& values();
+  Dual<1> homogeneous_sound_speed();
+  // The state's values, with the saturation at its pressure where asked for.
+  const Local<double>& values(bool with_saturation);
   const Local<Dual<2>>& with_derivatives(Inputs inputs);
 
   const FluidModel& model_;
   const TransportModel& transport_;
-  State state_;
-  bool have_values_ = false;
-  bool have_derivatives_[2] = {false, false};
+  bool have_saturation_ = false;
   Local<double> values_;
-  Local<Dual<2>> derivatives_[2];
+  // Built only when a derivative is asked for: they are large.
+  std::optional<Local<Dual<2>>> derivatives_[2];
 };
 
 // The label of a quantity in record field names: "T [K]".

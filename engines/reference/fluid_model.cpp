@@ -28,7 +28,8 @@ FluidModel::FluidModel(const FluidTable& fluid)
       T_max_(fluid.eos.T_max),
       p_max_(fluid.eos.p_max),
       p_triple_(kNaN),
-      rho_cap_(kNaN) {
+      rho_cap_(kNaN),
+      saturated_(saturation_, [this](double T, double rho) { return phase(T, rho); }) {
   SaturationPoint lowest{};
   if (saturation_.at_T(saturation_.T_min(), lowest)) {
     p_triple_ = lowest.p;
@@ -50,51 +51,69 @@ Phase FluidModel::phase(double T, double rho) const {
                       gas_constant_);
 }
 
+void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) const {
+  out.T = point.T;
+  out.p = point.p;
+  if (saturated_.at(point, out.liquid, out.vapour)) return;
+  out.liquid = phase(point.T, point.rho_liquid);
+  out.vapour = phase(point.T, point.rho_vapour);
+}
+
 bool FluidModel::saturation_at_T(double T, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_T(T, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
 bool FluidModel::saturation_at_p(double p, Saturation& out) const {
   SaturationPoint point{};
   if (!saturation_.at_p(p, point)) return false;
-  out.T = point.T;
-  out.p = point.p;
-  out.liquid = phase(point.T, point.rho_liquid);
-  out.vapour = phase(point.T, point.rho_vapour);
+  fill_saturation(point, out);
   return true;
 }
 
 double FluidModel::density(double p, double T, Side side) const {
   if (!in_range_p(p) || !in_range_T(T)) return kNaN;
-  // Bounds on either side of the root: p(ρ) rises through p on each branch.
-  double lo = rho_cap_ * 1e-15, hi = rho_cap_, start = p / (gas_constant_ * T);
+  // Bounds on either side of the root, where the sign of p(ρ) − p is known
+  // without evaluating it: below at vanishing density, above at the densest
+  // liquid, and the saturated phases between them.
+  double lo = rho_cap_ * 1e-15, hi = rho_cap_, f_lo = -p, f_hi = 1.0;
+  double start = p / (gas_constant_ * T);
   SaturationPoint sat{};
   if (T < T_critical() && saturation_.at_T(T, sat)) {
     const bool liquid = side == Side::liquid || (side == Side::any && p > sat.p);
+    // At the saturation pressure, within its rounding: the saturated phase.
+    if (side != Side::any && std::fabs(p - sat.p) <= 1e-13 * p) {
+      return liquid ? sat.rho_liquid : sat.rho_vapour;
+    }
     if (liquid) {
       lo = sat.rho_liquid;
-      start = sat.rho_liquid * (1.0 + 1e-6);
+      f_lo = sat.p - p;
+      start = sat.rho_liquid;
     } else {
       hi = sat.rho_vapour;
-      start = std::min(start, sat.rho_vapour);
+      f_hi = sat.p - p;
+      // The compressibility falls from 1 about linearly in p to its value in
+      // the saturated vapour (the second virial coefficient's share).
+      const double Z_saturated = sat.p / (sat.rho_vapour * gas_constant_ * T);
+      start = std::min(start / (1.0 - (1.0 - Z_saturated) * p / sat.p), sat.rho_vapour);
     }
   } else if (start > rho_critical()) {
     start = 2.0 * rho_critical();
   }
+  // p and (∂p/∂ρ)_T need the residual part alone.
+  const double tau = eos_.table().T_reducing / T;
   auto pressure = [&](double rho, double& value, double& slope) {
-    const Phase f = phase(T, rho);
-    value = f.p - p;
-    slope = f.dp_drho;
+    const double delta = rho * molar_density_to_delta_;
+    const HelmholtzDerivatives r = eos_.residual(tau, delta, 2);
+    const double RT = gas_constant_ * T;
+    value = rho * RT * (1.0 + delta * r.a_d) - p;
+    slope = RT * (1.0 + delta * (2.0 * r.a_d + delta * r.a_dd));
     return std::isfinite(value);
   };
-  double f_lo = 0.0, f_hi = 0.0, slope = 0.0;
-  if (!pressure(lo, f_lo, slope) || !pressure(hi, f_hi, slope)) return kNaN;
+  if (f_lo == 0.0) return lo;
+  if (f_hi == 0.0) return hi;
   return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
 }
 
@@ -134,7 +153,8 @@ State FluidModel::at_pT(double p, double T, Side side) const {
 }
 
 State FluidModel::single_phase_at_p(double p, double value, Target target, Side side,
-                                    double T_saturation, double T_start) const {
+                                    double T_saturation, double rho_saturated,
+                                    double T_start) const {
   auto residual = [&](const Phase& f, double& y, double& y_T, double& y_rho) {
     y = target == Target::enthalpy ? f.h : f.s;
     y_T = target == Target::enthalpy ? dh_dT(f) : ds_dT(f);
@@ -147,9 +167,14 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     if (std::isnan(T_saturation)) return true;
     return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
   };
-  // Newton in (T, ρ) on p and h (or s), started on the isobar, with steps held
-  // to a fraction of T and ρ.
-  double T = T_start, rho = density(p, T_start, side);
+  // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
+  // ρ. A liquid starts on the isobar, which keeps Newton from the roots of the
+  // unstable region; a vapour from its saturated density scaled as a gas.
+  double T = T_start;
+  double rho = side == Side::vapour && !std::isnan(rho_saturated)
+                   ? rho_saturated * T_saturation / T_start
+                   : density(p, T_start, side);
+  double previous_step = std::numeric_limits<double>::infinity();
   for (int i = 0; i < 40 && finite(T, rho); ++i) {
     const Phase f = phase(T, rho);
     double y = 0.0, y_T = 0.0, y_rho = 0.0;
@@ -162,7 +187,11 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     if (!(scale > 0.0)) break;
     T += scale * dT;
     rho += scale * drho;
-    if (scale == 1.0 && std::fabs(dT) <= 1e-13 * T && std::fabs(drho) <= 1e-13 * rho) {
+    const double step = std::fmax(std::fabs(dT) / T, std::fabs(drho) / rho);
+    const bool converged =
+        step <= kRelativeTolerance || (step <= kQuadraticStep && step <= 1e-3 * previous_step);
+    previous_step = scale == 1.0 ? step : std::numeric_limits<double>::infinity();
+    if (scale == 1.0 && converged) {
       const Phase found = phase(T, rho);
       if (acceptable(found)) return single(found, p);
       break;
@@ -199,11 +228,11 @@ State FluidModel::at_p_and(double p, double value, Target target) const {
     const double dy_dT = target == Target::enthalpy ? edge.cp : edge.cp / edge.T;
     const double T_start = edge.T + (value - (liquid ? y_liquid : y_vapour)) / dy_dT;
     return single_phase_at_p(p, value, target, liquid ? Side::liquid : Side::vapour, sat.T,
-                             std::clamp(T_start, T_min_, T_max_));
+                             edge.rho, std::clamp(T_start, T_min_, T_max_));
   }
   // Above the critical pressure, or below the triple point: one phase.
   const Side side = p < p_critical() ? Side::vapour : Side::any;
-  return single_phase_at_p(p, value, target, side, kNaN, T_critical());
+  return single_phase_at_p(p, value, target, side, kNaN, kNaN, T_critical());
 }
 
 State FluidModel::at_ph(double p, double h) const { return at_p_and(p, h, Target::enthalpy); }
@@ -274,8 +303,21 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
     y -= value;
     return std::isfinite(y);
   };
-  double y_lo = 0.0, y_hi = 0.0, slope = 0.0;
-  if (!along(rho_lo, y_lo, slope) || !along(rho_hi, y_hi, slope)) return State{};
+  double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
+  if (!along(rho_lo, y_lo, slope_lo) || !along(rho_hi, y_hi, slope_hi)) return State{};
+  if ((y_lo < 0.0) == (y_hi < 0.0) && (slope_lo < 0.0) != (slope_hi < 0.0)) {
+    // h along an isotherm falls, then rises again beyond the Joule–Thomson
+    // inversion: the root of lower density lies before the turn.
+    auto slope_at = [&](double rho) {
+      double y = 0.0, slope = 0.0;
+      return along(rho, y, slope) ? slope : kNaN;
+    };
+    const double turn = regula_falsi(slope_at, rho_lo, slope_lo, rho_hi, slope_hi);
+    double y_turn = 0.0, slope_turn = 0.0;
+    if (std::isnan(turn) || !along(turn, y_turn, slope_turn)) return State{};
+    rho_hi = turn;
+    y_hi = y_turn;
+  }
   const double rho =
       newton_in_bracket(along, rho_lo, y_lo, rho_hi, y_hi, std::sqrt(rho_lo * rho_hi));
   return std::isnan(rho) ? State{} : single(phase(T, rho));
@@ -327,7 +369,7 @@ State FluidModel::at_px(double p, double x) const {
   const Phase& edge = liquid ? sat.liquid : sat.vapour;
   const double T_start = std::clamp(edge.T + (h - edge.h) / edge.cp, T_min_, T_max_);
   return single_phase_at_p(p, h, Target::enthalpy, liquid ? Side::liquid : Side::vapour, sat.T,
-                           T_start);
+                           edge.rho, T_start);
 }
 
 State FluidModel::at_Tx(double T, double x) const {

@@ -13,17 +13,20 @@
 
 #include "engines/core/helmholtz.h"
 #include "engines/core/saturation.h"
-#include "engines/reference/phase_values.h"
+#include "engines/core/phase_values.h"
+#include "engines/reference/saturated_phases.h"
 #include "fluids/fluid_table.h"
 
 namespace refeng {
 
 using Phase = PhaseValues<double>;
 
-// Both phases at one saturation temperature.
+// Both phases at one saturation temperature. Their T, ρ, p, h, s, u, cp and w
+// are there; cv and the pressure derivatives may be NaN (the saturated phases'
+// series do not hold them): FluidModel::phase(T, ρ) gives every value.
 struct Saturation {
   double T = 0.0, p = 0.0;
-  Phase liquid{}, vapour{};
+  Phase liquid, vapour;
 };
 
 // Which side of the saturation curve a single-phase search keeps to.
@@ -36,9 +39,12 @@ struct State {
   bool exists = false;
   bool two_phase = false;
   double T = kNone, p = kNone, rho = kNone, h = kNone, s = kNone;
-  double quality = 0.0;     // vapour mass fraction; two-phase states only
-  Phase phase{};            // single-phase states
-  Saturation saturation{};  // two-phase states
+  double quality = 0.0;  // vapour mass fraction; two-phase states only
+  // Set only for the states they describe (left unset, not zeroed, since
+  // every flash makes many States): phase for existing single-phase states,
+  // saturation for two-phase states.
+  Phase phase;
+  Saturation saturation;
 };
 
 class FluidModel {
@@ -98,9 +104,13 @@ class FluidModel {
  private:
   enum class Target { enthalpy, entropy };
   State at_p_and(double p, double value, Target target) const;
+  // The single-phase state at p with h (or s) = value on the given side of
+  // the saturation temperature, with the saturated phase's density there
+  // (NaN where p has no saturation), from a first guess of T.
   State single_phase_at_p(double p, double value, Target target, Side side, double T_saturation,
-                          double T_start) const;
+                          double rho_saturated, double T_start) const;
   State two_phase(const Saturation& sat, double quality) const;
+  void fill_saturation(const SaturationPoint& point, Saturation& out) const;
   // A single-phase state; p, where given, is the pressure it was found at.
   State single(const Phase& phase, double p = kNoPressure) const;
   static constexpr double kNoPressure = std::numeric_limits<double>::quiet_NaN();
@@ -113,6 +123,7 @@ class FluidModel {
   double gas_constant_;
   double molar_density_to_delta_;  // δ per kg/m³
   double T_min_, T_max_, p_max_, p_triple_, rho_cap_;
+  SaturatedPhases saturated_;
 };
 
 template <int N>

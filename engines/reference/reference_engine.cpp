@@ -110,7 +110,8 @@ const char* record_field_names(const char* record_type) {
   return nullptr;
 }
 
-ReferenceEngine::ReferenceEngine(const FluidTable& fluid) : model_(fluid), transport_(model_) {
+ReferenceEngine::ReferenceEngine(const FluidTable& fluid)
+    : model_(fluid), transport_(fluid, model_.eos()) {
   composition_ = std::string(fluid.name) + "=1 (mass fraction)";
   version_ =
       std::string("refdll reference library " REFDLL_ENGINE_VERSION "; equation of state: ") +
@@ -359,103 +360,37 @@ const char* ReferenceEngine::getFldFileInfo() { return data_source_.c_str(); }
 
 // ---------------------------------------------------------------- bundles at (p, x)
 
-void ReferenceEngine::computeGenValuesPipePH_px(double p, double x,
-                                                RefrigerantProperties::GenPipePHProperties& r,
-                                                int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenValuesPipePX_px(double p, double x,
-                                                RefrigerantProperties::GenPipePXProperties& r,
-                                                int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenValuesPipev2_px(double p, double x,
-                                                RefrigerantProperties::GenPipev2Properties& r,
-                                                int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeSatValuesPipe_px(double p, double x,
-                                              RefrigerantProperties::SatPipeProperties& r,
-                                              int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenValues_px(double p, double x,
-                                          RefrigerantProperties::GenRefProperties& r, int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenValues2_px(double p, double x,
-                                           RefrigerantProperties::GenRefProperties& r,
-                                           int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeSatValues_px(double p, double x,
-                                          RefrigerantProperties::SatRefProperties& r, int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenDxValues_px(double p, double x,
-                                            RefrigerantProperties::GenRefProperties& r,
-                                            int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dx);
-}
-void ReferenceEngine::computeSatDxValues_px(double p, double x,
-                                            RefrigerantProperties::SatRefProperties& r,
-                                            int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dx);
-}
-void ReferenceEngine::computeGenDpValues_px(double p, double x,
-                                            RefrigerantProperties::GenRefProperties& r,
-                                            int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dp);
-}
-void ReferenceEngine::computeSatDpValues_px(double p, double x,
-                                            RefrigerantProperties::SatRefProperties& r,
-                                            int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dp);
-}
-void ReferenceEngine::computeGenThermalValues_px(double p, double x,
-                                                 RefrigerantProperties::GenThermalPro& r,
-                                                 int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeGenTransportValues_px(double p, double x,
-                                                   RefrigerantProperties::GenTransportPro& r,
-                                                   int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeSatThermalValues_px(double p, double x,
-                                                 RefrigerantProperties::SatThermalPro& r,
-                                                 int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
-void ReferenceEngine::computeSatTransportValues_px(double p, double x,
-                                                   RefrigerantProperties::SatTransportPro& r,
-                                                   int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status);
-}
+// Each record of the state at (p, x): its values, or their derivatives along x
+// at constant p or along p at constant x.
+#define REFDLL_PX_BUNDLE(name, Record, what)                                                      \
+  void ReferenceEngine::name(double p, double x, RefrigerantProperties::Record& r, int& status) { \
+    fill(evaluate(model_.at_px(p, x)), r, status, Fill::what);                                    \
+  }
+REFDLL_PX_BUNDLE(computeGenValuesPipePH_px, GenPipePHProperties, values)
+REFDLL_PX_BUNDLE(computeGenValuesPipePX_px, GenPipePXProperties, values)
+REFDLL_PX_BUNDLE(computeGenValuesPipev2_px, GenPipev2Properties, values)
+REFDLL_PX_BUNDLE(computeSatValuesPipe_px, SatPipeProperties, values)
+REFDLL_PX_BUNDLE(computeGenValues_px, GenRefProperties, values)
+REFDLL_PX_BUNDLE(computeGenValues2_px, GenRefProperties, values)
+REFDLL_PX_BUNDLE(computeSatValues_px, SatRefProperties, values)
+REFDLL_PX_BUNDLE(computeGenDxValues_px, GenRefProperties, d_dx)
+REFDLL_PX_BUNDLE(computeSatDxValues_px, SatRefProperties, d_dx)
+REFDLL_PX_BUNDLE(computeGenDpValues_px, GenRefProperties, d_dp)
+REFDLL_PX_BUNDLE(computeSatDpValues_px, SatRefProperties, d_dp)
+REFDLL_PX_BUNDLE(computeGenThermalValues_px, GenThermalPro, values)
+REFDLL_PX_BUNDLE(computeGenTransportValues_px, GenTransportPro, values)
+REFDLL_PX_BUNDLE(computeSatThermalValues_px, SatThermalPro, values)
+REFDLL_PX_BUNDLE(computeSatTransportValues_px, SatTransportPro, values)
+REFDLL_PX_BUNDLE(computeDpGenValuesPipev2_px, GenPipev2Properties, d_dp)
+REFDLL_PX_BUNDLE(computeDxGenValuesPipev2_px, GenPipev2Properties, d_dx)
+REFDLL_PX_BUNDLE(computeDpSatValuesPipe_px, SatPipeProperties, d_dp)
+REFDLL_PX_BUNDLE(computeDxSatValuesPipe_px, SatPipeProperties, d_dx)
+#undef REFDLL_PX_BUNDLE
+
 void ReferenceEngine::computeConcentration_px(double p, double x, ConcentrationProperties& r) {
   if (!model_.at_px(p, x).exists) return;
   r.field[0] = 1.0;   // liquid phase, mass fractions of the components
   r.field[20] = 1.0;  // vapour phase
-}
-void ReferenceEngine::computeDpGenValuesPipev2_px(double p, double x,
-                                                  RefrigerantProperties::GenPipev2Properties& r,
-                                                  int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dp);
-}
-void ReferenceEngine::computeDxGenValuesPipev2_px(double p, double x,
-                                                  RefrigerantProperties::GenPipev2Properties& r,
-                                                  int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dx);
-}
-void ReferenceEngine::computeDpSatValuesPipe_px(double p, double x,
-                                                RefrigerantProperties::SatPipeProperties& r,
-                                                int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dp);
-}
-void ReferenceEngine::computeDxSatValuesPipe_px(double p, double x,
-                                                RefrigerantProperties::SatPipeProperties& r,
-                                                int& status) {
-  fill(evaluate(model_.at_px(p, x)), r, status, Fill::d_dx);
 }
 void ReferenceEngine::ComputeDFGenValuesPipev2_px(double p, double x, double dp, double dx,
                                                   RefrigerantProperties::GenPipev2Properties& r,
@@ -522,72 +457,34 @@ REFDLL_PAIR_WITH_PX(hv, h, v, model_.at_hv(h, v))
 // ---------------------------------------------------------------- four inputs: differentials
 
 // d<q>_<ab>(a, b, da, db): the change of q for a change (da, db) of the inputs.
-double ReferenceEngine::dT_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::T);
-}
-double ReferenceEngine::dTs_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::Ts);
-}
-double ReferenceEngine::dh_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::h);
-}
-double ReferenceEngine::ds_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::s);
-}
-double ReferenceEngine::drho_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::rho);
-}
-double ReferenceEngine::dhsl_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::hsl);
-}
-double ReferenceEngine::dhsv_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::hsv);
-}
-double ReferenceEngine::dvp_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::vp);
-}
-double ReferenceEngine::dmu_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::mu);
-}
-double ReferenceEngine::dvx_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::vx);
-}
-double ReferenceEngine::dhx_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::hx);
-}
-double ReferenceEngine::dhp_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::hp);
-}
-double ReferenceEngine::drhosl_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::rhosl);
-}
-double ReferenceEngine::drhosv_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::rhosv);
-}
-double ReferenceEngine::dv_px(double p, double x, double dp, double dx) {
-  return differential_px(p, x, dp, dx, Quantity::v);
-}
-double ReferenceEngine::dx_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::x);
-}
-double ReferenceEngine::dc_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::c);
-}
-double ReferenceEngine::dmu_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::mu);
-}
-double ReferenceEngine::dCpCv_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::CpCv);
-}
-double ReferenceEngine::drho_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::rho);
-}
-double ReferenceEngine::dlambda_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::lambda);
-}
-double ReferenceEngine::dCp_ph(double p, double h, double dp, double dh) {
-  return differential_ph(p, h, dp, dh, Quantity::Cp);
-}
+#define REFDLL_DIFFERENTIAL(name, pair, q)                                       \
+  double ReferenceEngine::name(double in1, double in2, double in3, double in4) { \
+    return differential_##pair(in1, in2, in3, in4, Quantity::q);                 \
+  }
+REFDLL_DIFFERENTIAL(dT_px, px, T)
+REFDLL_DIFFERENTIAL(dTs_px, px, Ts)
+REFDLL_DIFFERENTIAL(dh_px, px, h)
+REFDLL_DIFFERENTIAL(ds_px, px, s)
+REFDLL_DIFFERENTIAL(drho_px, px, rho)
+REFDLL_DIFFERENTIAL(dv_px, px, v)
+REFDLL_DIFFERENTIAL(dhsl_px, px, hsl)
+REFDLL_DIFFERENTIAL(dhsv_px, px, hsv)
+REFDLL_DIFFERENTIAL(drhosl_px, px, rhosl)
+REFDLL_DIFFERENTIAL(drhosv_px, px, rhosv)
+REFDLL_DIFFERENTIAL(dmu_px, px, mu)
+REFDLL_DIFFERENTIAL(dvp_px, px, vp)
+REFDLL_DIFFERENTIAL(dvx_px, px, vx)
+REFDLL_DIFFERENTIAL(dhx_px, px, hx)
+REFDLL_DIFFERENTIAL(dhp_px, px, hp)
+REFDLL_DIFFERENTIAL(dx_ph, ph, x)
+REFDLL_DIFFERENTIAL(dc_ph, ph, c)
+REFDLL_DIFFERENTIAL(dmu_ph, ph, mu)
+REFDLL_DIFFERENTIAL(dCpCv_ph, ph, CpCv)
+REFDLL_DIFFERENTIAL(drho_ph, ph, rho)
+REFDLL_DIFFERENTIAL(dlambda_ph, ph, lambda)
+REFDLL_DIFFERENTIAL(dCp_ph, ph, Cp)
+#undef REFDLL_DIFFERENTIAL
+
 // dh = v dp + T ds.
 double ReferenceEngine::dh_ps(double p, double s, double dp, double ds) {
   const State state = model_.at_ps(p, s);

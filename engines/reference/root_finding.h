@@ -11,6 +11,9 @@ namespace refeng {
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr int kMaxIterations = 80;
 inline constexpr double kRelativeTolerance = 1e-14;
+// A Newton step this small, following one a thousand times larger, leaves an
+// error of order its square.
+inline constexpr double kQuadraticStep = 1e-8;
 
 // A root of f in [a, b], where f(a) and f(b) have opposite signs (fa, fb given).
 // f(x, value, slope) sets f and its derivative and returns false where f cannot
@@ -20,8 +23,9 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
   if (fa == 0.0) return a;
   if (fb == 0.0) return b;
   if (!(fa * fb < 0.0)) return kNaN;
+  double previous_step = std::numeric_limits<double>::infinity();
   for (int i = 0; i < kMaxIterations; ++i) {
-    if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
+    if (!(x >= std::fmin(a, b) && x <= std::fmax(a, b))) x = 0.5 * (a + b);
     double value = 0.0, slope = 0.0;
     if (!f(x, value, slope)) return kNaN;
     if (value == 0.0) return x;
@@ -33,11 +37,17 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
       fb = value;
     }
     double next = x - value / slope;
-    if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
-    if (std::fabs(next - x) <= kRelativeTolerance * std::fabs(x) ||
-        std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) {
+    // A step below the tolerance ends the search, even one that rounds to x;
+    // so does a small step while the steps shrink quadratically, after which
+    // the error is below the rounding.
+    const double step = std::fabs(next - x);
+    if (step <= kRelativeTolerance * std::fabs(x) ||
+        (step <= kQuadraticStep * std::fabs(x) && step <= 1e-3 * previous_step)) {
       return next;
     }
+    previous_step = step;
+    if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
+    if (std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return next;
     x = next;
   }
   return kNaN;

@@ -136,10 +136,10 @@ const ViscosityModel kViscosity = {
      1,
      kViscosity_higher_p,
      kViscosity_higher_q},
-    {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+    {},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kConductivity_dilute_A[] = {-0.0046082, 0.0168688, 0.00488345};
 
@@ -171,8 +171,8 @@ const ConductivityModel kConductivity = {
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

@@ -133,10 +133,10 @@ const ViscosityModel kViscosity = {
      3,
      kViscosity_higher_p,
      kViscosity_higher_q},
-    {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+    {},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kConductivity_dilute_A[] = {-0.0105248, 8.00982e-05};
 
@@ -167,8 +167,8 @@ const ConductivityModel kConductivity = {
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

@@ -131,28 +131,9 @@ const ViscosityModel kViscosity = {
     ViscosityModelType::kEntropyScaling,
     kNotGiven,
     kNotGiven,
-    {DiluteViscosityType::kNone, nullptr, 0.0, 0, nullptr, nullptr, 0.0},
-    {InitialDensityViscosityType::kNone, nullptr, 0, nullptr, nullptr},
-    {HigherOrderViscosityType::kNone,
-     nullptr,
-     0.0,
-     0.0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr},
+    {},
+    {},
+    {},
     {0.86166,
      {0.6100913843, 0.4508958312, -0.017063, 0.000564},
      {0.0, 1.2, -0.308598, 0.035317},
@@ -160,7 +141,7 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kViscosityAlternative0_dilute_a[] = {0.4425728, -0.5138403, 0.1547566, -0.02821844,
                                                   0.001578286};
@@ -202,7 +183,7 @@ const ViscosityModel kViscosityAlternatives[] = {
      354.84,
      {DiluteViscosityType::kCollisionIntegral, nullptr, 2.6695992007227643e-08, 5,
       kViscosityAlternative0_dilute_a, kViscosityAlternative0_dilute_t, 0.06605},
-     {InitialDensityViscosityType::kNone, nullptr, 0, nullptr, nullptr},
+     {},
      {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
       nullptr,
       386.411,
@@ -223,10 +204,10 @@ const ViscosityModel kViscosityAlternatives[] = {
       1,
       kViscosityAlternative0_higher_p,
       kViscosityAlternative0_higher_q},
-     {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+     {},
      nullptr,
      nullptr,
-     {0, nullptr, nullptr, 0.0}}};
+     {}}};
 
 const double kConductivity_dilute_A[] = {-0.014942, 9.73283e-05};
 
@@ -257,8 +238,8 @@ const ConductivityModel kConductivity = {
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

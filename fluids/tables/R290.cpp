@@ -165,10 +165,10 @@ const ViscosityModel kViscosity = {
      1,
      kViscosity_higher_p,
      kViscosity_higher_q},
-    {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+    {},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kConductivity_dilute_A[] = {-0.00124778, 0.00816371, 0.0199374};
 
@@ -199,8 +199,8 @@ const ConductivityModel kConductivity = {
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

@@ -214,10 +214,10 @@ const ViscosityModel kViscosity = {
      1,
      kViscosity_higher_p,
      kViscosity_higher_q},
-    {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+    {},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kConductivity_dilute_A[] = {0.03589, -0.000175, 4.551e-07, 1.685e-10, -4.828e-13};
 
@@ -248,8 +248,8 @@ const ConductivityModel kConductivity = {
      kNotGiven, kNotGiven, kNotGiven, kNotGiven},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

@@ -168,10 +168,10 @@ const ViscosityModel kViscosity = {
      0,
      nullptr,
      nullptr},
-    {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+    {},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0}};
+    {}};
 
 const double kViscosityAlternative0_dilute_a[] = {0.235156, -0.491266, 0.05211155, 0.05347906,
                                                   -0.01537102};
@@ -213,7 +213,7 @@ const ViscosityModel kViscosityAlternatives[] = {
      251.196,
      {DiluteViscosityType::kCollisionIntegral, nullptr, 1.5178953643112785e-07, 5,
       kViscosityAlternative0_dilute_a, kViscosityAlternative0_dilute_t, 0.0440098},
-     {InitialDensityViscosityType::kNone, nullptr, 0, nullptr, nullptr},
+     {},
      {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
       nullptr,
       304.1282,
@@ -234,10 +234,10 @@ const ViscosityModel kViscosityAlternatives[] = {
       1,
       kViscosityAlternative0_higher_p,
       kViscosityAlternative0_higher_q},
-     {0.0, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}, 0.0, 0.0},
+     {},
      nullptr,
      nullptr,
-     {0, nullptr, nullptr, 0.0}}};
+     {}}};
 
 const double kConductivity_residual_B[] = {0.0100128,  0.0560488,  -0.081162,  0.0624337,
                                            -0.0206336, 0.00253248, 0.00430829, -0.0358563,
@@ -264,8 +264,8 @@ const ConductivityModel kConductivity = {
      1.239, 1.02, 0.63, 456.19},
     nullptr,
     nullptr,
-    {0, nullptr, nullptr, 0.0},
-    {0, nullptr, nullptr, 0.0},
+    {},
+    {},
     kNotGiven};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/reference_library.h"
@@ -289,6 +290,8 @@ TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
       {"Cpsv", &Refrigerant::Cpsv_px, &Refrigerant::dCpsvdx_px, &Refrigerant::dCpsvdp_px},
       {"csl", &Refrigerant::csl_px, &Refrigerant::dcsldx_px, &Refrigerant::dcsldp_px},
       {"csv", &Refrigerant::csv_px, &Refrigerant::dcsvdx_px, &Refrigerant::dcsvdp_px},
+      {"hx", &Refrigerant::hx_px, &Refrigerant::dhxdx_px, &Refrigerant::dhxdp_px},
+      {"hp", &Refrigerant::hp_px, &Refrigerant::dhpdx_px, nullptr},
   };
   // Subcooled, two-phase and superheated states at p (x is the thermodynamic quality).
   for (double x : {-0.15, 0.3, 1.2}) {
@@ -300,11 +303,26 @@ TEST_P(ReferenceFluid, DerivativesMatchTheSlopesOfTheValues) {
       const double scale_p = scale_x / p;
       EXPECT_NEAR((e.*c.by_x)(p, x), slope_x, 1e-5 * std::fmax(std::fabs(slope_x), scale_x))
           << c.name << " at x = " << x;
+      if (c.by_p == nullptr) continue;
       EXPECT_NEAR((e.*c.by_p)(p, x), slope_p, 1e-5 * std::fmax(std::fabs(slope_p), scale_p))
           << c.name << " at x = " << x;
     }
+    if (x > 0.0 && x < 1.0) {
+      // Two-phase only: the derivatives of vx = v″ − v′ and of vp along x.
+      const double dx = 1e-5, dp = 1e-5 * p;
+      const double vx_by_p = (e.vx_px(p + dp, x) - e.vx_px(p - dp, x)) / (2 * dp);
+      const double vp_by_x = (e.vp_px(p, x + dx) - e.vp_px(p, x - dx)) / (2 * dx);
+      EXPECT_NEAR(e.dvxdp_px(p, x), vx_by_p, 1e-5 * std::fabs(vx_by_p));
+      EXPECT_NEAR(e.dvpdx_px(p, x), vp_by_x, 1e-5 * std::fabs(vp_by_x));
+      EXPECT_EQ(e.dvxdx_px(p, x), 0.0);
+      // The homogeneous speed of sound and isentropic exponent along x.
+      const double c_by_x = (e.c_px(p, x + dx) - e.c_px(p, x - dx)) / (2 * dx);
+      const double n_by_x = (e.n_is_px(p, x + dx) - e.n_is_px(p, x - dx)) / (2 * dx);
+      EXPECT_NEAR(e.dcdx_px(p, x), c_by_x, 1e-5 * std::fabs(c_by_x));
+      EXPECT_NEAR(e.dn_isdx_px(p, x), n_by_x, 1e-5 * std::fabs(n_by_x));
+      continue;
+    }
     // Single phase only: Cp, CpCv, c and n_is.
-    if (x > 0.0 && x < 1.0) continue;
     const Case single_phase[] = {
         {"Cp", &Refrigerant::Cp_px, &Refrigerant::dCpdx_px, &Refrigerant::dCpdp_px},
         {"CpCv", &Refrigerant::CpCv_px, &Refrigerant::dCpCvdx_px, &Refrigerant::dCpCvdp_px},
@@ -416,6 +434,79 @@ TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   EXPECT_NEAR(r.field[kRhol], 1294.8, 0.05);
   EXPECT_NEAR(r.field[kHv], 398.60e3, 0.005e3);
   EXPECT_NEAR(r.field[kSl], 1.0000e3, 0.00005e3);
+}
+
+// Transport properties through the exports: the saturated values of the
+// documented correlations at 0 °C, and continuity across the saturation line.
+TEST(R134a, TransportAtSaturationAndAcrossIt) {
+  Refrigerant& e = *library("R134a").engine;
+  const double p = e.p_Tx(273.15, 0.0);
+  EXPECT_NEAR(e.musl_px(p, 0.0), 266.5e-6, 0.05e-6);
+  EXPECT_NEAR(e.lambdasl_px(p, 0.0), 92.0e-3, 0.05e-3);
+  EXPECT_NEAR(e.musv_px(p, 1.0), 10.73e-6, 0.005e-6);
+  EXPECT_NEAR(e.lambdasv_px(p, 1.0), 11.51e-3, 0.005e-3);
+  EXPECT_NEAR(e.sigma_px(p, 0.5), 0.0116, 0.0005);
+  for (double T : {250.0, 300.0, 350.0}) {
+    const double ps = e.p_Tx(T, 0.0);
+    SCOPED_TRACE("T = " + std::to_string(T));
+    EXPECT_NEAR(e.mu_px(ps, -1e-9), e.musl_px(ps, 0.0), 1e-6 * e.musl_px(ps, 0.0));
+    EXPECT_NEAR(e.mu_px(ps, 1.0 + 1e-9), e.musv_px(ps, 1.0), 1e-6 * e.musv_px(ps, 1.0));
+    EXPECT_NEAR(e.lambda_px(ps, -1e-9), e.lambdasl_px(ps, 0.0), 1e-6 * e.lambdasl_px(ps, 0.0));
+    EXPECT_NEAR(e.lambda_px(ps, 1.0 + 1e-9), e.lambdasv_px(ps, 1.0), 1e-6 * e.lambdasv_px(ps, 1.0));
+    // The homogeneous two-phase values run from the liquid's to the vapour's.
+    EXPECT_NEAR(e.mu_px(ps, 0.0), e.musl_px(ps, 0.0), 1e-12 * e.musl_px(ps, 0.0));
+    EXPECT_NEAR(e.mu_px(ps, 1.0), e.musv_px(ps, 1.0), 1e-12 * e.musv_px(ps, 1.0));
+    const double mu_half = e.mu_px(ps, 0.5);
+    EXPECT_NEAR(mu_half, 1.0 / (0.5 / e.musv_px(ps, 1.0) + 0.5 / e.musl_px(ps, 0.0)),
+                1e-12 * mu_half);
+  }
+  // Viscosity derivatives against the slopes of the values, in the vapour.
+  const double x = 1.3, dx = 1e-5, dp = 1e-5 * p;
+  EXPECT_NEAR(e.dmudx_px(p, x), (e.mu_px(p, x + dx) - e.mu_px(p, x - dx)) / (2 * dx),
+              1e-5 * std::fabs(e.dmudx_px(p, x)));
+  EXPECT_NEAR(e.dlambdadp_px(p, x), (e.lambda_px(p + dp, x) - e.lambda_px(p - dp, x)) / (2 * dp),
+              1e-5 * std::fabs(e.dlambdadp_px(p, x)));
+}
+
+// The engines keep no mutable state: many threads computing the same states
+// at once get, bit for bit, what one thread gets alone.
+TEST(Concurrency, ReferenceEnginesOnManyThreads) {
+  struct Call {
+    Refrigerant* engine;
+    double p, h;
+  };
+  std::vector<Call> calls;
+  for (const char* name : {"R134a", "R744", "R290"}) {
+    Refrigerant* e = library(name).engine;
+    const double p = e->p_Tx(e->Tlow() + 0.6 * (e->Tc() - e->Tlow()), 0.0);
+    for (double x : {-0.1, 0.4, 1.3}) calls.push_back({e, p, e->h_px(p, x)});
+  }
+  auto results = [&] {
+    std::vector<double> out;
+    for (const Call& c : calls) {
+      GenRefPropertiesAll r{};
+      int status = 0;
+      c.engine->computeGenValues_ph(c.p, c.h, r, status);
+      out.insert(out.end(), std::begin(r.field), std::end(r.field));
+      out.push_back(c.engine->dhdp_px(c.p, c.engine->x_ph(c.p, c.h)));
+    }
+    return out;
+  };
+  const std::vector<double> alone = results();
+  std::vector<std::thread> threads;
+  std::vector<int> differing(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const std::vector<double> mine = results();
+        for (size_t i = 0; i < mine.size(); ++i) {
+          differing[t] += std::memcmp(&mine[i], &alone[i], sizeof(double)) != 0;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
 }
 
 }  // namespace

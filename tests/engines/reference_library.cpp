@@ -45,7 +45,7 @@ const Library& library(const std::string& name) {
 }
 
 std::vector<CheckState> check_states(const std::string& fluid) {
-  std::ifstream in("test-data/fluids/" + fluid + "-check.tsv");
+  std::ifstream in(std::string(REFDLL_TEST_DATA) + "/" + fluid + "-check.tsv");
   if (!in) throw std::runtime_error("no check file for " + fluid);
   std::vector<CheckState> states;
   std::string line;

@@ -1,6 +1,6 @@
 // The reference refrigerant libraries as the tests reach them: by file, with
 // the engine from their factory, and the check states of their fluids. The
-// tests run in the folder of the libraries, with their data in test-data/.
+// tests run in the folder of the libraries.
 #ifndef REFDLL_TESTS_ENGINES_REFERENCE_LIBRARY_H
 #define REFDLL_TESTS_ENGINES_REFERENCE_LIBRARY_H
 

@@ -224,7 +224,7 @@ TEST(PhaseEquilibrium, BubbleAndDewCurvesMeetAtTheCriticalPoint) {
   for (const BlendTable* table : {&kBlendR410A, &kBlendR407C, &kBlendR455A}) {
     SCOPED_TRACE(table->name);
     const Blend& b = blend(*table);
-    const CriticalPoint& c = b.critical();
+    const MixtureCriticalPoint& c = b.critical();
     // Just below the critical temperature both curves exist, with pressures
     // that approach each other and the critical pressure.
     U bubble, dew;

@@ -16,7 +16,8 @@ foreach(line IN LISTS lines)
   endif()
   list(APPEND exports "${name}")
 endforeach()
-list(REMOVE_ITEM exports refdll_load refdll_unload)
+# The loader's and the host API's functions are plain C names, never decorated.
+list(FILTER exports EXCLUDE REGEX "^refdll_")
 
 set(failed FALSE)
 foreach(name IN LISTS imports)

@@ -1,7 +1,12 @@
 // A refrigerant library that keeps no state, for calls from many threads: every
 // engine answers from its inputs and its own number alone. MolarMass gives the
 // number, scalars give number + 2a + b (+ c + d), and bundles set field i to
-// number + i.
+// number + i. It names the fields of one record (getRecordFieldNames) with a
+// gap and fewer names than doubles, and of no other; built with
+// ECHO_WITHOUT_FIELD_NAMES it names none.
+
+#include <cstring>
+#include <type_traits>
 
 #include "engine/refrigerant.h"
 
@@ -67,3 +72,12 @@ int engines = 0;
 extern "C" REFDLL_ENGINE_EXPORT Refrigerant* createRefrigerant() {
   return new NumberedEngine(++engines);
 }
+
+#if !defined(ECHO_WITHOUT_FIELD_NAMES)
+extern "C" REFDLL_ENGINE_EXPORT const char* getRecordFieldNames(const char* record_type) {
+  if (std::strcmp(record_type, "SatRefProperties") == 0) return "T [K],p [Pa],,hv [J/kg]";
+  if (std::strcmp(record_type, "pxProperties") == 0) return "";
+  return nullptr;
+}
+static_assert(std::is_same_v<decltype(&getRecordFieldNames), RecordFieldNamesFunction>);
+#endif

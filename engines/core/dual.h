@@ -1,8 +1,8 @@
 // Forward-mode derivatives: a number that carries its partial derivatives with
 // respect to N chosen variables. Property formulas written once for a generic
 // number type give values with `double` and exact derivatives with `Dual<N>`.
-#ifndef REFDLL_ENGINES_REFERENCE_DUAL_H
-#define REFDLL_ENGINES_REFERENCE_DUAL_H
+#ifndef REFENG_ENGINES_CORE_DUAL_H
+#define REFENG_ENGINES_CORE_DUAL_H
 
 #include <cmath>
 #include <limits>
@@ -114,6 +114,10 @@ Dual<N> log(const Dual<N>& a) {
   return chain(a, std::log(a.v), 1.0 / a.v);
 }
 template <int N>
+Dual<N> atan(const Dual<N>& a) {
+  return chain(a, std::atan(a.v), 1.0 / (1.0 + a.v * a.v));
+}
+template <int N>
 Dual<N> pow(const Dual<N>& a, double exponent) {
   const double power = std::pow(a.v, exponent);
   return chain(a, power, exponent * power / a.v);
@@ -127,4 +131,4 @@ double value_of(const Dual<N>& a) {
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_DUAL_H
+#endif  // REFENG_ENGINES_CORE_DUAL_H

@@ -5,11 +5,11 @@
 // give values; with `Dual<N>` (T and ρ carrying their derivatives with respect
 // to N chosen variables) they give exact derivatives as well, which needs α to
 // third order.
-#ifndef REFDLL_ENGINES_REFERENCE_PHASE_VALUES_H
-#define REFDLL_ENGINES_REFERENCE_PHASE_VALUES_H
+#ifndef REFENG_ENGINES_CORE_PHASE_VALUES_H
+#define REFENG_ENGINES_CORE_PHASE_VALUES_H
 
 #include "engines/core/helmholtz.h"
-#include "engines/reference/dual.h"
+#include "engines/core/dual.h"
 
 namespace refeng {
 
@@ -101,4 +101,4 @@ inline ReducedHelmholtz<double> as_values(const HelmholtzDerivatives& ideal,
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_PHASE_VALUES_H
+#endif  // REFENG_ENGINES_CORE_PHASE_VALUES_H

@@ -1,0 +1,103 @@
+// Vapour–liquid equilibrium of a pure fluid from its equation of state: the
+// EOS's own critical point, the phase equilibrium solved to full precision, and
+// piecewise Chebyshev expansions of p_sat, ρ′ and ρ″ fitted to it, which answer
+// at a fraction of the cost of one Helmholtz evaluation.
+#ifndef REFENG_ENGINES_CORE_SATURATION_H
+#define REFENG_ENGINES_CORE_SATURATION_H
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engines/core/helmholtz.h"
+#include "fluids/fluid_table.h"
+
+namespace refeng {
+
+struct SaturationPoint {
+  double T, p, rho_liquid, rho_vapour;  // K, Pa, kg/m³
+};
+
+struct CriticalPoint {
+  double T, p, rho;  // the EOS's own, solved: K, Pa, kg/m³
+};
+
+// Immutable after construction; keeps a reference to `eos`, which must outlive it.
+class SaturationCurve {
+ public:
+  SaturationCurve(const HelmholtzEnergy& eos, const FluidTable& fluid);  // builds the expansions
+
+  double T_min() const { return T_min_; }  // EOS T_min (triple point)
+  // Where (∂p/∂ρ)_T = (∂²p/∂ρ²)_T = 0.
+  const CriticalPoint& critical() const { return critical_; }
+
+  // From the expansions; false if T is outside [T_min, T_c] or NaN (out is then NaN).
+  bool at_T(double T, SaturationPoint& out) const;
+  // Inverts p_sat(T); false if p is outside [p(T_min), p_c] or NaN.
+  bool at_p(double p, SaturationPoint& out) const;
+  // The full phase equilibrium (equal p and g) at T, for fitting and tests;
+  // false where it does not converge or T is out of range.
+  bool solve(double T, SaturationPoint& out) const;
+
+  // The pieces of the expansions: in s = √(1 − T/T_c), interval i is
+  // [boundaries[i], boundaries[i+1]] (s rising, T falling).
+  int interval_count() const { return static_cast<int>(boundaries_.size()) - 1; }
+
+  static constexpr int kDegree = 12;  // of every Chebyshev series
+
+ private:
+  // ln p, ln ρ′, ln ρ″ on one interval as Chebyshev series in x ∈ [−1, 1].
+  // And x as a series in u, where ln p = ln_p_center + ln_p_half_width·u.
+  struct Piece {
+    double center, half_width, inverse_half_width;  // s = center + half_width·x
+    double ln_p[kDegree + 1], ln_rho_liquid[kDegree + 1], ln_rho_vapour[kDegree + 1];
+    double ln_p_center, ln_p_half_width;
+    double x_of_ln_p[kDegree + 1];
+  };
+  // Reduced densities at saturation, δ′ and δ″.
+  struct Densities {
+    double liquid, vapour;
+  };
+  // A solved state near the critical point, from which starts are interpolated.
+  struct Anchor {
+    double ln_s, ln_liquid_excess, ln_vapour_deficit;  // ln s, ln(δ′ − δ_c), ln(δ_c − δ″)
+  };
+
+  // A solved equilibrium: δ′, δ″, p [Pa] and the relative precision of the densities.
+  struct Equilibrium {
+    double liquid, vapour, p, precision;
+  };
+  // s = √(1 − T/T_c), from T_c − T, which is exact close to T_c.
+  double s_of(double T) const { return std::sqrt((critical_.T - T) * inverse_T_c_); }
+  bool solve_reduced(double T, Densities start, Equilibrium& out) const;
+  bool solve_node(double T, Equilibrium& out) const;
+  Densities power_law(const Anchor& a, const Anchor& b, double ln_s) const;
+  Densities start_at(double T) const;
+  size_t piece_index(double s) const;
+  void find_critical_point();
+  void place_anchors();
+  void build_expansions();
+  bool fit_piece(double s_low, double s_high, Piece& piece, bool& converged) const;
+  bool fit_last_piece(double s_high, Piece& piece) const;
+  void evaluate_piece(const Piece& piece, double s, SaturationPoint& out) const;
+  template <bool kSlopes>
+  static void sum_series(const Piece& piece, double x, double* value, double* slope);
+  static double invert_ln_p(const Piece& piece, double y, double x);
+  static void fit_inverse(Piece& piece);
+
+  const HelmholtzEnergy* eos_;
+  const FluidTable* fluid_;
+  double T_min_;
+  CriticalPoint critical_{};
+  double delta_c_ = 1.0;  // ρ_c/ρ_r
+  double inverse_T_c_ = 0.0;
+  double p_min_ = 0.0;           // p_sat(T_min)
+  std::vector<Anchor> anchors_;  // s falling
+  std::vector<double> boundaries_;
+  std::vector<double> boundary_ln_p_;  // ln p_sat at each boundary (falling with s)
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace refeng
+
+#endif  // REFENG_ENGINES_CORE_SATURATION_H

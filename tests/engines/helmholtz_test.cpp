@@ -1,0 +1,283 @@
+// The Helmholtz-energy kernel: every term type's derivatives against complex-step
+// derivatives of the kernel itself, run on std::complex<double>. A complex step
+// ih in δ gives ∂X/∂δ = Im X(τ, δ + ih)/h to full precision for any X the kernel
+// computes (no difference is taken), so each derivative is checked against the
+// complex-step derivative of the one below it, down to the value α.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engines/core/helmholtz.h"
+#include "engines/core/helmholtz_kernel.h"
+#include "fluid_data.h"
+
+namespace {
+
+using refeng::EquationOfStateTable;
+using refeng::HelmholtzDerivatives;
+using refeng::HelmholtzEnergy;
+using refeng::IdealTermBlock;
+using refeng::IdealTermType;
+using refeng::ResidualTermBlock;
+using refeng::ResidualTermType;
+using refeng::kernel::Jet;
+using Complex = std::complex<double>;
+
+constexpr double kStep = 1e-30;
+
+struct Point {
+  double tau, delta;
+};
+
+// Points across the fluid region: dilute gas, liquid, supercritical.
+const std::vector<Point> kPoints{{0.6, 0.2}, {0.9, 1.1}, {1.3, 2.4}, {2.2, 0.05}, {0.75, 3.0}};
+// And close to τ = δ = 1, where the non-analytic terms are nearly singular.
+const std::vector<Point> kNearCritical{
+    {1.0 + 1e-4, 1.0 - 3e-4}, {1.0 - 1e-6, 1.0 + 2e-6}, {0.999, 1.0005}, {1.0 + 1e-3, 1.0}};
+
+// A synthetic c_p⁰ polynomial term with every form of the integral (t = 0, −1, other).
+const double kCp0C[] = {3.1, 0.02, -4.0e-6, 2.5};
+const double kCp0T[] = {0.0, 1.0, 2.0, -1.0};
+const IdealTermBlock kCp0Block{IdealTermType::kCp0PolyT,
+                               0.0,
+                               0.0,
+                               0.0,
+                               4,
+                               nullptr,
+                               kCp0T,
+                               nullptr,
+                               kCp0C,
+                               273.15,
+                               350.0,
+                               nullptr};
+
+struct TermCase {
+  std::string name;
+  bool residual;
+  ResidualTermType residual_type;
+  IdealTermType ideal_type;
+};
+
+void PrintTo(const TermCase& term, std::ostream* out) { *out << term.name; }
+
+// The first block of a type in any table.
+const ResidualTermBlock* find_block(ResidualTermType type) {
+  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+    for (int b = 0; b < fluid->eos.residual_count; ++b) {
+      if (fluid->eos.residual[b].type == type) return &fluid->eos.residual[b];
+    }
+  }
+  return nullptr;
+}
+
+const IdealTermBlock* find_block(IdealTermType type) {
+  if (type == IdealTermType::kCp0PolyT) return &kCp0Block;
+  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+    for (int b = 0; b < fluid->eos.ideal_count; ++b) {
+      if (fluid->eos.ideal[b].type == type) return &fluid->eos.ideal[b];
+    }
+  }
+  return nullptr;
+}
+
+// An equation of state of one term block, with the reducing state of R134a.
+EquationOfStateTable single_block(const TermCase& term) {
+  EquationOfStateTable eos = kR134a.eos;
+  eos.ideal_count = eos.residual_count = 0;
+  if (term.residual) {
+    eos.residual_count = 1;
+    eos.residual = find_block(term.residual_type);
+  } else {
+    eos.ideal_count = 1;
+    eos.ideal = find_block(term.ideal_type);
+  }
+  return eos;
+}
+
+Jet<Complex> complex_jet(const HelmholtzEnergy& energy, bool residual, Complex tau, Complex delta) {
+  const refeng::kernel::Layout& layout = energy.layout();
+  return residual ? refeng::kernel::residual<3>(layout.residual, tau, delta)
+                  : refeng::kernel::ideal<3>(layout.ideal, tau, delta);
+}
+
+void expect_derivatives_match_complex_steps(const HelmholtzEnergy& energy, bool residual,
+                                            Point at) {
+  const Jet<Complex> here = complex_jet(energy, residual, at.tau, at.delta);
+  const Jet<Complex> step_d = complex_jet(energy, residual, at.tau, Complex(at.delta, kStep));
+  const Jet<Complex> step_t = complex_jet(energy, residual, Complex(at.tau, kStep), at.delta);
+  auto slope = [](Complex x) { return x.imag() / kStep; };
+  // A derivative ∂X/∂v, compared to 1e-12 of its size or, where it is nearly 0, of
+  // |X|/v: the rounding of the sums the kernel forms reaches that size.
+  struct Check {
+    const char* what;
+    Complex analytic;
+    double numeric;
+    Complex below;
+    double variable;
+  };
+  const double d = at.delta, t = at.tau;
+  const Check checks[] = {
+      {"a_d", here.a_d, slope(step_d.a), here.a, d},
+      {"a_t", here.a_t, slope(step_t.a), here.a, t},
+      {"a_dd", here.a_dd, slope(step_d.a_d), here.a_d, d},
+      {"a_dt from a_t", here.a_dt, slope(step_d.a_t), here.a_t, d},
+      {"a_dt from a_d", here.a_dt, slope(step_t.a_d), here.a_d, t},
+      {"a_tt", here.a_tt, slope(step_t.a_t), here.a_t, t},
+      {"a_ddd", here.a_ddd, slope(step_d.a_dd), here.a_dd, d},
+      {"a_ddt from a_dd", here.a_ddt, slope(step_t.a_dd), here.a_dd, t},
+      {"a_ddt from a_dt", here.a_ddt, slope(step_d.a_dt), here.a_dt, d},
+      {"a_dtt from a_tt", here.a_dtt, slope(step_d.a_tt), here.a_tt, d},
+      {"a_dtt from a_dt", here.a_dtt, slope(step_t.a_dt), here.a_dt, t},
+      {"a_ttt", here.a_ttt, slope(step_t.a_tt), here.a_tt, t},
+  };
+  for (const Check& check : checks) {
+    const double scale = std::max(std::abs(check.numeric), std::abs(check.below) / check.variable);
+    EXPECT_NEAR(check.analytic.real(), check.numeric, 1e-12 * scale)
+        << check.what << " at tau = " << at.tau << ", delta = " << at.delta;
+  }
+  // The library's double evaluation is the same computation (complex products
+  // and quotients round their real parts a little differently).
+  const HelmholtzDerivatives plain =
+      residual ? energy.residual(at.tau, at.delta, 3) : energy.ideal(at.tau, at.delta, 3);
+  const std::pair<double, Complex> same[] = {{plain.a, here.a},
+                                             {plain.a_dt, here.a_dt},
+                                             {plain.a_ddd, here.a_ddd},
+                                             {plain.a_ttt, here.a_ttt}};
+  for (const auto& [value, complex] : same) {
+    EXPECT_NEAR(value, complex.real(), 1e-12 * std::abs(complex.real()) + 1e-300);
+  }
+}
+
+class TermDerivatives : public testing::TestWithParam<TermCase> {};
+
+TEST_P(TermDerivatives, MatchComplexStepsOfTheValue) {
+  const TermCase& term = GetParam();
+  const EquationOfStateTable eos = single_block(term);
+  ASSERT_TRUE(term.residual ? eos.residual != nullptr : eos.ideal != nullptr)
+      << "no table has a " << term.name << " block";
+  const HelmholtzEnergy energy(eos);
+  std::vector<Point> points = kPoints;
+  if (term.residual && term.residual_type == ResidualTermType::kNonAnalytic) {
+    points.insert(points.end(), kNearCritical.begin(), kNearCritical.end());
+  }
+  for (const Point& at : points) expect_derivatives_match_complex_steps(energy, term.residual, at);
+}
+
+TermCase residual_case(const char* name, ResidualTermType type) {
+  return {name, true, type, IdealTermType::kLead};
+}
+TermCase ideal_case(const char* name, IdealTermType type) {
+  return {name, false, ResidualTermType::kPower, type};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTermType, TermDerivatives,
+    testing::Values(residual_case("Power", ResidualTermType::kPower),
+                    residual_case("Gaussian", ResidualTermType::kGaussian),
+                    residual_case("Lemmon2005", ResidualTermType::kLemmon2005),
+                    residual_case("GaoB", ResidualTermType::kGaoB),
+                    residual_case("NonAnalytic", ResidualTermType::kNonAnalytic),
+                    ideal_case("Lead", IdealTermType::kLead),
+                    ideal_case("LogTau", IdealTermType::kLogTau),
+                    ideal_case("IdealPower", IdealTermType::kPower),
+                    ideal_case("PlanckEinstein", IdealTermType::kPlanckEinstein),
+                    ideal_case("EnthalpyEntropyOffset", IdealTermType::kEnthalpyEntropyOffset),
+                    ideal_case("Cp0PolyT", IdealTermType::kCp0PolyT)),
+    [](const testing::TestParamInfo<TermCase>& info) { return info.param.name; });
+
+// Every fluid's whole equation of state, at points of its own fluid region.
+TEST(HelmholtzEnergy, EveryEquationOfStateMatchesComplexSteps) {
+  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+    SCOPED_TRACE(fluid->name);
+    const HelmholtzEnergy energy(fluid->eos);
+    for (const Point& at : kPoints) {
+      expect_derivatives_match_complex_steps(energy, true, at);
+      expect_derivatives_match_complex_steps(energy, false, at);
+    }
+  }
+}
+
+// The c_p⁰ polynomial term against its integral as written in the mixture sheets'
+// definition, and c_p⁰/R = Σ cᵢ T^tᵢ.
+TEST(HelmholtzEnergy, Cp0PolynomialIsItsIntegral) {
+  const EquationOfStateTable eos = single_block(ideal_case("Cp0PolyT", IdealTermType::kCp0PolyT));
+  const HelmholtzEnergy energy(eos);
+  const double Tc = kCp0Block.Tc, T0 = kCp0Block.T0, tau0 = Tc / T0;
+  for (double T : {150.0, 273.15, 400.0, 900.0}) {
+    const double tau = Tc / T, delta = 0.7;
+    double expected = std::log(delta), cp0 = 0.0;
+    for (int i = 0; i < kCp0Block.count; ++i) {
+      const double c = kCp0C[i], t = kCp0T[i];
+      cp0 += c * std::pow(T, t);
+      if (t == 0.0) {
+        expected += c - c * tau / tau0 + c * std::log(tau / tau0);
+      } else if (t == -1.0) {
+        expected += c * (tau / Tc) * std::log(tau0 / tau) + c * (tau - tau0) / Tc;
+      } else {
+        expected += -c * std::pow(Tc, t) * std::pow(tau, -t) / (t * (t + 1.0)) -
+                    c * std::pow(T0, t + 1.0) * tau / (Tc * (t + 1.0)) + c * std::pow(T0, t) / t;
+      }
+    }
+    const HelmholtzDerivatives a0 = energy.ideal(tau, delta, 2);
+    EXPECT_NEAR(a0.a, expected, 1e-13 * std::abs(expected)) << T;
+    EXPECT_NEAR(-tau * tau * a0.a_tt, cp0, 1e-13 * std::abs(cp0)) << T;
+  }
+}
+
+// At τ = δ = 1 the non-analytic terms' second derivatives are singular: the
+// kernel moves the point by 10 ε and answers finite numbers.
+TEST(HelmholtzEnergy, NonAnalyticTermsAreFiniteAtTheCriticalPoint) {
+  const HelmholtzEnergy energy(kR744.eos);
+  const HelmholtzDerivatives at = energy.residual(1.0, 1.0, 3);
+  for (double value :
+       {at.a, at.a_d, at.a_t, at.a_dd, at.a_dt, at.a_tt, at.a_ddd, at.a_ddt, at.a_dtt, at.a_ttt}) {
+    EXPECT_TRUE(std::isfinite(value)) << value;
+  }
+  const HelmholtzDerivatives near = energy.residual(1.0 + 1e-9, 1.0 - 1e-9, 3);
+  EXPECT_NEAR(at.a, near.a, 1e-8 * std::abs(near.a));
+  EXPECT_NEAR(at.a_d, near.a_d, 1e-8 * std::abs(near.a_d));
+}
+
+TEST(HelmholtzEnergy, OrderLeavesHigherDerivativesZero) {
+  const HelmholtzEnergy energy(kR744.eos);
+  for (bool residual : {true, false}) {
+    auto at = [&](int order) {
+      return residual ? energy.residual(0.95, 1.3, order) : energy.ideal(0.95, 1.3, order);
+    };
+    const HelmholtzDerivatives full = at(3), second = at(2), first = at(1);
+    EXPECT_EQ(first.a, full.a);
+    EXPECT_EQ(first.a_d, full.a_d);
+    EXPECT_EQ(first.a_t, full.a_t);
+    EXPECT_EQ(second.a_dd, full.a_dd);
+    EXPECT_EQ(second.a_dt, full.a_dt);
+    EXPECT_EQ(second.a_tt, full.a_tt);
+    for (double zero : {first.a_dd, first.a_dt, first.a_tt, first.a_ddd, second.a_ddd, second.a_ddt,
+                        second.a_dtt, second.a_ttt}) {
+      EXPECT_EQ(zero, 0.0);
+    }
+    EXPECT_NE(full.a_ttt, 0.0);
+  }
+}
+
+TEST(HelmholtzEnergy, BadInputIsNotANumber) {
+  const HelmholtzEnergy energy(kR134a.eos);
+  const double nan = std::nan(""), inf = INFINITY;
+  const Point bad[] = {{0.0, 1.0}, {-1.0, 1.0}, {1.0, 0.0}, {1.0, -2.0},
+                       {nan, 1.0}, {1.0, nan},  {inf, 1.0}, {1.0, inf}};
+  for (const Point& at : bad) {
+    for (const HelmholtzDerivatives& d :
+         {energy.residual(at.tau, at.delta, 3), energy.ideal(at.tau, at.delta, 3)}) {
+      EXPECT_TRUE(std::isnan(d.a) && std::isnan(d.a_d) && std::isnan(d.a_ttt))
+          << at.tau << ", " << at.delta;
+    }
+  }
+}
+
+}  // namespace

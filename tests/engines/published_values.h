@@ -1,0 +1,22 @@
+// Reading the printed values of tests/data/fluids/test-values.tsv.
+#ifndef REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H
+#define REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H
+
+#include <string>
+
+namespace refeng_test {
+
+// An input as printed: a number ("253.15", "5e6") or a sum ("-50+273.15").
+double input_value(const std::string& text);
+
+// A printed value and how far a value may lie from it and still print the same:
+// half a unit of its last digit, plus 1e-12 of it for the difference between
+// this library's arithmetic and the paper's.
+struct PrintedValue {
+  double value, tolerance;
+};
+PrintedValue printed_value(const std::string& text);
+
+}  // namespace refeng_test
+
+#endif  // REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H

@@ -1,0 +1,127 @@
+"""The table generator on small sheets of its own: numbers exact, corrections
+applied, names of software kept out, references resolved, and a table that
+compiles against fluids/fluid_table.h."""
+
+import copy
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "fluids"))
+import generate_tables  # noqa: E402
+
+ANCILLARY = {"form": "exponential", "type": "pV", "T_reducing_K": 300.0,
+             "multiply_sum_by_Tr_over_T": True, "n": [-7.0, 1.5], "t": [1.0, 1.5],
+             "T_min_K": 150.0, "T_max_K": 300.0}
+
+SHEET = {
+    "name": "R9999(Z)",
+    "aliases": ["Testane", "TESTANE"],
+    "cas": "0-00-0",
+    "provenance": {"coefficients_transcribed_from": "Acme/Acme dev/fluids/Testane.json"},
+    "eos": {
+        "citation": "A. Author (2001). A Paper. J. Test. 1, 1-2. [BibTeX key: Author-2001]",
+        "bibtex_key": "Author-2001",
+        "gas_constant_J_per_mol_K": 8.314472,
+        "molar_mass_kg_per_mol": 0.1,
+        "reducing": {"T_K": 300.0, "rho_mol_per_m3": 5000.0},
+        "critical": {"T_K": 300.0, "p_Pa": 4e6, "rho_mol_per_m3": 5000.0},
+        "triple": {"T_K": 150.0, "p_Pa": 10.0},
+        "limits": {"T_min_K": 150.0, "T_max_K": 400.0, "p_max_Pa": 1e8},
+        "acentric": 0.25,
+        "pseudo_pure": False,
+        "alpha0": [
+            {"type": "IdealGasHelmholtzLead", "a1": -1.0, "a2": 2.0},
+            {"type": "IdealGasHelmholtzLogTau", "a": 3},
+            {"type": "IdealGasHelmholtzPlanckEinstein", "n": [1.5], "theta": [1.310000],
+             "theta_from_K": [393]},
+        ],
+        "alphar": [{"type": "ResidualHelmholtzPower", "n": [0.1, 1.0000000000000002],
+                    "d": [1, 2], "t": [0.25, 1], "l": [0, 1]}],
+    },
+    "reference_state_note": "IIR (values from Acme 10.0).",
+    "ancillaries": {"p_sat": dict(ANCILLARY, reducing_value_Pa=4e6),
+                    "rho_liquid": dict(ANCILLARY, form="linear", type="rhoLnoexp",
+                                       reducing_value_mol_per_m3=5000.0),
+                    "rho_vapour": dict(ANCILLARY, type="rhoV", reducing_value_mol_per_m3=5000.0)},
+    "surface_tension": {"citation": "B. Cachadiña (2012). Tension of Acme Fluids. J. Surf. 2, 3.",
+                        "bibtex_key": "B-2012", "T_c_K": 300.0, "a_N_per_m": [0.05],
+                        "n": [1.25]},
+    "transport": {"conductivity": {
+        "citation": "C. Other (2003). ECS. J. 3. [BibTeX key: C-2003]", "bibtex_key": "C-2003",
+        "model": "ECS", "reference_fluid": "Propane",
+        "psi": {"a": [1.0], "t": [0], "rho_reducing_mol_per_m3": 5000.0},
+        "f_int": {"a": [0.001], "t": [0], "T_reducing_K": 1.0}}},
+    "quirks": ["CORRECTED: gas constant set to 8.3144621 J/(mol K). The compilation lists more."],
+}
+
+PROPANE = copy.deepcopy(SHEET)
+PROPANE.update(name="R290", aliases=["Propane"], transport=None, quirks=[])
+
+
+@pytest.fixture(scope="module")
+def generated(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("sheets")
+    for sheet in (SHEET, PROPANE):
+        (folder / (sheet["name"] + ".json")).write_text(json.dumps(sheet), encoding="utf-8")
+    out = tmp_path_factory.mktemp("out")
+    subprocess.run([sys.executable, str(ROOT / "fluids" / "generate_tables.py"), str(folder),
+                    "--output", str(out / "tables"), "--states", str(out / "states.tsv")],
+                   check=True, capture_output=True)
+    return out
+
+
+def table_text(generated):
+    return (generated / "tables" / "R9999Z.cpp").read_text(encoding="utf-8")
+
+
+def test_numbers_are_exact(generated):
+    text = table_text(generated)
+    assert "1.0000000000000002" in text
+    literals = re.findall(r"-?\d+\.\d+(?:e-?\d+)?", text)
+    assert all(repr(float(x)) == x for x in literals)
+
+
+def test_corrections_are_applied(generated):
+    text = table_text(generated)
+    assert "8.3144621," in text and "8.314472" not in text  # the quirk's gas constant
+    assert repr(393 / 300.0) in text and "1.31," not in text  # θ = Θ/T_r from theta_from_K
+
+
+def test_no_name_of_software_and_no_provenance(generated):
+    text = table_text(generated)
+    assert "Acme" not in text
+    assert "Tension of" not in text  # the title that named it went, the authors stayed
+    assert "B. Cachadi\\303\\261a (2012). J. Surf. 2, 3." in text
+    assert "IIR." in text  # the note keeps all but the remark that named it
+
+
+def test_identifiers_and_references(generated):
+    header = (generated / "fluid_tables.h").read_text()
+    assert re.search(r"extern const refeng::FluidTable kR9999Z;\s*// R9999\(Z\)", header)
+    assert "&::kR290" in table_text(generated)
+    cmake = (generated / "tables" / "tables.cmake").read_text()
+    assert "set(REFENG_FLUID_TABLE_R9999Z_REFERS R290)" in cmake
+
+
+def test_blocked_words_are_refused():
+    guard = generate_tables.TextGuard()
+    guard.add_compilation(SHEET)
+    with pytest.raises(generate_tables.SheetError):
+        guard.citation("Acme (2001) without the usual form")
+
+
+@pytest.mark.skipif(shutil.which("c++") is None, reason="no C++ compiler")
+def test_table_compiles(generated):
+    shutil.copy(ROOT / "fluids" / "fluid_table.h", generated / "fluid_table.h")
+    (generated / "fluids").mkdir(exist_ok=True)
+    for name in ("fluid_table.h", "fluid_tables.h"):
+        shutil.copy(generated / name, generated / "fluids" / name)
+    subprocess.run(["c++", "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                    "-I", str(generated), str(generated / "tables" / "R9999Z.cpp")], check=True)
