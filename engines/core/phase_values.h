@@ -34,11 +34,14 @@ struct ReducedState {
   Num tau, delta;
 };
 
-template <class Num>
+// The gas constant per kg may carry derivatives too (a mixture's molar mass
+// changes with its composition).
+template <class Num, class GasConstant>
 PhaseValues<Num> phase_values(const Num& T, const Num& rho, const ReducedState<Num>& reduced,
-                              const ReducedHelmholtz<Num>& a, double gas_constant_mass) {
+                              const ReducedHelmholtz<Num>& a,
+                              const GasConstant& gas_constant_mass) {
   using std::sqrt;
-  const double R = gas_constant_mass;
+  const GasConstant& R = gas_constant_mass;
   const Num& tau = reduced.tau;
   const Num& delta = reduced.delta;
   const Num alpha_t = a.a0_t + a.ar_t;

@@ -1,0 +1,407 @@
+#include "engines/mixture/blend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/reference/root_finding.h"
+#include "fluids/mixture_tables.h"
+
+namespace refeng {
+namespace {
+
+using U = TwoPhaseUnknowns;
+using Kind = Specification::Kind;
+
+constexpr int kMaxSinglePhaseIterations = 60;
+
+Specification at_ln_T(double T) { return {Kind::unknown, std::log(T), U::kLnT}; }
+Specification at_ln_p(double p) { return {Kind::ln_pressure, std::log(p)}; }
+Specification at_quality(double x) { return {Kind::vapour_mass_fraction, x}; }
+Specification at_enthalpy(double h) { return {Kind::enthalpy, h}; }
+Specification at_entropy(double s) { return {Kind::entropy, s}; }
+Specification at_volume(double v) { return {Kind::volume, v}; }
+Specification on_curve(Curve curve) {
+  return {Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, U::kBeta};
+}
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The specified quantity (h, s or v) of one phase.
+double quantity_of(const PhaseValues<double>& f, Kind kind) {
+  switch (kind) {
+    case Kind::enthalpy: return f.h;
+    case Kind::entropy: return f.s;
+    case Kind::volume: return 1.0 / f.rho;
+    default: return kNaN;
+  }
+}
+
+// Linear between the bubble point (w = 0) and the dew point (w = 1): a start
+// for the two-phase state in between.
+U between(const U& bubble, const U& dew, double w, int n) {
+  U X;
+  for (int k = 0; k < n + 4; ++k) X[k] = bubble[k] + w * (dew[k] - bubble[k]);
+  return X;
+}
+
+}  // namespace
+
+Blend::Blend(const FluidTable* const* components, const double* mole_fractions, int count) {
+  double total = 0.0, R = 0.0;
+  T_min_ = 0.0;
+  T_max_ = p_max_ = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < count; ++i) {
+    const EquationOfStateTable& eos = components[i]->eos;
+    total += mole_fractions[i];
+    R += mole_fractions[i] * eos.R;
+    T_min_ = std::max(T_min_, eos.T_min);
+    T_max_ = std::min(T_max_, eos.T_max);
+    p_max_ = std::min(p_max_, eos.p_max);
+  }
+  model_ = std::make_unique<MixtureModel>(components, count, kBinaryPairs, R / total);
+  equilibrium_ = std::make_unique<PhaseEquilibrium>(*model_, mole_fractions);
+  if (!model_->valid()) return;
+  envelope_ = std::make_unique<PhaseEnvelope>(*equilibrium_, T_min_, p_max_);
+  curves_ = std::make_unique<SaturationCurves>(*equilibrium_, *envelope_);
+  valid_ = curves_->ok();
+}
+
+Blend::Blend(const BlendTable& table)
+    : Blend(table.components, table.mole_fractions, table.component_count) {}
+
+// ---------------------------------------------------------------- phases
+
+PhaseValues<double> Blend::phase(double T, double rho, const double* x) const {
+  const MixturePhase<double> m = model_->phase(T, rho, x, 2);
+  return phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M);
+}
+
+PhaseValues<double> Blend::liquid(const U& X) const {
+  const TwoPhaseState s = equilibrium_->state(X);
+  return phase(s.T, s.rho_liquid, s.x.data());
+}
+
+PhaseValues<double> Blend::vapour(const U& X) const {
+  const TwoPhaseState s = equilibrium_->state(X);
+  return phase(s.T, s.rho_vapour, s.y.data());
+}
+
+double Blend::vapour_mass_fraction(const U& X) const {
+  const TwoPhaseState s = equilibrium_->state(X);
+  return s.beta * model_->molar_mass(s.y.data()) / molar_mass();
+}
+
+PhaseValues<double> Blend::phase_of(const BlendState& state) const {
+  return phase(state.T, state.rho, composition().data());
+}
+
+bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
+  if (!(valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X))) return false;
+  return !exact || equilibrium_->solve(X, on_curve(curve), at_ln_p(p));
+}
+
+bool Blend::saturation_at_T(Curve curve, double T, U& X, bool exact) const {
+  if (!(valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X))) return false;
+  return !exact || equilibrium_->solve(X, on_curve(curve), at_ln_T(T));
+}
+
+double Blend::density(double T, double p, Side side) const {
+  return equilibrium_->density(T, p, composition().data(),
+                               side == Side::liquid ? Branch::liquid : Branch::vapour);
+}
+
+double Blend::density(double T, double p) const {
+  const double liquid = density(T, p, Side::liquid), vapour = density(T, p, Side::vapour);
+  if (std::isnan(liquid) || std::isnan(vapour)) return std::isnan(liquid) ? vapour : liquid;
+  // Where both exist, the phase of lower Gibbs energy, Σ zᵢ ln fᵢ.
+  const double* z = composition().data();
+  const MixturePhase<double> l = model_->phase(T, liquid, z, 2);
+  const MixturePhase<double> v = model_->phase(T, vapour, z, 2);
+  double g_liquid = 0.0, g_vapour = 0.0;
+  for (int i = 0; i < size(); ++i) {
+    g_liquid += z[i] * l.ln_f[i];
+    g_vapour += z[i] * v.ln_f[i];
+  }
+  return g_liquid <= g_vapour ? liquid : vapour;
+}
+
+// ---------------------------------------------------------------- states
+
+BlendState Blend::single(double T, double rho) const {
+  BlendState state;
+  if (!finite(T, rho) || !(T > 0.0 && rho > 0.0)) return state;
+  const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2);
+  constexpr double slack = 1.0 + 1e-9;  // a found state may round across the range's edge
+  if (!(m.p > 0.0 && m.p <= p_max_ * slack && T * slack >= T_min_ && T <= T_max_ * slack) ||
+      !(stiffness(m) > 0.0)) {
+    return state;
+  }
+  // A phase that a trial phase would lower the Gibbs energy of splits: it is
+  // not this single phase.
+  Composition<double> K;
+  if (equilibrium_->unstable(T, m.p, rho, K)) return state;
+  state.exists = true;
+  state.T = T;
+  state.p = m.p;
+  state.rho = rho;
+  return state;
+}
+
+BlendState Blend::two_phase(U X, const Specification& first, const Specification& second) const {
+  BlendState state;
+  if (!equilibrium_->solve(X, first, second)) return state;
+  // β within rounding of the dome's edge (a state specified at the bubble or
+  // dew point itself) belongs to the dome.
+  const double beta = X[U::kBeta];
+  if (!(beta >= -1e-9 && beta <= 1.0 + 1e-9)) return state;
+  const TwoPhaseState s = equilibrium_->state(X);
+  if (!(s.p > 0.0 && s.p <= p_max_ && s.T >= T_min_ && s.T <= T_max_)) return state;
+  state.exists = state.two_phase = true;
+  state.T = s.T;
+  state.p = s.p;
+  state.X = X;
+  state.quality = std::clamp(vapour_mass_fraction(X), 0.0, 1.0);
+  return state;
+}
+
+BlendState Blend::single_phase(double T, double rho, const Specification& first,
+                               const Specification& second) const {
+  using D = Dual<2>;
+  const double R = gas_constant(), M = molar_mass();
+  D z[kMaxComponents];
+  for (int i = 0; i < size(); ++i) z[i] = D(composition()[i]);
+  double u[2] = {std::log(T), std::log(rho)};
+  for (int iteration = 0; iteration < kMaxSinglePhaseIterations; ++iteration) {
+    const D ln_T = D::variable(u[0], 0), ln_rho = D::variable(u[1], 1);
+    const MixturePhase<D> m = model_->phase(exp(ln_T), exp(ln_rho), z, 2);
+    D E[2];
+    const Specification* specs[2] = {&first, &second};
+    for (int s = 0; s < 2; ++s) {
+      const Specification& spec = *specs[s];
+      switch (spec.kind) {
+        case Kind::unknown: E[s] = (spec.index == U::kLnT ? ln_T : ln_rho) - spec.value; break;
+        case Kind::ln_pressure:
+          if (!(m.p.v > 0.0)) return BlendState{};
+          E[s] = log(m.p) - spec.value;
+          break;
+        case Kind::enthalpy:
+          E[s] = (molar_enthalpy(m, R) / M - spec.value) / (R * m.T.v / M);
+          break;
+        case Kind::entropy: E[s] = (molar_entropy(m, R) / M - spec.value) * (M / R); break;
+        case Kind::volume: E[s] = log(1.0 / (m.rho * M)) - std::log(spec.value); break;
+        default: return BlendState{};
+      }
+    }
+    const double det = E[0].d[0] * E[1].d[1] - E[0].d[1] * E[1].d[0];
+    double step[2] = {(-E[0].v * E[1].d[1] + E[1].v * E[0].d[1]) / det,
+                      (-E[1].v * E[0].d[0] + E[0].v * E[1].d[0]) / det};
+    if (!finite(step[0], step[1])) return BlendState{};
+    const double scale = std::min({1.0, 0.1 / std::fabs(step[0]), 0.5 / std::fabs(step[1])});
+    u[0] += scale * step[0];
+    u[1] += scale * step[1];
+    if (scale == 1.0 && std::fabs(step[0]) <= 1e-13 && std::fabs(step[1]) <= 1e-13) {
+      return single(std::exp(u[0]), std::exp(u[1]));
+    }
+  }
+  return BlendState{};
+}
+
+// ---------------------------------------------------------------- flashes
+
+BlendState Blend::at_pT(double p, double T) const {
+  if (!valid_ || !finite(p, T) || !(p > 0.0 && p <= p_max_ && T >= T_min_ && T <= T_max_)) {
+    return BlendState{};
+  }
+  U bubble, dew;
+  const bool both =
+      saturation_at_T(Curve::bubble, T, bubble) && saturation_at_T(Curve::dew, T, dew);
+  if (both) {
+    const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
+    if (p > p_dew && p < p_bubble) {
+      const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
+      return two_phase(between(bubble, dew, w, size()), at_ln_T(T), at_ln_p(p));
+    }
+    return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
+  }
+  return single(T, density(T, p));
+}
+
+BlendState Blend::at_curve_and(bool by_temperature, double value,
+                               const Specification& second) const {
+  if (!valid_ || !finite(value, second.value)) return BlendState{};
+  if (by_temperature ? !(value >= T_min_ && value <= T_max_) : !(value > 0.0 && value <= p_max_)) {
+    return BlendState{};
+  }
+  const Specification first = by_temperature ? at_ln_T(value) : at_ln_p(value);
+  const double target = second.value;
+  U bubble, dew;
+  const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble) &&
+                                              saturation_at_T(Curve::dew, value, dew)
+                                        : saturation_at_p(Curve::bubble, value, bubble) &&
+                                              saturation_at_p(Curve::dew, value, dew);
+  if (saturated) {
+    const PhaseValues<double> liquid = this->liquid(bubble), vapour = this->vapour(dew);
+    const double q_liquid = quantity_of(liquid, second.kind);
+    const double q_vapour = quantity_of(vapour, second.kind);
+    if (target >= q_liquid && target <= q_vapour) {
+      const double w = (target - q_liquid) / (q_vapour - q_liquid);
+      return two_phase(between(bubble, dew, w, size()), first, second);
+    }
+    // One phase beyond the saturated phase on its side: Newton from there,
+    // else the bracketed search along the isobar or isotherm.
+    const bool on_liquid_side = target < q_liquid;
+    const PhaseValues<double>& edge = on_liquid_side ? liquid : vapour;
+    const double rho_edge = edge.rho / molar_mass();
+    double T_start = edge.T, rho_start = rho_edge;
+    if (!by_temperature && second.kind != Kind::volume) {
+      const double slope = second.kind == Kind::enthalpy ? edge.cp : edge.cp / edge.T;
+      const double q_edge = on_liquid_side ? q_liquid : q_vapour;
+      T_start = std::clamp(edge.T + (target - q_edge) / slope, T_min_, T_max_);
+      const double rho = density(T_start, value, on_liquid_side ? Side::liquid : Side::vapour);
+      if (!std::isnan(rho)) rho_start = rho;
+    } else if (second.kind == Kind::volume) {
+      rho_start = 1.0 / (target * molar_mass());
+    }
+    const BlendState found = single_phase(T_start, rho_start, first, second);
+    if (found.exists) return found;
+    // Along the isobar in T, or the isotherm in ρ, from the saturated phase outward.
+    const Side side = on_liquid_side ? Side::liquid : Side::vapour;
+    if (by_temperature) {
+      const double far = on_liquid_side ? 5.0 * rho_edge : 1e-9 * rho_edge;
+      auto along = [&](double rho) {
+        return quantity_of(phase(value, rho, composition().data()), second.kind) - target;
+      };
+      const double rho = regula_falsi(along, rho_edge, along(rho_edge), far, along(far));
+      return std::isnan(rho) ? BlendState{} : single(value, rho);
+    }
+    auto along = [&](double T) {
+      const double rho = density(T, value, side);
+      return std::isnan(rho)
+                 ? kNaN
+                 : quantity_of(phase(T, rho, composition().data()), second.kind) - target;
+    };
+    const double T_far = on_liquid_side ? T_min_ : T_max_;
+    const double T = regula_falsi(along, edge.T, along(edge.T), T_far, along(T_far));
+    return std::isnan(T) ? BlendState{} : single(T, density(T, value, side));
+  }
+  // No bubble and dew point here (above the critical point, or below the
+  // curves): one phase, found along the isobar or isotherm.
+  if (by_temperature) {
+    const double rho_max = 5.0 * critical().rho;
+    auto along = [&](double rho) {
+      return quantity_of(phase(value, rho, composition().data()), second.kind) - target;
+    };
+    const double lo = 1e-9 * rho_max;
+    const double rho = regula_falsi(along, lo, along(lo), rho_max, along(rho_max));
+    return std::isnan(rho) ? BlendState{} : single(value, rho);
+  }
+  auto along = [&](double T) {
+    const double rho = density(T, value);
+    return std::isnan(rho) ? kNaN
+                           : quantity_of(phase(T, rho, composition().data()), second.kind) - target;
+  };
+  const double T = regula_falsi(along, T_min_, along(T_min_), T_max_, along(T_max_));
+  return std::isnan(T) ? BlendState{} : single(T, density(T, value));
+}
+
+BlendState Blend::at_ph(double p, double h) const { return at_curve_and(false, p, at_enthalpy(h)); }
+BlendState Blend::at_ps(double p, double s) const { return at_curve_and(false, p, at_entropy(s)); }
+BlendState Blend::at_pv(double p, double v) const {
+  return v > 0.0 ? at_curve_and(false, p, at_volume(v)) : BlendState{};
+}
+BlendState Blend::at_Th(double T, double h) const { return at_curve_and(true, T, at_enthalpy(h)); }
+BlendState Blend::at_Ts(double T, double s) const { return at_curve_and(true, T, at_entropy(s)); }
+BlendState Blend::at_Tv(double T, double v) const {
+  return v > 0.0 ? at_curve_and(true, T, at_volume(v)) : BlendState{};
+}
+
+BlendState Blend::at_px(double p, double x) const {
+  U bubble, dew;
+  if (!std::isfinite(x) || !saturation_at_p(Curve::bubble, p, bubble) ||
+      !saturation_at_p(Curve::dew, p, dew)) {
+    return BlendState{};
+  }
+  if (x >= 0.0 && x <= 1.0) {
+    return two_phase(between(bubble, dew, x, size()), at_ln_p(p), at_quality(x));
+  }
+  const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
+  return at_ph(p, h_liquid + x * (h_vapour - h_liquid));
+}
+
+double Blend::quality(const BlendState& state) const {
+  if (!state.exists) return kNaN;
+  if (state.two_phase) return state.quality;
+  U bubble, dew;
+  if (!saturation_at_p(Curve::bubble, state.p, bubble) ||
+      !saturation_at_p(Curve::dew, state.p, dew)) {
+    return kNaN;
+  }
+  const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
+  return (phase_of(state).h - h_liquid) / (h_vapour - h_liquid);
+}
+
+BlendState Blend::at_Tx(double T, double x) const {
+  U bubble, dew;
+  if (!std::isfinite(x) || !saturation_at_T(Curve::bubble, T, bubble) ||
+      !saturation_at_T(Curve::dew, T, dew)) {
+    return BlendState{};
+  }
+  if (x >= 0.0 && x <= 1.0) {
+    return two_phase(between(bubble, dew, x, size()), at_ln_T(T), at_quality(x));
+  }
+  // Beyond the dome: the pressure at which the state at T has quality x; the
+  // quality falls with pressure along the isotherm on either side.
+  const bool liquid_side = x < 0.0;
+  const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
+  auto mismatch = [&](double p) { return quality(at_pT(p, T)) - x; };
+  const double lo = liquid_side ? p_bubble : curves_->p_low(Curve::dew);
+  const double hi = liquid_side ? critical().p : p_dew;
+  const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
+  return std::isnan(p) ? BlendState{} : at_pT(p, T);
+}
+
+template <class Flash>
+BlendState Blend::search_pressure(Flash&& flash, double target,
+                                  double (*quantity)(const Blend&, const BlendState&)) const {
+  if (!valid_ || !std::isfinite(target)) return BlendState{};
+  auto mismatch = [&](double p) {
+    const BlendState state = flash(p);
+    return state.exists ? quantity(*this, state) - target : kNaN;
+  };
+  const double lo = std::fmin(curves_->p_low(Curve::dew), 1.0), hi = p_max_;
+  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  return std::isnan(p) ? BlendState{} : flash(p);
+}
+
+namespace {
+
+double entropy_of(const Blend& blend, const BlendState& state) {
+  if (!state.two_phase) return blend.phase_of(state).s;
+  const double x = state.quality;
+  return (1.0 - x) * blend.liquid(state.X).s + x * blend.vapour(state.X).s;
+}
+
+double volume_of(const Blend& blend, const BlendState& state) {
+  if (!state.two_phase) return 1.0 / blend.phase_of(state).rho;
+  const double x = state.quality;
+  return (1.0 - x) / blend.liquid(state.X).rho + x / blend.vapour(state.X).rho;
+}
+
+}  // namespace
+
+BlendState Blend::at_hs(double h, double s) const {
+  if (!finite(h, s)) return BlendState{};
+  return search_pressure([&](double p) { return at_ph(p, h); }, s, entropy_of);
+}
+
+BlendState Blend::at_hv(double h, double v) const {
+  if (!finite(h, v) || !(v > 0.0)) return BlendState{};
+  return search_pressure([&](double p) { return at_ph(p, h); }, v, volume_of);
+}
+
+BlendState Blend::at_vs(double v, double s) const {
+  if (!finite(v, s) || !(v > 0.0)) return BlendState{};
+  return search_pressure([&](double p) { return at_ps(p, s); }, v, volume_of);
+}
+
+}  // namespace refeng

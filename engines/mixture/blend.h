@@ -1,0 +1,125 @@
+// A refrigerant blend of fixed composition: its mixture model, phase envelope
+// and saturation curves, built once, and the flashes that find its state from
+// any pair of inputs.
+//
+// Where the inputs admit two phases (between the bubble and the dew curve),
+// the state is the phase equilibrium of the overall composition; elsewhere it
+// is one phase of the overall composition, and only after a tangent-plane
+// stability test has found no split. x is the vapour mass fraction of a
+// two-phase state, and beyond the dome the quality (h − h′)/(h″ − h′) at the
+// state's pressure, with h′ the bubble-point liquid's and h″ the dew-point
+// vapour's enthalpy there. Every search is bracketed and capped; a state that
+// does not exist, or does not converge, has `exists` false and NaN numbers.
+//
+// The gas constant of the blend is R = Σ zᵢRᵢ at the overall composition,
+// held for every phase composition (so that the model stays a Helmholtz
+// energy of one R, and a blend of one component is that fluid exactly).
+#ifndef REFDLL_ENGINES_MIXTURE_BLEND_H
+#define REFDLL_ENGINES_MIXTURE_BLEND_H
+
+#include <limits>
+#include <memory>
+
+#include "engines/core/phase_values.h"
+#include "engines/mixture/saturation_curves.h"
+#include "fluids/mixture_table.h"
+
+namespace refeng {
+
+struct BlendState {
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  bool exists = false;
+  bool two_phase = false;
+  double T = kNone, p = kNone;  // K, Pa
+  double rho = kNone;           // single phase: molar density [mol/m³]
+  TwoPhaseUnknowns X{};         // two phases: the equilibrium
+  double quality = kNone;       // two phases: vapour mass fraction
+};
+
+class Blend {
+ public:
+  // components/mole_fractions: count of them (a blend table's, or any other
+  // composition of fluid tables that the pair table covers).
+  Blend(const FluidTable* const* components, const double* mole_fractions, int count);
+  explicit Blend(const BlendTable& table);
+  Blend(const Blend&) = delete;
+  Blend& operator=(const Blend&) = delete;
+
+  bool valid() const { return valid_; }
+  int size() const { return model_->size(); }
+  const Composition<double>& composition() const { return equilibrium_->overall(); }
+  double molar_mass() const { return equilibrium_->molar_mass(); }  // kg/mol
+  double gas_constant() const { return model_->gas_constant(); }    // J/(mol K)
+  const MixtureModel& model() const { return *model_; }
+  const PhaseEquilibrium& equilibrium() const { return *equilibrium_; }
+  const SaturationCurves& curves() const { return *curves_; }
+  const MixtureCriticalPoint& critical() const { return envelope_->critical(); }
+  // The range of the blend: where every component's equation is valid.
+  double T_min() const { return T_min_; }
+  double T_max() const { return T_max_; }
+  double p_max() const { return p_max_; }
+
+  // Mass-based properties of a phase at T, molar density rho, mole fractions x.
+  PhaseValues<double> phase(double T, double rho, const double* x) const;
+  // The two phases of an equilibrium.
+  PhaseValues<double> liquid(const TwoPhaseUnknowns& X) const;
+  PhaseValues<double> vapour(const TwoPhaseUnknowns& X) const;
+  double vapour_mass_fraction(const TwoPhaseUnknowns& X) const;
+
+  // The bubble (x = 0) or dew point (x = 1) at p or T; false where none.
+  // Exact: the expansions' point refined by Newton's method (unless `exact`
+  // is false, when the expansions' point itself, to about 1e-10, will do).
+  bool saturation_at_p(Curve curve, double p, TwoPhaseUnknowns& X, bool exact = true) const;
+  bool saturation_at_T(Curve curve, double T, TwoPhaseUnknowns& X, bool exact = true) const;
+
+  // Flashes. x: vapour mass fraction in the two-phase region, quality beyond.
+  BlendState at_pT(double p, double T) const;
+  BlendState at_ph(double p, double h) const;
+  BlendState at_ps(double p, double s) const;
+  BlendState at_pv(double p, double v) const;
+  BlendState at_px(double p, double x) const;
+  BlendState at_Th(double T, double h) const;
+  BlendState at_Ts(double T, double s) const;
+  BlendState at_Tv(double T, double v) const;
+  BlendState at_Tx(double T, double x) const;
+  BlendState at_hs(double h, double s) const;
+  BlendState at_hv(double h, double v) const;
+  BlendState at_vs(double v, double s) const;
+
+  // The quality of a state at its pressure: its vapour mass fraction in two
+  // phases, (h − h′)/(h″ − h′) beyond; NaN where p has no bubble and dew point.
+  double quality(const BlendState& state) const;
+  // Mass-based properties of a single-phase state.
+  PhaseValues<double> phase_of(const BlendState& state) const;
+
+ private:
+  enum class Side { liquid, vapour };
+  // The state at p (or T) and one more quantity (h, s or v, as a
+  // specification), from the saturated phases on either side of the dome.
+  BlendState at_curve_and(bool by_temperature, double value, const Specification& second) const;
+  BlendState two_phase(TwoPhaseUnknowns X, const Specification& first,
+                       const Specification& second) const;
+  // One phase of the overall composition from (T, ρ) near it, by Newton's
+  // method in (ln T, ln ρ) on two specifications, and the stability test.
+  BlendState single_phase(double T, double rho, const Specification& first,
+                          const Specification& second) const;
+  BlendState single(double T, double rho) const;  // with the stability test
+  // The density at (T, p) of the overall composition on one side, or the one
+  // of lower Gibbs energy where both exist.
+  double density(double T, double p) const;
+  double density(double T, double p, Side side) const;
+  template <class Flash>
+  BlendState search_pressure(Flash&& flash, double target,
+                             double (*quantity)(const Blend&, const BlendState&)) const;
+
+  std::unique_ptr<MixtureModel> model_;
+  std::unique_ptr<PhaseEquilibrium> equilibrium_;
+  std::unique_ptr<PhaseEnvelope> envelope_;
+  std::unique_ptr<SaturationCurves> curves_;
+  double T_min_ = 0.0, T_max_ = 0.0, p_max_ = 0.0;
+  bool valid_ = false;
+};
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_MIXTURE_BLEND_H

@@ -1,0 +1,133 @@
+#include "engines/mixture/envelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace refeng {
+namespace {
+
+using U = TwoPhaseUnknowns;
+
+constexpr int kMaxSteps = 1000, kMaxFailures = 30;
+// The largest predicted change of any unknown in one step, and of ln T.
+constexpr double kMaxChange = 0.25, kMaxChangeLnT = 0.02;
+// Near the critical point (|ln ρ′ − ln ρ″| below this) the split is specified,
+// in steps of at most kCriticalStep.
+constexpr double kNearCritical = 0.25, kCriticalStep = 0.02;
+// The spacing in split of the points about the critical point that locate it.
+constexpr double kCriticalSpacing = 0.02;
+
+Specification fixed_beta() { return {Specification::Kind::unknown, 0.0, U::kBeta}; }
+
+double split(const U& X) { return X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]; }
+double value(const U& X, int parameter) { return parameter == kSplit ? split(X) : X[parameter]; }
+Specification specification(int parameter, double v) {
+  if (parameter == kSplit) return {Specification::Kind::density_split, v};
+  return {Specification::Kind::unknown, v, parameter};
+}
+
+}  // namespace
+
+PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start, double p_max) {
+  const int n = equilibrium.size(), unknowns = n + 4;
+  U X, sensitivity[2];
+  if (!equilibrium.saturation_start(T_start, true, 0.0, X)) return;
+  const double ln_T_start = std::log(T_start), ln_p_max = std::log(p_max);
+  if (!equilibrium.solve(X, fixed_beta(), specification(U::kLnT, ln_T_start), sensitivity)) {
+    return;
+  }
+  auto record = [&](const U& at, const U& slope, int parameter) {
+    points_.push_back({at, slope, parameter, std::log(equilibrium.state(at).p)});
+  };
+  record(X, sensitivity[1], U::kLnT);
+
+  double step = 0.05;      // in the next parameter
+  double direction = 1.0;  // of travel, in the last point's parameter: ln T rises first
+  for (int i = 0, failures = 0; i < kMaxSteps && failures < kMaxFailures; ++i) {
+    const EnvelopePoint& last = points_.back();
+    // The next parameter: the split near the critical point, else the unknown
+    // that changes fastest along the curve.
+    const bool near_critical = std::fabs(split(last.X)) < kNearCritical;
+    int parameter = kSplit;
+    double along = last.sensitivity[U::kLnRhoLiquid] - last.sensitivity[U::kLnRhoVapour];
+    if (!near_critical) {
+      along = 0.0;
+      for (int k = 0; k < unknowns; ++k) {
+        if (k != U::kBeta && std::fabs(last.sensitivity[k]) > std::fabs(along)) {
+          along = last.sensitivity[k];
+          parameter = k;
+        }
+      }
+    }
+    if (!(std::fabs(along) > 0.0)) break;
+    // The tangent per unit of the new parameter, and the direction of travel in it.
+    U tangent;
+    for (int k = 0; k < unknowns; ++k) tangent[k] = last.sensitivity[k] / along;
+    const double heading = along > 0.0 ? direction : -direction;
+    double limit = near_critical ? std::min(step, kCriticalStep) : step;
+    for (int k = 0; k < unknowns; ++k) {
+      const double bound = k == U::kLnT ? kMaxChangeLnT : kMaxChange;
+      if (std::fabs(tangent[k]) * limit > bound) limit = bound / std::fabs(tangent[k]);
+    }
+    // No step crosses the critical point's neighbourhood unseen.
+    const double split_rate = std::fabs(tangent[U::kLnRhoLiquid] - tangent[U::kLnRhoVapour]);
+    if (split_rate * limit > 0.4 * kNearCritical) limit = 0.4 * kNearCritical / split_rate;
+    U solved;
+    for (int k = 0; k < unknowns; ++k) solved[k] = last.X[k] + heading * limit * tangent[k];
+    if (!equilibrium.solve(solved, fixed_beta(), specification(parameter, value(solved, parameter)),
+                           sensitivity)) {
+      step = 0.5 * limit;
+      ++failures;
+      continue;
+    }
+    failures = 0;
+    direction = heading;
+    record(solved, sensitivity[1], parameter);
+    step = std::min(1.5 * limit, 0.5);
+    const EnvelopePoint& now = points_.back();
+    if (critical_index_ < 0 && split(now.X) < 0.0) critical_index_ = points_.size() - 1;
+    if (now.ln_p > ln_p_max) return;  // above the model's range
+    if (critical_index_ >= 0 && now.X[U::kLnT] <= ln_T_start) break;
+  }
+  if (critical_index_ < 0 || points_.back().X[U::kLnT] > ln_T_start) return;
+  // The last point exactly at T_start.
+  U last = points_.back().X;
+  if (!equilibrium.solve(last, fixed_beta(), specification(U::kLnT, ln_T_start), sensitivity)) {
+    return;
+  }
+  points_.back() = {last, sensitivity[1], U::kLnT, std::log(equilibrium.state(last).p)};
+  ok_ = locate_critical_point(equilibrium);
+}
+
+bool PhaseEnvelope::locate_critical_point(const PhaseEquilibrium& equilibrium) {
+  // Envelope points at splits ±h, ±2h, ±3h, each from the nearer of the two
+  // points about the crossing along its tangent; T, p and ρ at split 0 by
+  // interpolation, to O(h⁶). Closer to the critical point the equations grow
+  // too ill-conditioned to pin the unknowns down.
+  const EnvelopePoint& before = points_[critical_index_ - 1];
+  const EnvelopePoint& after = points_[critical_index_];
+  if (before.specified != kSplit || after.specified != kSplit) return false;
+  const int unknowns = equilibrium.size() + 4;
+  constexpr int kNodes = 6;
+  const double h = kCriticalSpacing;
+  const double at[kNodes] = {-3.0 * h, -2.0 * h, -h, h, 2.0 * h, 3.0 * h};
+  double lnT = 0.0, lnp = 0.0, lnrho = 0.0;
+  for (int m = 0; m < kNodes; ++m) {
+    const EnvelopePoint& from =
+        std::fabs(at[m] - split(after.X)) < std::fabs(at[m] - split(before.X)) ? after : before;
+    U X = from.X;
+    for (int k = 0; k < unknowns; ++k) X[k] += (at[m] - split(from.X)) * from.sensitivity[k];
+    if (!equilibrium.solve(X, fixed_beta(), specification(kSplit, at[m]))) return false;
+    double weight = 1.0;  // of node m in the interpolating polynomial at 0
+    for (int k = 0; k < kNodes; ++k) {
+      if (k != m) weight *= at[k] / (at[k] - at[m]);
+    }
+    lnT += weight * X[U::kLnT];
+    lnp += weight * std::log(equilibrium.state(X).p);
+    lnrho += weight * 0.5 * (X[U::kLnRhoLiquid] + X[U::kLnRhoVapour]);
+  }
+  critical_ = {std::exp(lnT), std::exp(lnp), std::exp(lnrho)};
+  return true;
+}
+
+}  // namespace refeng

@@ -1,0 +1,349 @@
+#include "engines/mixture/phase_equilibrium.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/mixture/linear_solve.h"
+#include "engines/reference/root_finding.h"
+
+namespace refeng {
+namespace {
+
+constexpr int kMaxNewtonIterations = 60;
+constexpr int kMaxSubstitutions = 300;
+// Newton has converged when no unknown moves by more than kConverged (they
+// are logarithms and a fraction, all of order 1), or, where the Jacobian is
+// ill-conditioned (near a critical point), when every equation holds to
+// kResidual (each is scaled to order 1) and the steps are small.
+constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5;
+
+// Wilson's estimate of Kᵢ = yᵢ/xᵢ at (T, p).
+double wilson(const FluidTable& c, double T, double p) {
+  return c.critical.p / p * std::exp(5.373 * (1.0 + c.eos.acentric) * (1.0 - c.critical.T / T));
+}
+
+}  // namespace
+
+PhaseEquilibrium::PhaseEquilibrium(const MixtureModel& model, const double* z) : model_(model) {
+  double total = 0.0;
+  for (int i = 0; i < size(); ++i) total += z[i];
+  for (int i = 0; i < size(); ++i) z_[i] = z[i] / total;
+  M_ = model_.molar_mass(z_.data());
+}
+
+double PhaseEquilibrium::density(double T, double p, const double* x, Branch branch,
+                                 double start) const {
+  if (!(T > 0.0 && p > 0.0 && std::isfinite(T) && std::isfinite(p))) return kNaN;
+  const double RT = model_.gas_constant() * T;
+  auto pressure = [&](double rho, double& value, double& slope) {
+    const MixturePhase<double> m = model_.phase(T, rho, x, 2);
+    value = m.p - p;
+    slope = RT * stiffness(m);
+    return std::isfinite(value) && std::isfinite(slope);
+  };
+  double T_r = 0.0, v_r = 0.0;
+  Composition<double> unused_T{}, unused_v{};
+  model_.reducing(x, T_r, v_r, unused_T.data(), unused_v.data());
+  // No phase of the model's range is denser than δ = 5.
+  const double rho_max = 5.0 / v_r;
+  // Newton steps from the ideal gas up (vapour) or from a dense liquid down
+  // (liquid). p(ρ) is concave on the vapour branch and convex on the liquid
+  // one, so the steps approach the root from one side, and the tangent at a
+  // point of the branch bounds p up to the branch's end, the spinodal: where
+  // that bound stays on the wrong side of p, the branch has no such pressure.
+  // A step past the spinodal is pulled back halfway to it; once the root is
+  // bracketed, the bracketed search finishes.
+  const bool vapour = branch == Branch::vapour;
+  const double direction = vapour ? 1.0 : -1.0;  // away from the branch's start
+  double rho = std::isfinite(start) && start > 0.0 ? start : vapour ? p / RT : 3.2 / v_r;
+  double below = kNaN, above = kNaN, f_below = kNaN, f_above = kNaN;
+  double good = kNaN, f_good = 0.0, slope_good = 0.0;  // the last point on the branch
+  double off = kNaN;  // the nearest point found beyond the spinodal
+  double value = 0.0, slope = 0.0;
+  for (int i = 0; i < 100; ++i) {
+    if (!(rho > 0.0 && rho < rho_max) || !pressure(rho, value, slope)) return kNaN;
+    if (!(slope > 0.0)) {
+      if (std::isnan(off) || direction * (rho - off) < 0.0) off = rho;
+      if (std::isnan(good)) {
+        if (vapour) return kNaN;  // the ideal gas itself is off the branch
+        rho *= 1.1;               // not yet in the liquid
+        continue;
+      }
+      if (direction * (f_good + slope_good * (off - good)) < 0.0) return kNaN;
+      rho = 0.5 * (good + off);
+      if (std::fabs(off - good) <= 1e-10 * rho) return kNaN;
+      continue;
+    }
+    good = rho;
+    f_good = value;
+    slope_good = slope;
+    (value < 0.0 ? below : above) = rho;
+    (value < 0.0 ? f_below : f_above) = value;
+    if (!std::isnan(below) && !std::isnan(above)) {
+      const double found = newton_in_bracket(pressure, below, f_below, above, f_above, rho);
+      if (std::isnan(found) || !pressure(found, value, slope) || !(slope > 0.0)) return kNaN;
+      return found;
+    }
+    if (!std::isnan(off) && direction * (value + slope * (off - rho)) < 0.0) return kNaN;
+    const double step = value / slope;
+    if (std::fabs(step) <= 1e-14 * rho || value == 0.0) return rho - step;
+    double next = vapour ? std::min(rho - step, 2.0 * rho) : std::max(rho - step, 0.5 * rho);
+    if (!std::isnan(off) && direction * (next - off) >= 0.0) next = 0.5 * (rho + off);
+    rho = next;
+  }
+  return kNaN;
+}
+
+template <int N>
+bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first,
+                                 const Specification& second,
+                                 TwoPhaseUnknowns* sensitivities) const {
+  constexpr int M = N + 4;
+  using D = Dual<M>;
+  const double R = model_.gas_constant();
+  for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
+    D u[M];
+    for (int k = 0; k < M; ++k) u[k] = D::variable(X[k], k);
+    const D T = exp(u[TwoPhaseUnknowns::kLnT]);
+    const D rho_liquid = exp(u[TwoPhaseUnknowns::kLnRhoLiquid]);
+    const D rho_vapour = exp(u[TwoPhaseUnknowns::kLnRhoVapour]);
+    const D& beta = u[TwoPhaseUnknowns::kBeta];
+    D x[N], y[N];
+    for (int i = 0; i < N; ++i) {
+      const D K = exp(u[TwoPhaseUnknowns::kLnK + i]);
+      x[i] = z_[i] / (1.0 + beta * (K - 1.0));
+      y[i] = K * x[i];
+    }
+    const MixturePhase<D> L = model_.phase(T, rho_liquid, x, 2);
+    const MixturePhase<D> V = model_.phase(T, rho_vapour, y, 2);
+
+    D E[M];
+    for (int i = 0; i < N; ++i) E[i] = L.ln_f[i] - V.ln_f[i];
+    const double p_scale = std::max({std::fabs(L.p.v), std::fabs(V.p.v), 1.0});
+    E[N] = (L.p - V.p) / p_scale;
+    E[N + 1] = D(0.0);
+    for (int i = 0; i < N; ++i) E[N + 1] = E[N + 1] + (y[i] - x[i]);
+    const Specification* specs[2] = {&first, &second};
+    for (int s = 0; s < 2; ++s) {
+      const Specification& spec = *specs[s];
+      const double energy_scale = R * T.v / M_;  // rows of order 1
+      D& e = E[N + 2 + s];
+      switch (spec.kind) {
+        case Specification::Kind::unknown: e = u[spec.index] - spec.value; break;
+        case Specification::Kind::ln_pressure:
+          if (!(V.p.v > 0.0)) return false;
+          e = log(V.p) - spec.value;
+          break;
+        case Specification::Kind::vapour_mass_fraction:
+          e = beta * model_.molar_mass(y) / M_ - spec.value;
+          break;
+        case Specification::Kind::enthalpy:
+          e = (((1.0 - beta) * molar_enthalpy(L, R) + beta * molar_enthalpy(V, R)) / M_ -
+               spec.value) /
+              energy_scale;
+          break;
+        case Specification::Kind::entropy:
+          e = (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ -
+               spec.value) *
+              (M_ / R);
+          break;
+        case Specification::Kind::volume:
+          e = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) *
+              (M_ * rho_vapour.v);
+          break;
+        case Specification::Kind::density_split:
+          e = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] - spec.value;
+          break;
+      }
+    }
+
+    double J[kMaxUnknowns][kMaxUnknowns], step[kMaxUnknowns], residual = 0.0;
+    for (int r = 0; r < M; ++r) {
+      residual = std::max(residual, std::fabs(E[r].v));
+      step[r] = -E[r].v;
+      for (int c = 0; c < M; ++c) J[r][c] = E[r].d[c];
+    }
+    double J_kept[kMaxUnknowns][kMaxUnknowns];
+    std::copy(&J[0][0], &J[0][0] + kMaxUnknowns * kMaxUnknowns, &J_kept[0][0]);
+    if (!solve_linear<kMaxUnknowns>(M, J, step)) return false;
+    // Steps are held to a tenth in T, a factor e^½ in density, e in K.
+    double largest = 0.0, scale = 1.0;
+    for (int k = 0; k < M; ++k) {
+      const double limit = k == TwoPhaseUnknowns::kLnT   ? 0.1
+                           : k < TwoPhaseUnknowns::kBeta ? 0.5
+                                                         : 1.0;
+      largest = std::max(largest, std::fabs(step[k]));
+      if (std::fabs(step[k]) > limit) scale = std::min(scale, limit / std::fabs(step[k]));
+    }
+    for (int k = 0; k < M; ++k) X[k] += scale * step[k];
+    if (scale == 1.0 &&
+        (largest <= kConverged || (residual <= kResidual && largest <= kSmallStep))) {
+      // J dX/dv = −∂E/∂v, and only a specification's own equation E = q − v holds v.
+      for (int s = 0; s < 2 && sensitivities != nullptr; ++s) {
+        double J_copy[kMaxUnknowns][kMaxUnknowns], rhs[kMaxUnknowns] = {};
+        std::copy(&J_kept[0][0], &J_kept[0][0] + kMaxUnknowns * kMaxUnknowns, &J_copy[0][0]);
+        rhs[N + 2 + s] = 1.0;
+        if (!solve_linear<kMaxUnknowns>(M, J_copy, rhs)) return false;
+        for (int k = 0; k < M; ++k) sensitivities[s][k] = rhs[k];
+      }
+      // Two distinct, mechanically stable phases.
+      double split =
+          std::fabs(X[TwoPhaseUnknowns::kLnRhoLiquid] - X[TwoPhaseUnknowns::kLnRhoVapour]);
+      for (int i = 0; i < N; ++i) split = std::max(split, std::fabs(X[TwoPhaseUnknowns::kLnK + i]));
+      return split > 1e-7 && stiffness(L) > 0.0 && stiffness(V) > 0.0 && L.p.v > 0.0;
+    }
+    if (!std::isfinite(largest)) return false;
+  }
+  return false;
+}
+
+bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,
+                             const Specification& second, TwoPhaseUnknowns* sensitivities) const {
+  switch (size()) {
+    case 1: return solve_for<1>(X, first, second, sensitivities);
+    case 2: return solve_for<2>(X, first, second, sensitivities);
+    case 3: return solve_for<3>(X, first, second, sensitivities);
+    case 4: return solve_for<4>(X, first, second, sensitivities);
+    case 5: return solve_for<5>(X, first, second, sensitivities);
+    case 6: return solve_for<6>(X, first, second, sensitivities);
+    default: return false;
+  }
+}
+
+TwoPhaseState PhaseEquilibrium::state(const TwoPhaseUnknowns& X) const {
+  TwoPhaseState s{};
+  s.T = std::exp(X[TwoPhaseUnknowns::kLnT]);
+  s.rho_liquid = std::exp(X[TwoPhaseUnknowns::kLnRhoLiquid]);
+  s.rho_vapour = std::exp(X[TwoPhaseUnknowns::kLnRhoVapour]);
+  s.beta = X[TwoPhaseUnknowns::kBeta];
+  for (int i = 0; i < size(); ++i) {
+    const double K = std::exp(X[TwoPhaseUnknowns::kLnK + i]);
+    s.x[i] = z_[i] / (1.0 + s.beta * (K - 1.0));
+    s.y[i] = K * s.x[i];
+  }
+  s.p = model_.phase(s.T, s.rho_vapour, s.y.data(), 2).p;
+  return s;
+}
+
+bool PhaseEquilibrium::saturation_start(double value, bool at_temperature, double beta,
+                                        TwoPhaseUnknowns& X) const {
+  const int n = size();
+  const bool bubble = beta < 0.5;
+  Composition<double> K{};
+  double T = value, p = value;
+  // Σ zᵢKᵢ = 1 (bubble) or Σ zᵢ/Kᵢ = 1 (dew) with Wilson's K-factors.
+  auto wilson_sum = [&](double T_now, double p_now) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double k = wilson(model_.component(i), T_now, p_now);
+      sum += bubble ? z_[i] * k : z_[i] / k;
+    }
+    return sum;
+  };
+  if (at_temperature) {
+    p = bubble ? wilson_sum(T, 1.0) : 1.0 / wilson_sum(T, 1.0);  // K ∝ 1/p
+  } else {
+    // The sum falls (bubble) or rises (dew) with 1/T.
+    auto mismatch = [&](double inverse_T) {
+      return bubble ? wilson_sum(1.0 / inverse_T, p) - 1.0 : 1.0 - wilson_sum(1.0 / inverse_T, p);
+    };
+    const double lo = 1.0 / 2000.0, hi = 1.0 / 20.0;
+    const double inverse_T = regula_falsi(mismatch, lo, mismatch(lo), hi, mismatch(hi));
+    if (std::isnan(inverse_T)) return false;
+    T = 1.0 / inverse_T;
+  }
+  for (int i = 0; i < n; ++i) K[i] = wilson(model_.component(i), T, p);
+
+  // Successive substitution: Kᵢ = φᵢ′/φᵢ″ from the phases at (T, p), and the
+  // free one of T, p moved so that the incipient phase's fractions sum to 1.
+  Composition<double> w{};
+  double rho_feed = kNaN, rho_incipient = kNaN;
+  for (int iteration = 0; iteration < kMaxSubstitutions; ++iteration) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += w[i] = bubble ? z_[i] * K[i] : z_[i] / K[i];
+    for (int i = 0; i < n; ++i) w[i] /= sum;
+    rho_feed = density(T, p, z_.data(), bubble ? Branch::liquid : Branch::vapour);
+    rho_incipient = density(T, p, w.data(), bubble ? Branch::vapour : Branch::liquid);
+    if (std::isnan(rho_feed) || std::isnan(rho_incipient)) return false;
+    const MixturePhase<double> feed = model_.phase(T, rho_feed, z_.data(), 2);
+    const MixturePhase<double> incipient = model_.phase(T, rho_incipient, w.data(), 2);
+    double change = 0.0, new_sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      // ln φᵢ = ln fᵢ − ln(xᵢ p); Kᵢ = φᵢ(liquid)/φᵢ(vapour).
+      const double ln_phi_feed = feed.ln_f[i] - std::log(z_[i] * p);
+      const double ln_phi_incipient = incipient.ln_f[i] - std::log(w[i] * p);
+      const double k =
+          std::exp(bubble ? ln_phi_feed - ln_phi_incipient : ln_phi_incipient - ln_phi_feed);
+      change = std::max(change, std::fabs(std::log(k / K[i])));
+      K[i] = k;
+      new_sum += bubble ? z_[i] * k : z_[i] / k;
+    }
+    if (!std::isfinite(new_sum)) return false;
+    if (at_temperature) {
+      p = bubble ? p * new_sum : p / new_sum;
+    } else {
+      // ln Kᵢ falls with 1/T at a slope of about 5.373(1 + ωᵢ)T_c,i (Wilson).
+      double slope = 0.0;
+      for (int i = 0; i < n; ++i) {
+        const FluidTable& c = model_.component(i);
+        slope += z_[i] * 5.373 * (1.0 + c.eos.acentric) * c.critical.T;
+      }
+      T = 1.0 / (1.0 / T + (bubble ? 1.0 : -1.0) * std::log(new_sum) / slope);
+    }
+    if (change < 1e-9 && std::fabs(std::log(new_sum)) < 1e-9) break;
+  }
+  X[TwoPhaseUnknowns::kLnT] = std::log(T);
+  X[TwoPhaseUnknowns::kLnRhoLiquid] = std::log(bubble ? rho_feed : rho_incipient);
+  X[TwoPhaseUnknowns::kLnRhoVapour] = std::log(bubble ? rho_incipient : rho_feed);
+  X[TwoPhaseUnknowns::kBeta] = bubble ? 0.0 : 1.0;
+  for (int i = 0; i < n; ++i) X[TwoPhaseUnknowns::kLnK + i] = std::log(K[i]);
+  return true;
+}
+
+bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<double>& K) const {
+  const int n = size();
+  const MixturePhase<double> feed = model_.phase(T, rho, z_.data(), 2);
+  Composition<double> d{};  // dᵢ = ln zᵢ + ln φᵢ(z) = ln fᵢ(z) − ln p
+  for (int i = 0; i < n; ++i) d[i] = feed.ln_f[i] - std::log(p);
+  // Trial phases lighter and denser than the feed, from Wilson's K-factors.
+  for (Branch branch : {Branch::vapour, Branch::liquid}) {
+    Composition<double> W{}, x{};
+    double rho_trial = kNaN;
+    for (int i = 0; i < n; ++i) {
+      const double k = wilson(model_.component(i), T, p);
+      W[i] = branch == Branch::vapour ? z_[i] * k : z_[i] / k;
+    }
+    for (int iteration = 0; iteration < kMaxSubstitutions; ++iteration) {
+      double total = 0.0;
+      for (int i = 0; i < n; ++i) total += W[i];
+      for (int i = 0; i < n; ++i) x[i] = W[i] / total;
+      rho_trial = density(T, p, x.data(), branch, rho_trial);
+      if (std::isnan(rho_trial)) {
+        rho_trial =
+            density(T, p, x.data(), branch == Branch::vapour ? Branch::liquid : Branch::vapour);
+      }
+      if (std::isnan(rho_trial)) break;
+      const MixturePhase<double> trial = model_.phase(T, rho_trial, x.data(), 2);
+      // ln Wᵢ = dᵢ − ln φᵢ(x); the modified tangent-plane distance
+      // tm = 1 + Σ Wᵢ(ln Wᵢ + ln φᵢ − dᵢ − 1) is 1 − Σ Wᵢ at a stationary point.
+      double change = 0.0, distance_to_feed = 0.0, tm = 1.0;
+      for (int i = 0; i < n; ++i) {
+        const double ln_phi = trial.ln_f[i] - std::log(x[i] * p);
+        tm += W[i] * (std::log(W[i]) + ln_phi - d[i] - 1.0);
+        const double next = std::exp(d[i] - ln_phi);
+        change = std::max(change, std::fabs(std::log(next / W[i])));
+        W[i] = next;
+        distance_to_feed += std::pow(std::log(x[i] / z_[i]), 2);
+      }
+      if (tm < -1e-10) {
+        for (int i = 0; i < n; ++i) K[i] = x[i] / z_[i];
+        return true;
+      }
+      if (distance_to_feed < 1e-4) break;  // towards the trivial solution, the feed itself
+      if (change < 1e-10) break;           // a stationary point with tm ≥ 0
+    }
+  }
+  return false;
+}
+
+}  // namespace refeng

@@ -1,0 +1,116 @@
+// Phase equilibria of a mixture of fixed overall composition z: a liquid of
+// mole fractions x and a vapour of mole fractions y at one temperature and
+// pressure, with a vapour mole fraction β of the whole,
+//
+//   xᵢ = zᵢ / (1 + β(Kᵢ − 1)),   yᵢ = Kᵢ xᵢ,
+//
+// solved by Newton's method on the unknowns (ln T, ln ρ′, ln ρ″, β, ln K₁..ln K_N)
+// and the equations
+//
+//   ln fᵢ(T, ρ′, x) = ln fᵢ(T, ρ″, y),  p(T, ρ′, x) = p(T, ρ″, y),  Σ(yᵢ − xᵢ) = 0,
+//
+// completed by two specifications (T or p, β, the vapour mass fraction, h, s
+// or v of the whole, or one unknown). The Jacobian is exact: the mixture
+// model's formulas evaluated on numbers that carry their derivatives. A bubble
+// point is β = 0 (x = z, y the incipient vapour), a dew point β = 1.
+//
+// Starting values come from Wilson's K-factors refined by successive
+// substitution; a stability test by the tangent plane (Michelsen 1982) tells a
+// single phase from one that splits. Every search is capped; a state that does
+// not converge is reported as such, never as a number.
+#ifndef REFDLL_ENGINES_MIXTURE_PHASE_EQUILIBRIUM_H
+#define REFDLL_ENGINES_MIXTURE_PHASE_EQUILIBRIUM_H
+
+#include <array>
+#include <limits>
+
+#include "engines/mixture/mixture_model.h"
+
+namespace refeng {
+
+inline constexpr int kMaxUnknowns = kMaxComponents + 4;
+
+// The unknowns, by index.
+struct TwoPhaseUnknowns {
+  static constexpr int kLnT = 0, kLnRhoLiquid = 1, kLnRhoVapour = 2, kBeta = 3, kLnK = 4;
+  std::array<double, kMaxUnknowns> v{};
+  double& operator[](int i) { return v[i]; }
+  double operator[](int i) const { return v[i]; }
+};
+
+// A solved two-phase state: T [K], p [Pa], densities [mol/m³], β the vapour
+// mole fraction of the whole.
+struct TwoPhaseState {
+  double T, p, beta;
+  double rho_liquid, rho_vapour;
+  Composition<double> x, y;
+};
+
+// One equation that completes the system: its quantity equals `value`.
+struct Specification {
+  enum class Kind {
+    unknown,               // the unknown of index `index`
+    ln_pressure,           // ln(p/Pa)
+    vapour_mass_fraction,  // β M″/M of the whole
+    enthalpy,              // of the whole [J/kg]
+    entropy,               // [J/(kg K)]
+    volume,                // [m³/kg]
+    density_split,         // ln ρ′ − ln ρ″
+  };
+  Kind kind;
+  double value;
+  int index = 0;
+};
+
+enum class Branch { liquid, vapour };
+
+class PhaseEquilibrium {
+ public:
+  // z: the overall mole fractions, model.size() of them, all > 0.
+  PhaseEquilibrium(const MixtureModel& model, const double* z);
+
+  const MixtureModel& model() const { return model_; }
+  int size() const { return model_.size(); }
+  const Composition<double>& overall() const { return z_; }
+  double molar_mass() const { return M_; }  // of the overall composition [kg/mol]
+
+  // The density [mol/m³] at (T, p) of the phase of composition x on the given
+  // branch of its isotherm; NaN where that branch has no such pressure. A
+  // start on that branch near the root (a density found before) saves steps.
+  double density(double T, double p, const double* x, Branch branch,
+                 double start = std::numeric_limits<double>::quiet_NaN()) const;
+
+  // Newton's method from X; true when it converged to a state with two
+  // distinct phases, and X is that state. `sensitivities`, where given, gets
+  // the derivatives of the unknowns with respect to first.value and
+  // second.value there (from the exact Jacobian).
+  bool solve(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+             TwoPhaseUnknowns* sensitivities = nullptr) const;
+
+  // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
+  // (`at_temperature`), from Wilson's K-factors and successive substitution:
+  // a starting point for solve(). False where the substitution fails.
+  bool saturation_start(double value, bool at_temperature, double beta, TwoPhaseUnknowns& X) const;
+
+  TwoPhaseState state(const TwoPhaseUnknowns& X) const;
+
+  // Michelsen's tangent-plane test of the overall composition at (T, p) in
+  // the phase of density rho: true where a trial phase of lower Gibbs energy
+  // exists (the state splits). On true, K holds the trial phase's
+  // K-factors (trial/overall). A test that does not converge counts as stable
+  // only where no trial phase came below the tangent plane.
+  bool unstable(double T, double p, double rho, Composition<double>& K) const;
+
+ private:
+  template <int N>
+  bool solve_for(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+                 TwoPhaseUnknowns* sensitivities) const;
+
+  const MixtureModel& model_;
+  Composition<double> z_{};
+  double M_;
+};
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_MIXTURE_PHASE_EQUILIBRIUM_H

@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Writes the mixture tables from the mixture data files.
+
+    python3 fluids/generate_mixture_tables.py MIXTURE_FOLDER SHEET_FOLDER...
+        [--output fluids/mixtures] [--check-file tests/data/mixtures/check_published.tsv]
+
+reads binary_pairs.json, departure_functions.json and blends.json from
+MIXTURE_FOLDER and the components' data sheets (<name>.json) from the
+SHEET_FOLDERs, and writes (layout: fluids/mixture_table.h)
+
+  fluids/mixtures/pairs.cpp       every binary pair and departure function;
+  fluids/mixtures/<blend>.cpp     one table per blend whose every pair has
+                                  parameters, its components in the order of
+                                  its ASHRAE 34 designation;
+  fluids/mixture_tables.h         the declarations;
+  fluids/mixtures/blends.cmake    the blends with their components' tables,
+                                  and the blends left out with the reason;
+
+and, with --check-file, a copy of the published check values that the tests
+read (the columns they use).
+
+Numbers are written by program as the shortest text that reads back as the
+same double. Derived numbers are derived here and checked against the data:
+the Kunz-Wagner gammas of the Lemmon-Jacobsen pairs from their xi and zeta with
+the components' reducing values, and each blend's mole fractions from its
+nominal mass fractions with the components' molar masses.
+"""
+
+import argparse
+import json
+import math
+import pathlib
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import generate_tables as fluids  # noqa: E402  (shares the emitters and the text guard)
+from generate_tables import SheetError, c_string, identifier, number  # noqa: E402
+
+FIT = {
+    "fitted": "PairFit::kFitted",
+    "partly fitted": "PairFit::kPartlyFitted",
+    "partly fitted (one parameter)": "PairFit::kGammaTOnly",
+}
+
+# The one pair whose data-file gamma_T is a probable transcription error
+# (issue 15): 0.993309 reproduces the published alpha^r of Bell (2022),
+# Table XI; the data file's 0.999309 misses it by 0.9 %.
+GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
+
+# Derived numbers must agree with the data file to this relative amount.
+DERIVED_TOLERANCE = 1e-14
+
+
+def close(a, b, tolerance=DERIVED_TOLERANCE):
+    return abs(a - b) <= tolerance * max(abs(a), abs(b))
+
+
+# ---- Departure functions -------------------------------------------------------
+
+
+def departure_blocks(function):
+    """The residual-term blocks of a departure function: every term is a power
+    term n delta^d tau^t exp(-delta^l) (l = 0: no exponential)."""
+    name = function["name"]
+    count = fluids.same_length(function, ["n", "t", "d"], name)
+    if function["type"] == "Exponential":
+        l_values = function["l"]
+    elif function["type"] == "GERG-2008":
+        if function["Npower"] != count:
+            raise SheetError(name + ": GERG-2008 special terms are not supported")
+        l_values = [0] * count
+    else:
+        raise SheetError("%s: unknown departure-function type %s" % (name, function["type"]))
+    return {"n": function["n"], "d": function["d"], "t": function["t"], "l": l_values,
+            "count": count}
+
+
+def departure_source(out, function, guard):
+    ident = identifier(function["name"])
+    arrays = departure_blocks(function)
+    names = [out.array("kDeparture%s_%s" % (ident, f), arrays[f]) if f in ("n", "d", "t", "l") else "nullptr"
+             for f in fluids.RESIDUAL_FIELDS]
+    out.raw("const ResidualTermBlock kDeparture%s_blocks[] = {{ResidualTermType::kPower, %d, %s}};"
+            % (ident, arrays["count"], ", ".join(names)))
+    out.raw("const DepartureFunctionTable kDeparture%s = {%s, %s, %s, 1, kDeparture%s_blocks};"
+            % (ident, c_string(function["name"]), c_string(guard.citation(function["citation"])),
+               c_string(function["bibtex_key"]), ident))
+    return "&kDeparture" + ident
+
+
+# ---- Pairs ---------------------------------------------------------------------
+
+
+def reducing_values(sheet):
+    reducing = sheet["eos"]["reducing"]
+    return float(reducing["T_K"]), 1.0 / float(reducing["rho_mol_per_m3"])
+
+
+def kunz_wagner_from_lemmon(pair, sheets):
+    """beta_T = beta_v = 1 and the gammas of the form T_r = sum x_i T_c,i + x_i x_j xi,
+    v_r = sum x_i v_c,i + x_i x_j zeta."""
+    T1, v1 = reducing_values(sheets[pair["component_1"]])
+    T2, v2 = reducing_values(sheets[pair["component_2"]])
+    gamma_T = (T1 + T2 + pair["xi_K"]) / (2.0 * math.sqrt(T1 * T2))
+    gamma_v = (v1 + v2 + pair["zeta_m3_per_mol"]) / (
+        0.25 * (v1 ** (1.0 / 3.0) + v2 ** (1.0 / 3.0)) ** 3)
+    for name, derived in (("gammaT", gamma_T), ("gammaV", gamma_v)):
+        if not close(derived, pair[name]):
+            raise SheetError("%s: %s from xi, zeta is %r, the data file has %r"
+                             % (pair["pair"], name, derived, pair[name]))
+    if pair["betaT"] != 1.0 or pair["betaV"] != 1.0:
+        raise SheetError(pair["pair"] + ": a Lemmon-Jacobsen pair has beta = 1")
+    return 1.0, gamma_T, 1.0, gamma_v
+
+
+def pair_parameters(pair, sheets):
+    if pair["reducing_function_form_in_source"] == "Lemmon-xi-zeta":
+        beta_T, gamma_T, beta_v, gamma_v = kunz_wagner_from_lemmon(pair, sheets)
+        note = " Kunz-Wagner form: beta = 1, gammas from xi = %r K, zeta = %r m^3/mol." % (
+            pair["xi_K"], pair["zeta_m3_per_mol"])
+    else:
+        beta_T, gamma_T = pair["betaT"], pair["gammaT"]
+        beta_v, gamma_v = pair["betaV"], pair["gammaV"]
+        note = ""
+    key = (pair["component_1"], pair["component_2"])
+    if key in GAMMA_T_CORRECTION:
+        recorded, corrected = GAMMA_T_CORRECTION[key]
+        if gamma_T != recorded or pair.get("gammaT_probable_published_value") != corrected:
+            raise SheetError(pair["pair"] + ": the gamma_T correction no longer applies")
+        gamma_T = corrected
+        note += (" gamma_T = %r, not the data file's %r: it reproduces the published alpha^r"
+                 " of Bell (2022), Table XI, which %r misses by 0.9 %%." % (
+                     corrected, recorded, recorded))
+    elif "gammaT_probable_published_value" in pair:
+        raise SheetError(pair["pair"] + ": a gamma_T correction that is not known here")
+    return beta_T, gamma_T, beta_v, gamma_v, note
+
+
+def pair_source(pair, sheets, departures, guard):
+    for component in (pair["component_1"], pair["component_2"]):
+        if component not in sheets:
+            raise SheetError("%s: no data sheet for %s" % (pair["pair"], component))
+    beta_T, gamma_T, beta_v, gamma_v, derived_note = pair_parameters(pair, sheets)
+    function = pair["departure_function"]
+    if (function is None) != (float(pair["F"]) == 0.0):
+        raise SheetError(pair["pair"] + ": a departure function goes with F != 0")
+    if function is not None and function not in departures:
+        raise SheetError("%s: unknown departure function %s" % (pair["pair"], function))
+    note = pair["parameter_note"]
+    if pair.get("pure_eos_caveat"):
+        note += " Caveat: " + pair["pure_eos_caveat"] + "."
+    note = guard.note(note + derived_note)
+    fields = [
+        c_string(pair["component_1"]), c_string(pair["component_2"]),
+        number(beta_T), number(gamma_T), number(beta_v), number(gamma_v), number(pair["F"]),
+        departures[function] if function else "nullptr",
+        c_string(guard.citation(pair["citation"])), c_string(pair["bibtex_key"]),
+        FIT[pair["parameter_status"]], c_string(note),
+    ]
+    comment = ""
+    if (pair["component_1"], pair["component_2"]) in GAMMA_T_CORRECTION:
+        comment = ("    // gamma_T = %r as published (Bell 2022, Table XI is reproduced with it),\n"
+                   "    // not the data file's %r, which is a probable transcription error.\n"
+                   % (gamma_T, GAMMA_T_CORRECTION[(pair["component_1"], pair["component_2"])][0]))
+    return comment + "    {" + ", ".join(fields) + "}"
+
+
+def pairs_source(pair_data, function_data, sheets, guard):
+    out = fluids.Emitter()
+    departures = {f["name"]: departure_source(out, f, guard) for f in function_data["functions"]}
+    rows = [pair_source(p, sheets, departures, guard) for p in pair_data["pairs"]]
+    seen = set()
+    for p in pair_data["pairs"]:
+        key = frozenset((p["component_1"], p["component_2"]))
+        if key in seen or len(key) != 2:
+            raise SheetError("pair %s given twice or with itself" % p["pair"])
+        seen.add(key)
+    out.raw("const BinaryPairTable kPairs[] = {\n%s};" % ",\n".join(rows))
+    text = ("// The binary pairs of the mixture model: generated by\n"
+            "// fluids/generate_mixture_tables.py from the mixture data; do not edit.\n"
+            "#include \"fluids/mixture_tables.h\"\n\n"
+            "namespace {\n\nusing namespace refeng;\n\n%s\n\n}  // namespace\n\n"
+            "extern const refeng::BinaryPairList kBinaryPairs = {%d, kPairs};\n"
+            % ("\n\n".join(out.lines), len(rows)))
+    if guard.contains_blocked(text):
+        raise SheetError("a name of software is left in the pair table")
+    return text, seen
+
+
+# ---- Blends --------------------------------------------------------------------
+
+
+def blend_composition(blend, sheets):
+    """Components in the order of the designation, mole and mass fractions, and
+    where they come from. Nominal mass fractions, where the data states them,
+    define the blend; else its mole fractions do."""
+    components = blend["components"]
+    masses = [float(sheets[c]["eos"]["molar_mass_kg_per_mol"]) for c in components]
+    nominal = blend.get("nominal_mass_fractions_in_component_order")
+    if nominal is not None:
+        order = [components.index(c) for c in blend["nominal_components_as_stated"]]
+        moles = [w / m for w, m in zip(nominal, masses)]
+        total = sum(moles)
+        mole_fractions = [x / total for x in moles]
+        given = blend["mole_fractions_as_given"]
+        if max(abs(a - b) for a, b in zip(mole_fractions, given)) > 1e-7:
+            raise SheetError(blend["name"] + ": nominal and given compositions disagree")
+        source = "ASHRAE 34 nominal mass composition, " + blend["nominal_source_line"].split(
+            "\t", 1)[1]
+    else:
+        order = list(range(len(components)))
+        mole_fractions = list(blend["mole_fractions_as_given"])
+        source = "mole fractions of the blend data (no nominal mass composition is stated there)"
+    mass = [x * m for x, m in zip(mole_fractions, masses)]
+    total = sum(mass)
+    mass_fractions = [w / total for w in mass]
+    computed = blend["mass_fractions_computed"]
+    if max(abs(a - b) for a, b in zip(mass_fractions, computed)) > 1e-7:
+        raise SheetError(blend["name"] + ": mass fractions disagree with the data")
+    pick = lambda values: [values[i] for i in order]  # noqa: E731
+    return pick(components), pick(mole_fractions), pick(mass_fractions), source
+
+
+def missing_pairs(components, present):
+    return ["%s/%s" % (a, b) for i, a in enumerate(components) for b in components[i + 1:]
+            if frozenset((a, b)) not in present]
+
+
+def blend_source(name, components, mole_fractions, mass_fractions, source):
+    out = fluids.Emitter()
+    out.raw("const FluidTable* const kComponents[] = {%s};"
+            % ", ".join("&::k" + identifier(c) for c in components))
+    out.array("kMoleFractions", mole_fractions)
+    out.array("kMassFractions", mass_fractions)
+    return ("// %s: generated by fluids/generate_mixture_tables.py from the blend data; do not"
+            " edit.\n#include \"fluids/fluid_tables.h\"\n#include \"fluids/mixture_tables.h\"\n\n"
+            "namespace {\n\nusing namespace refeng;\n\n%s\n\n}  // namespace\n\n"
+            "extern const refeng::BlendTable kBlend%s = {%s, %d, kComponents, kMoleFractions,"
+            " kMassFractions, %s};\n" % (name, "\n\n".join(out.lines), identifier(name),
+                                         c_string(name), len(components), c_string(source)))
+
+
+def header_source(blends):
+    declarations = "\n".join("extern const refeng::BlendTable kBlend%s;" % identifier(b)
+                             for b in blends)
+    return ("// The mixture tables: generated by fluids/generate_mixture_tables.py; do not edit.\n"
+            "// kBinaryPairs is defined in fluids/mixtures/pairs.cpp, each blend in\n"
+            "// fluids/mixtures/<blend>.cpp (see fluids/mixtures/blends.cmake).\n"
+            "#ifndef REFENG_FLUIDS_MIXTURE_TABLES_H\n#define REFENG_FLUIDS_MIXTURE_TABLES_H\n\n"
+            "#include \"fluids/mixture_table.h\"\n\n"
+            "extern const refeng::BinaryPairList kBinaryPairs;\n\n%s\n\n"
+            "#endif  // REFENG_FLUIDS_MIXTURE_TABLES_H\n" % declarations)
+
+
+def cmake_source(built, left_out):
+    lines = ["# Generated by fluids/generate_mixture_tables.py; do not edit.",
+             "# The blends with a table, and per blend the fluid tables of its components.",
+             "set(REFENG_BLENDS %s)" % " ".join(identifier(b) for b in built)]
+    for name, components in built.items():
+        lines.append("set(REFENG_BLEND_%s_NAME \"%s\")" % (identifier(name), name))
+        lines.append("set(REFENG_BLEND_%s_COMPONENTS %s)"
+                     % (identifier(name), " ".join(identifier(c) for c in components)))
+    lines.append("# Blends of the data without a table:")
+    lines += ["#   %s: %s" % (name, reason) for name, reason in left_out.items()]
+    return "\n".join(lines) + "\n"
+
+
+# ---- Published check values ----------------------------------------------------
+
+CHECK_COLUMNS = ["id", "mixture", "components", "mole_fractions", "quantity", "T_K",
+                 "rho_mol_per_m3", "published_value", "unit", "source", "value_from_these_files",
+                 "rel_dev"]
+
+
+def check_file(path, guard):
+    """The columns of check_published.tsv that tests use, the source keys and
+    numbers only (the free-text columns name where the values were transcribed)."""
+    rows = [line.split("\t") for line in path.read_text(encoding="utf-8").splitlines() if line]
+    header = rows[0]
+    index = [header.index(c) for c in CHECK_COLUMNS]
+    lines = ["\t".join(row[i] for i in index) for row in rows]
+    text = ("# Published check values of the mixture model (alpha^r: Bell 2022, 2023; bubble-\n"
+            "# and dew-point pressures: the ancillary equations of Lemmon 2003) with the value\n"
+            "# an independent 30-40 digit evaluation of the model gives\n"
+            "# (value_from_these_files). Written by fluids/generate_mixture_tables.py.\n"
+            + "\n".join(lines) + "\n")
+    if guard.contains_blocked(text):
+        raise SheetError("a name of software is left in the check values")
+    return text
+
+
+# ---- Main ----------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("mixtures", help="folder of the mixture data files")
+    parser.add_argument("sheets", nargs="+", help="folders of the components' data sheets")
+    root = pathlib.Path(__file__).resolve().parent
+    parser.add_argument("--output", default=str(root / "mixtures"))
+    parser.add_argument("--check-file", help="where to write the published check values")
+    args = parser.parse_args()
+
+    folder = pathlib.Path(args.mixtures)
+    load = lambda name: json.loads((folder / name).read_text(encoding="utf-8"))  # noqa: E731
+    pair_data = load("binary_pairs.json")
+    function_data = load("departure_functions.json")
+    blend_data = load("blends.json")
+    sheets = {s["name"]: s for s in fluids.read_sheets(args.sheets + [args.mixtures])}
+
+    guard = fluids.TextGuard()
+    for sheet in sheets.values():
+        guard.add_compilation(sheet)
+    for data in (pair_data, function_data, blend_data):
+        guard.add_compilation({"provenance": {
+            "coefficients_transcribed_from": data["provenance"]["source"]}})
+
+    output = pathlib.Path(args.output)
+    output.mkdir(parents=True, exist_ok=True)
+    pairs_text, present = pairs_source(pair_data, function_data, sheets, guard)
+    written = [output / "pairs.cpp"]
+    written[0].write_text(pairs_text, encoding="utf-8")
+
+    built, left_out = {}, {}
+    for blend in blend_data["blends"]:
+        name = blend["name"]
+        outside = [c for c in blend["components"] if c not in sheets]
+        if outside:
+            left_out[name] = "components without a data sheet: " + ", ".join(outside)
+            continue
+        missing = missing_pairs(blend["components"], present)
+        if missing:
+            left_out[name] = "pairs without parameters: " + ", ".join(missing)
+            continue
+        components, moles, masses, source = blend_composition(blend, sheets)
+        path = output / ("%s.cpp" % identifier(name))
+        path.write_text(blend_source(name, components, moles, masses, source), encoding="utf-8")
+        written.append(path)
+        built[name] = components
+    header = root / "mixture_tables.h"
+    header.write_text(header_source(built), encoding="utf-8")
+    written.append(header)
+    (output / "blends.cmake").write_text(cmake_source(built, left_out), encoding="utf-8")
+    if args.check_file:
+        target = pathlib.Path(args.check_file)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(check_file(folder / "check_published.tsv", guard), encoding="utf-8")
+
+    formatter = shutil.which("clang-format")
+    if formatter:
+        subprocess.run([formatter, "-i", "--style=file"] + [str(p) for p in written], check=True)
+    else:
+        print("clang-format not found: the tables are left unformatted", file=sys.stderr)
+    print("wrote %d pairs and %d blend tables to %s; left out: %s"
+          % (len(present), len(built), output, ", ".join(left_out) or "none"))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except SheetError as error:
+        sys.exit("generate_mixture_tables: " + str(error))
