@@ -71,11 +71,6 @@ Blend::Blend(const BlendTable& table)
 
 // ---------------------------------------------------------------- phases
 
-PhaseValues<double> Blend::phase(double T, double rho, const double* x) const {
-  const MixturePhase<double> m = model_->phase(T, rho, x, 2);
-  return phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M);
-}
-
 PhaseValues<double> Blend::liquid(const U& X) const {
   const TwoPhaseState s = equilibrium_->state(X);
   return phase(s.T, s.rho_liquid, s.x.data());

@@ -85,7 +85,10 @@ class PhaseEquilibrium {
   // the derivatives of the unknowns with respect to first.value and
   // second.value there (from the exact Jacobian).
   bool solve(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
-             TwoPhaseUnknowns* sensitivities = nullptr) const;
+             TwoPhaseUnknowns (*sensitivities)[2] = nullptr) const;
+  // Those derivatives at a solved state X, without iterating.
+  bool sensitivities(const TwoPhaseUnknowns& X, const Specification& first,
+                     const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
 
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
@@ -101,10 +104,28 @@ class PhaseEquilibrium {
   // only where no trial phase came below the tangent plane.
   bool unstable(double T, double p, double rho, Composition<double>& K) const;
 
+  // The equations' Jacobian, by rows, and their values.
+  struct Matrix {
+    double a[kMaxUnknowns][kMaxUnknowns];
+    double* operator[](int row) { return a[row]; }
+    const double* operator[](int row) const { return a[row]; }
+  };
+  struct Vector {
+    double v[kMaxUnknowns];
+    double& operator[](int k) { return v[k]; }
+  };
+
  private:
+  // The equations at X; `distinct`: both phases mechanically stable.
+  template <int N>
+  bool equations(const TwoPhaseUnknowns& X, const Specification& first,
+                 const Specification& second, Matrix& J, Vector& E, bool& distinct) const;
   template <int N>
   bool solve_for(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
-                 TwoPhaseUnknowns* sensitivities) const;
+                 TwoPhaseUnknowns (*sensitivities)[2]) const;
+  template <int N>
+  bool sensitivities_for(const TwoPhaseUnknowns& X, const Specification& first,
+                         const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
 
   const MixtureModel& model_;
   Composition<double> z_{};

@@ -326,12 +326,4 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
   return compute(D, q, transport_).d[index];
 }
 
-const char* field_label(Quantity q) {
-  static const char* const labels[] = {
-#define QUANTITY(id, label, unit) label " [" unit "]",
-#include "engines/reference/quantities.def"
-  };
-  return labels[q];
-}
-
 }  // namespace refeng

@@ -8,12 +8,9 @@
 
 #include "engine/refrigerant.h"
 #include "engines/reference/evaluation.h"
+#include "engines/reference/state_exports.h"
 
 namespace refeng {
-
-// The names of a record's fields with their units, "T [K],p [Pa],...", or null
-// for a record type the engine does not fill.
-const char* record_field_names(const char* record_type);
 
 class ReferenceEngine final : public Refrigerant {
  public:
@@ -38,20 +35,19 @@ class ReferenceEngine final : public Refrigerant {
 
  private:
   Evaluation evaluate(const State& state) const { return Evaluation(model_, transport_, state); }
-  double at_px(double p, double x, Quantity q) const;
-  double d_dx(double p, double x, Quantity q) const;
-  double d_dp(double p, double x, Quantity q) const;
-  double differential_px(double p, double x, double dp, double dx, Quantity q) const;
-  double differential_ph(double p, double h, double dp, double dh, Quantity q) const;
-  double at_ph(double p, double h, Quantity q) const;
+  REFDLL_STATE_EXPORT_HELPERS(State)
   // Pressure from a saturation temperature; NaN outside the curve.
   double saturation_pressure(double Ts) const;
   State at_p_with_superheat(double p, double dTsh) const;
-  // States at a quality (or superheat) and one more quantity, by a search in p.
   template <class Flash>
   State search_pressure(Flash&& flash, Quantity q, double target) const;
-  State at_qx(Quantity q, double value, double x) const;
-  State at_q_dTsh(Quantity q, double value, double dTsh) const;
+  State state_TTs(double T, double Ts) const;
+  State state_TdTsh(double T, double dTsh) const;
+  State state_Tsx(double Ts, double x) const;
+  State state_Tsh(double Ts, double h) const;
+  State state_Tsv(double Ts, double v) const;
+  State state_TsdTsh(double Ts, double dTsh) const;
+  State state_Tss(double Ts, double s) const;
 
   FluidModel model_;
   TransportModel transport_;
