@@ -24,6 +24,18 @@ double wilson(const FluidTable& c, double T, double p) {
 
 }  // namespace
 
+Specification Specification::temperature(double T) {
+  return {Kind::unknown, std::log(T), TwoPhaseUnknowns::kLnT};
+}
+Specification Specification::pressure(double p) { return {Kind::ln_pressure, std::log(p)}; }
+Specification Specification::vapour_fraction(double beta) {
+  return {Kind::unknown, beta, TwoPhaseUnknowns::kBeta};
+}
+Specification Specification::quality(double x) { return {Kind::vapour_mass_fraction, x}; }
+Specification Specification::enthalpy_of(double h) { return {Kind::enthalpy, h}; }
+Specification Specification::entropy_of(double s) { return {Kind::entropy, s}; }
+Specification Specification::volume_of(double v) { return {Kind::volume, v}; }
+
 PhaseEquilibrium::PhaseEquilibrium(const MixtureModel& model, const double* z) : model_(model) {
   double total = 0.0;
   for (int i = 0; i < size(); ++i) total += z[i];
@@ -97,7 +109,7 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
 template <int N>
 bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification& first,
                                  const Specification& second, Matrix& J, Vector& E,
-                                 bool& distinct) const {
+                                 double (&scales)[2], bool& distinct) const {
   constexpr int M = N + 4;
   using D = Dual<M>;
   const double R = model_.gas_constant();
@@ -125,7 +137,9 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
   const Specification* specs[2] = {&first, &second};
   for (int s = 0; s < 2; ++s) {
     const Specification& spec = *specs[s];
-    const double energy_scale = R * T.v / M_;  // rows of order 1
+    // Rows scaled to order 1: scale·(quantity − value).
+    double& scale = scales[s];
+    scale = 1.0;
     D& row = e[N + 2 + s];
     switch (spec.kind) {
       case Specification::Kind::unknown: row = u[spec.index] - spec.value; break;
@@ -137,18 +151,20 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
         row = beta * model_.molar_mass(y) / M_ - spec.value;
         break;
       case Specification::Kind::enthalpy:
+        scale = M_ / (R * T.v);
         row = (((1.0 - beta) * molar_enthalpy(L, R) + beta * molar_enthalpy(V, R)) / M_ -
-               spec.value) /
-              energy_scale;
+               spec.value) *
+              scale;
         break;
       case Specification::Kind::entropy:
-        row = (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ -
-               spec.value) *
-              (M_ / R);
+        scale = M_ / R;
+        row =
+            (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ - spec.value) *
+            scale;
         break;
       case Specification::Kind::volume:
-        row = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) *
-              (M_ * rho_vapour.v);
+        scale = M_ * rho_vapour.v;
+        row = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) * scale;
         break;
       case Specification::Kind::density_split:
         row = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] - spec.value;
@@ -167,13 +183,13 @@ namespace {
 
 // dX/dv for the values v of the two specifications, from the Jacobian J of
 // the equations at a solution: J dX/dv = −∂E/∂v, and only a specification's
-// own equation E = q − v (the last two) holds v.
-bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns,
+// own equation E = scale·(q − v) (the last two) holds v.
+bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const double (&scales)[2],
                         TwoPhaseUnknowns (&out)[2]) {
   for (int s = 0; s < 2; ++s) {
     PhaseEquilibrium::Matrix copy = J;
     PhaseEquilibrium::Vector rhs{};
-    rhs[unknowns - 2 + s] = 1.0;
+    rhs[unknowns - 2 + s] = scales[s];
     if (!solve_linear<kMaxUnknowns>(unknowns, copy.a, rhs.v)) return false;
     for (int k = 0; k < unknowns; ++k) out[s][k] = rhs.v[k];
   }
@@ -190,8 +206,9 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
   for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
     Matrix J;
     Vector E;
+    double scales[2];
     bool distinct = false;
-    if (!equations<N>(X, first, second, J, E, distinct)) return false;
+    if (!equations<N>(X, first, second, J, E, scales, distinct)) return false;
     const Matrix J_kept = J;
     double step[kMaxUnknowns], residual = 0.0;
     for (int r = 0; r < M; ++r) {
@@ -211,7 +228,7 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
     for (int k = 0; k < M; ++k) X[k] += scale * step[k];
     if (scale == 1.0 &&
         (largest <= kConverged || (residual <= kResidual && largest <= kSmallStep))) {
-      if (sensitivities != nullptr && !sensitivities_from(J_kept, M, *sensitivities)) {
+      if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
         return false;
       }
       // Two distinct, mechanically stable phases.
@@ -231,8 +248,10 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Specif
                                          TwoPhaseUnknowns (&out)[2]) const {
   Matrix J;
   Vector E;
+  double scales[2];
   bool distinct = false;
-  return equations<N>(X, first, second, J, E, distinct) && sensitivities_from(J, N + 4, out);
+  return equations<N>(X, first, second, J, E, scales, distinct) &&
+         sensitivities_from(J, N + 4, scales, out);
 }
 
 bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,

@@ -60,6 +60,14 @@ struct Specification {
   Kind kind;
   double value;
   int index = 0;
+
+  static Specification temperature(double T);  // as ln T
+  static Specification pressure(double p);     // as ln p
+  static Specification vapour_fraction(double beta);
+  static Specification quality(double x);  // the vapour mass fraction
+  static Specification enthalpy_of(double h);
+  static Specification entropy_of(double s);
+  static Specification volume_of(double v);
 };
 
 enum class Branch { liquid, vapour };
@@ -116,10 +124,11 @@ class PhaseEquilibrium {
   };
 
  private:
-  // The equations at X; `distinct`: both phases mechanically stable.
+  // The equations at X, with the specifications' rows as scale·(quantity −
+  // value); `distinct`: both phases mechanically stable.
   template <int N>
-  bool equations(const TwoPhaseUnknowns& X, const Specification& first,
-                 const Specification& second, Matrix& J, Vector& E, bool& distinct) const;
+  bool equations(const TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+                 Matrix& J, Vector& E, double (&scales)[2], bool& distinct) const;
   template <int N>
   bool solve_for(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
                  TwoPhaseUnknowns (*sensitivities)[2]) const;

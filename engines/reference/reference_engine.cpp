@@ -138,9 +138,7 @@ State ReferenceEngine::state_Tss(double Ts, double s) const {
 double ReferenceEngine::dh_pT(double p, double T, double dp, double dT) {
   const State state = model_.at_pT(p, T);
   if (!state.exists) return kNaN;
-  const Phase& f = state.phase;
-  const double dh_drho = (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
-  return dh_drho / f.dp_drho * dp + f.cp * dT;
+  return dh_dp_at_constant_T(state.phase) * dp + state.phase.cp * dT;
 }
 // Along the saturation curve, dp = (dp/dT)_sat dT by Clapeyron.
 double ReferenceEngine::dp_Tx(double T, double x, double dT, double dx) {

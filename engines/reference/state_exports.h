@@ -33,6 +33,17 @@
   double differential_ph(double p, double h, double dp, double dh, Quantity q) const; \
   /* States at a quality (or superheat) and one more quantity, by a search in p. */   \
   State at_qx(Quantity q, double value, double x) const;                              \
-  State at_q_dTsh(Quantity q, double value, double dTsh) const;
+  State at_q_dTsh(Quantity q, double value, double dTsh) const;                       \
+  /* Defined by the engine: */                                                        \
+  template <class Flash>                                                              \
+  State search_pressure(Flash&& flash, Quantity q, double target) const;              \
+  State at_p_with_superheat(double p, double dTsh) const;                             \
+  State state_TTs(double T, double Ts) const;                                         \
+  State state_TdTsh(double T, double dTsh) const;                                     \
+  State state_Tsx(double Ts, double x) const;                                         \
+  State state_Tsh(double Ts, double h) const;                                         \
+  State state_Tsv(double Ts, double v) const;                                         \
+  State state_TsdTsh(double Ts, double dTsh) const;                                   \
+  State state_Tss(double Ts, double s) const;
 
 #endif  // REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
