@@ -599,14 +599,21 @@ class Chart {
       };
       std::vector<Polyline> lines, liquid, vapour;
       if (T < fluid_.T_critical) {
-        const double p = fluid_.p_saturated(T);
+        // Across the dome along x at T: at one pressure for a pure fluid, from
+        // the bubble to the dew pressure for a blend, across its glide.
+        const double p = fluid_.p_saturated(T), p_dew = p_Tx(fluid_.handle, T, 1.0);
         const Point liquid_end = at(fluid_.h_liquid(p), p);
-        const Point vapour_end = at(fluid_.h_vapour(p), p);
+        const Point vapour_end = at(fluid_.h_vapour(p_dew), p_dew);
         std::vector<Polyline> boiling;
-        if (plot::drawn(liquid_end) && plot::drawn(vapour_end)) {
+        if (p != p_dew) {
+          boiling = curve([&](double x) {
+            const double p_x = p_Tx(fluid_.handle, T, x);
+            return at(h_px(fluid_.handle, p_x, x), p_x);
+          });
+        } else if (plot::drawn(liquid_end) && plot::drawn(vapour_end)) {
           boiling.push_back({liquid_end, vapour_end});
         }
-        vapour = single_phase(p_low_, p, vapour_end);
+        vapour = single_phase(p_low_, p_dew, vapour_end);
         for (Polyline& line : vapour) std::reverse(line.begin(), line.end());
         std::reverse(vapour.begin(), vapour.end());
         liquid = single_phase(p_high_, p, liquid_end);

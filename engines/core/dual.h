@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace refeng {
 
@@ -121,6 +122,16 @@ template <int N>
 Dual<N> pow(const Dual<N>& a, double exponent) {
   const double power = std::pow(a.v, exponent);
   return chain(a, power, exponent * power / a.v);
+}
+
+// Not a number, as a double or as a Dual whose derivatives are not numbers either.
+template <class Num>
+Num not_a_number() {
+  if constexpr (std::is_same_v<Num, double>) {
+    return std::numeric_limits<double>::quiet_NaN();
+  } else {
+    return Num::undefined();
+  }
 }
 
 inline double value_of(double a) { return a; }

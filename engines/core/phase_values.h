@@ -8,8 +8,8 @@
 #ifndef REFENG_ENGINES_CORE_PHASE_VALUES_H
 #define REFENG_ENGINES_CORE_PHASE_VALUES_H
 
-#include "engines/core/helmholtz.h"
 #include "engines/core/dual.h"
+#include "engines/core/helmholtz.h"
 
 namespace refeng {
 
@@ -63,6 +63,36 @@ PhaseValues<Num> phase_values(const Num& T, const Num& rho, const ReducedState<N
   v.dp_drho = R * T * mechanical;
   v.dp_dT = rho * R * thermal;
   return v;
+}
+
+// (∂h/∂p)_T of a phase.
+inline double dh_dp_at_constant_T(const PhaseValues<double>& f) {
+  const double dh_drho = (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
+  return dh_drho / f.dp_drho;
+}
+
+// A property of two phases in equilibrium by the lever rule in the vapour
+// mass fraction.
+template <class Num>
+Num lever(const Num& quality, const Num& liquid, const Num& vapour) {
+  return liquid + quality * (vapour - liquid);
+}
+
+// T and ρ of a phase as numbers that carry the derivatives of p and h (given
+// with respect to N variables), through the inverse of the Jacobian of (p, h)
+// in (T, ρ) at the phase f.
+template <int N>
+void from_pressure_and_enthalpy(const PhaseValues<double>& f, const Dual<N>& p, const Dual<N>& h,
+                                Dual<N>& T, Dual<N>& rho) {
+  const double h_T = f.cv + f.dp_dT / f.rho;
+  const double h_rho = (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
+  const double det = f.dp_dT * h_rho - f.dp_drho * h_T;
+  T = Dual<N>(f.T);
+  rho = Dual<N>(f.rho);
+  for (int i = 0; i < N; ++i) {
+    T.d[i] = (h_rho * p.d[i] - f.dp_drho * h.d[i]) / det;
+    rho.d[i] = (f.dp_dT * h.d[i] - h_T * p.d[i]) / det;
+  }
 }
 
 // The Helmholtz derivatives as numbers that carry the derivatives of T and ρ:

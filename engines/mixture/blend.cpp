@@ -14,14 +14,8 @@ using Kind = Specification::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
 
-Specification at_ln_T(double T) { return {Kind::unknown, std::log(T), U::kLnT}; }
-Specification at_ln_p(double p) { return {Kind::ln_pressure, std::log(p)}; }
-Specification at_quality(double x) { return {Kind::vapour_mass_fraction, x}; }
-Specification at_enthalpy(double h) { return {Kind::enthalpy, h}; }
-Specification at_entropy(double s) { return {Kind::entropy, s}; }
-Specification at_volume(double v) { return {Kind::volume, v}; }
 Specification on_curve(Curve curve) {
-  return {Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, U::kBeta};
+  return Specification::vapour_fraction(curve == Curve::bubble ? 0.0 : 1.0);
 }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
@@ -71,11 +65,6 @@ Blend::Blend(const BlendTable& table)
 
 // ---------------------------------------------------------------- phases
 
-PhaseValues<double> Blend::phase(double T, double rho, const double* x) const {
-  const MixturePhase<double> m = model_->phase(T, rho, x, 2);
-  return phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M);
-}
-
 PhaseValues<double> Blend::liquid(const U& X) const {
   const TwoPhaseState s = equilibrium_->state(X);
   return phase(s.T, s.rho_liquid, s.x.data());
@@ -97,12 +86,12 @@ PhaseValues<double> Blend::phase_of(const BlendState& state) const {
 
 bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
   if (!(valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), at_ln_p(p));
+  return !exact || equilibrium_->solve(X, on_curve(curve), Specification::pressure(p));
 }
 
 bool Blend::saturation_at_T(Curve curve, double T, U& X, bool exact) const {
   if (!(valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), at_ln_T(T));
+  return !exact || equilibrium_->solve(X, on_curve(curve), Specification::temperature(T));
 }
 
 double Blend::density(double T, double p, Side side) const {
@@ -219,7 +208,8 @@ BlendState Blend::at_pT(double p, double T) const {
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
-      return two_phase(between(bubble, dew, w, size()), at_ln_T(T), at_ln_p(p));
+      return two_phase(between(bubble, dew, w, size()), Specification::temperature(T),
+                       Specification::pressure(p));
     }
     return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
   }
@@ -232,7 +222,8 @@ BlendState Blend::at_curve_and(bool by_temperature, double value,
   if (by_temperature ? !(value >= T_min_ && value <= T_max_) : !(value > 0.0 && value <= p_max_)) {
     return BlendState{};
   }
-  const Specification first = by_temperature ? at_ln_T(value) : at_ln_p(value);
+  const Specification first =
+      by_temperature ? Specification::temperature(value) : Specification::pressure(value);
   const double target = second.value;
   U bubble, dew;
   const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble) &&
@@ -304,15 +295,23 @@ BlendState Blend::at_curve_and(bool by_temperature, double value,
   return std::isnan(T) ? BlendState{} : single(T, density(T, value));
 }
 
-BlendState Blend::at_ph(double p, double h) const { return at_curve_and(false, p, at_enthalpy(h)); }
-BlendState Blend::at_ps(double p, double s) const { return at_curve_and(false, p, at_entropy(s)); }
-BlendState Blend::at_pv(double p, double v) const {
-  return v > 0.0 ? at_curve_and(false, p, at_volume(v)) : BlendState{};
+BlendState Blend::at_ph(double p, double h) const {
+  return at_curve_and(false, p, Specification::enthalpy_of(h));
 }
-BlendState Blend::at_Th(double T, double h) const { return at_curve_and(true, T, at_enthalpy(h)); }
-BlendState Blend::at_Ts(double T, double s) const { return at_curve_and(true, T, at_entropy(s)); }
+BlendState Blend::at_ps(double p, double s) const {
+  return at_curve_and(false, p, Specification::entropy_of(s));
+}
+BlendState Blend::at_pv(double p, double v) const {
+  return v > 0.0 ? at_curve_and(false, p, Specification::volume_of(v)) : BlendState{};
+}
+BlendState Blend::at_Th(double T, double h) const {
+  return at_curve_and(true, T, Specification::enthalpy_of(h));
+}
+BlendState Blend::at_Ts(double T, double s) const {
+  return at_curve_and(true, T, Specification::entropy_of(s));
+}
 BlendState Blend::at_Tv(double T, double v) const {
-  return v > 0.0 ? at_curve_and(true, T, at_volume(v)) : BlendState{};
+  return v > 0.0 ? at_curve_and(true, T, Specification::volume_of(v)) : BlendState{};
 }
 
 BlendState Blend::at_px(double p, double x) const {
@@ -322,7 +321,8 @@ BlendState Blend::at_px(double p, double x) const {
     return BlendState{};
   }
   if (x >= 0.0 && x <= 1.0) {
-    return two_phase(between(bubble, dew, x, size()), at_ln_p(p), at_quality(x));
+    return two_phase(between(bubble, dew, x, size()), Specification::pressure(p),
+                     Specification::quality(x));
   }
   const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
   return at_ph(p, h_liquid + x * (h_vapour - h_liquid));
@@ -347,7 +347,8 @@ BlendState Blend::at_Tx(double T, double x) const {
     return BlendState{};
   }
   if (x >= 0.0 && x <= 1.0) {
-    return two_phase(between(bubble, dew, x, size()), at_ln_T(T), at_quality(x));
+    return two_phase(between(bubble, dew, x, size()), Specification::temperature(T),
+                     Specification::quality(x));
   }
   // Beyond the dome: the pressure at which the state at T has quality x; the
   // quality falls with pressure along the isotherm on either side.

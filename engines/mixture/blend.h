@@ -59,8 +59,16 @@ class Blend {
   double T_max() const { return T_max_; }
   double p_max() const { return p_max_; }
 
-  // Mass-based properties of a phase at T, molar density rho, mole fractions x.
-  PhaseValues<double> phase(double T, double rho, const double* x) const;
+  // Mass-based properties of a phase at T, molar density rho, mole fractions
+  // x; on numbers that carry derivatives, with order 3 for those of cp and w.
+  PhaseValues<double> phase(double T, double rho, const double* x) const {
+    return phase(T, rho, x, 2);
+  }
+  template <class Num>
+  PhaseValues<Num> phase(const Num& T, const Num& rho, const Num* x, int order) const {
+    const MixturePhase<Num> m = model_->phase(T, rho, x, order);
+    return phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M);
+  }
   // The two phases of an equilibrium.
   PhaseValues<double> liquid(const TwoPhaseUnknowns& X) const;
   PhaseValues<double> vapour(const TwoPhaseUnknowns& X) const;

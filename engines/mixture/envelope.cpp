@@ -33,7 +33,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
   U X, sensitivity[2];
   if (!equilibrium.saturation_start(T_start, true, 0.0, X)) return;
   const double ln_T_start = std::log(T_start), ln_p_max = std::log(p_max);
-  if (!equilibrium.solve(X, fixed_beta(), specification(U::kLnT, ln_T_start), sensitivity)) {
+  if (!equilibrium.solve(X, fixed_beta(), specification(U::kLnT, ln_T_start), &sensitivity)) {
     return;
   }
   auto record = [&](const U& at, const U& slope, int parameter) {
@@ -75,7 +75,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
     U solved;
     for (int k = 0; k < unknowns; ++k) solved[k] = last.X[k] + heading * limit * tangent[k];
     if (!equilibrium.solve(solved, fixed_beta(), specification(parameter, value(solved, parameter)),
-                           sensitivity)) {
+                           &sensitivity)) {
       step = 0.5 * limit;
       ++failures;
       continue;
@@ -92,7 +92,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
   if (critical_index_ < 0 || points_.back().X[U::kLnT] > ln_T_start) return;
   // The last point exactly at T_start.
   U last = points_.back().X;
-  if (!equilibrium.solve(last, fixed_beta(), specification(U::kLnT, ln_T_start), sensitivity)) {
+  if (!equilibrium.solve(last, fixed_beta(), specification(U::kLnT, ln_T_start), &sensitivity)) {
     return;
   }
   points_.back() = {last, sensitivity[1], U::kLnT, std::log(equilibrium.state(last).p)};

@@ -24,6 +24,18 @@ double wilson(const FluidTable& c, double T, double p) {
 
 }  // namespace
 
+Specification Specification::temperature(double T) {
+  return {Kind::unknown, std::log(T), TwoPhaseUnknowns::kLnT};
+}
+Specification Specification::pressure(double p) { return {Kind::ln_pressure, std::log(p)}; }
+Specification Specification::vapour_fraction(double beta) {
+  return {Kind::unknown, beta, TwoPhaseUnknowns::kBeta};
+}
+Specification Specification::quality(double x) { return {Kind::vapour_mass_fraction, x}; }
+Specification Specification::enthalpy_of(double h) { return {Kind::enthalpy, h}; }
+Specification Specification::entropy_of(double s) { return {Kind::entropy, s}; }
+Specification Specification::volume_of(double v) { return {Kind::volume, v}; }
+
 PhaseEquilibrium::PhaseEquilibrium(const MixtureModel& model, const double* z) : model_(model) {
   double total = 0.0;
   for (int i = 0; i < size(); ++i) total += z[i];
@@ -95,77 +107,115 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
 }
 
 template <int N>
-bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first,
-                                 const Specification& second,
-                                 TwoPhaseUnknowns* sensitivities) const {
+bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification& first,
+                                 const Specification& second, Matrix& J, Vector& E,
+                                 double (&scales)[2], bool& distinct) const {
   constexpr int M = N + 4;
   using D = Dual<M>;
   const double R = model_.gas_constant();
-  for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
-    D u[M];
-    for (int k = 0; k < M; ++k) u[k] = D::variable(X[k], k);
-    const D T = exp(u[TwoPhaseUnknowns::kLnT]);
-    const D rho_liquid = exp(u[TwoPhaseUnknowns::kLnRhoLiquid]);
-    const D rho_vapour = exp(u[TwoPhaseUnknowns::kLnRhoVapour]);
-    const D& beta = u[TwoPhaseUnknowns::kBeta];
-    D x[N], y[N];
-    for (int i = 0; i < N; ++i) {
-      const D K = exp(u[TwoPhaseUnknowns::kLnK + i]);
-      x[i] = z_[i] / (1.0 + beta * (K - 1.0));
-      y[i] = K * x[i];
-    }
-    const MixturePhase<D> L = model_.phase(T, rho_liquid, x, 2);
-    const MixturePhase<D> V = model_.phase(T, rho_vapour, y, 2);
+  D u[M];
+  for (int k = 0; k < M; ++k) u[k] = D::variable(X[k], k);
+  const D T = exp(u[TwoPhaseUnknowns::kLnT]);
+  const D rho_liquid = exp(u[TwoPhaseUnknowns::kLnRhoLiquid]);
+  const D rho_vapour = exp(u[TwoPhaseUnknowns::kLnRhoVapour]);
+  const D& beta = u[TwoPhaseUnknowns::kBeta];
+  D x[N], y[N];
+  for (int i = 0; i < N; ++i) {
+    const D K = exp(u[TwoPhaseUnknowns::kLnK + i]);
+    x[i] = z_[i] / (1.0 + beta * (K - 1.0));
+    y[i] = K * x[i];
+  }
+  const MixturePhase<D> L = model_.phase(T, rho_liquid, x, 2);
+  const MixturePhase<D> V = model_.phase(T, rho_vapour, y, 2);
 
-    D E[M];
-    for (int i = 0; i < N; ++i) E[i] = L.ln_f[i] - V.ln_f[i];
-    const double p_scale = std::max({std::fabs(L.p.v), std::fabs(V.p.v), 1.0});
-    E[N] = (L.p - V.p) / p_scale;
-    E[N + 1] = D(0.0);
-    for (int i = 0; i < N; ++i) E[N + 1] = E[N + 1] + (y[i] - x[i]);
-    const Specification* specs[2] = {&first, &second};
-    for (int s = 0; s < 2; ++s) {
-      const Specification& spec = *specs[s];
-      const double energy_scale = R * T.v / M_;  // rows of order 1
-      D& e = E[N + 2 + s];
-      switch (spec.kind) {
-        case Specification::Kind::unknown: e = u[spec.index] - spec.value; break;
-        case Specification::Kind::ln_pressure:
-          if (!(V.p.v > 0.0)) return false;
-          e = log(V.p) - spec.value;
-          break;
-        case Specification::Kind::vapour_mass_fraction:
-          e = beta * model_.molar_mass(y) / M_ - spec.value;
-          break;
-        case Specification::Kind::enthalpy:
-          e = (((1.0 - beta) * molar_enthalpy(L, R) + beta * molar_enthalpy(V, R)) / M_ -
-               spec.value) /
-              energy_scale;
-          break;
-        case Specification::Kind::entropy:
-          e = (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ -
+  D e[M];
+  for (int i = 0; i < N; ++i) e[i] = L.ln_f[i] - V.ln_f[i];
+  const double p_scale = std::max({std::fabs(L.p.v), std::fabs(V.p.v), 1.0});
+  e[N] = (L.p - V.p) / p_scale;
+  e[N + 1] = D(0.0);
+  for (int i = 0; i < N; ++i) e[N + 1] = e[N + 1] + (y[i] - x[i]);
+  const Specification* specs[2] = {&first, &second};
+  for (int s = 0; s < 2; ++s) {
+    const Specification& spec = *specs[s];
+    // Rows scaled to order 1: scale·(quantity − value).
+    double& scale = scales[s];
+    scale = 1.0;
+    D& row = e[N + 2 + s];
+    switch (spec.kind) {
+      case Specification::Kind::unknown: row = u[spec.index] - spec.value; break;
+      case Specification::Kind::ln_pressure:
+        if (!(V.p.v > 0.0)) return false;
+        row = log(V.p) - spec.value;
+        break;
+      case Specification::Kind::vapour_mass_fraction:
+        row = beta * model_.molar_mass(y) / M_ - spec.value;
+        break;
+      case Specification::Kind::enthalpy:
+        scale = M_ / (R * T.v);
+        row = (((1.0 - beta) * molar_enthalpy(L, R) + beta * molar_enthalpy(V, R)) / M_ -
                spec.value) *
-              (M_ / R);
-          break;
-        case Specification::Kind::volume:
-          e = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) *
-              (M_ * rho_vapour.v);
-          break;
-        case Specification::Kind::density_split:
-          e = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] - spec.value;
-          break;
-      }
+              scale;
+        break;
+      case Specification::Kind::entropy:
+        scale = M_ / R;
+        row =
+            (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ - spec.value) *
+            scale;
+        break;
+      case Specification::Kind::volume:
+        scale = M_ * rho_vapour.v;
+        row = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) * scale;
+        break;
+      case Specification::Kind::density_split:
+        row = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] - spec.value;
+        break;
     }
+  }
+  for (int r = 0; r < M; ++r) {
+    E[r] = e[r].v;
+    for (int c = 0; c < M; ++c) J[r][c] = e[r].d[c];
+  }
+  distinct = stiffness(L) > 0.0 && stiffness(V) > 0.0 && L.p.v > 0.0;
+  return true;
+}
 
-    double J[kMaxUnknowns][kMaxUnknowns], step[kMaxUnknowns], residual = 0.0;
+namespace {
+
+// dX/dv for the values v of the two specifications, from the Jacobian J of
+// the equations at a solution: J dX/dv = −∂E/∂v, and only a specification's
+// own equation E = scale·(q − v) (the last two) holds v.
+bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const double (&scales)[2],
+                        TwoPhaseUnknowns (&out)[2]) {
+  for (int s = 0; s < 2; ++s) {
+    PhaseEquilibrium::Matrix copy = J;
+    PhaseEquilibrium::Vector rhs{};
+    rhs[unknowns - 2 + s] = scales[s];
+    if (!solve_linear<kMaxUnknowns>(unknowns, copy.a, rhs.v)) return false;
+    for (int k = 0; k < unknowns; ++k) out[s][k] = rhs.v[k];
+  }
+  return true;
+}
+
+}  // namespace
+
+template <int N>
+bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first,
+                                 const Specification& second,
+                                 TwoPhaseUnknowns (*sensitivities)[2]) const {
+  constexpr int M = N + 4;
+  for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
+    Matrix J;
+    Vector E;
+    double scales[2];
+    bool distinct = false;
+    if (!equations<N>(X, first, second, J, E, scales, distinct)) return false;
+    const Matrix J_kept = J;
+    double step[kMaxUnknowns], residual = 0.0;
     for (int r = 0; r < M; ++r) {
-      residual = std::max(residual, std::fabs(E[r].v));
-      step[r] = -E[r].v;
-      for (int c = 0; c < M; ++c) J[r][c] = E[r].d[c];
+      residual = std::max(residual, std::fabs(E[r]));
+      step[r] = -E[r];
     }
-    double J_kept[kMaxUnknowns][kMaxUnknowns];
-    std::copy(&J[0][0], &J[0][0] + kMaxUnknowns * kMaxUnknowns, &J_kept[0][0]);
-    if (!solve_linear<kMaxUnknowns>(M, J, step)) return false;
+    if (!solve_linear<kMaxUnknowns>(M, J.a, step)) return false;
     // Steps are held to a tenth in T, a factor e^½ in density, e in K.
     double largest = 0.0, scale = 1.0;
     for (int k = 0; k < M; ++k) {
@@ -178,27 +228,36 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
     for (int k = 0; k < M; ++k) X[k] += scale * step[k];
     if (scale == 1.0 &&
         (largest <= kConverged || (residual <= kResidual && largest <= kSmallStep))) {
-      // J dX/dv = −∂E/∂v, and only a specification's own equation E = q − v holds v.
-      for (int s = 0; s < 2 && sensitivities != nullptr; ++s) {
-        double J_copy[kMaxUnknowns][kMaxUnknowns], rhs[kMaxUnknowns] = {};
-        std::copy(&J_kept[0][0], &J_kept[0][0] + kMaxUnknowns * kMaxUnknowns, &J_copy[0][0]);
-        rhs[N + 2 + s] = 1.0;
-        if (!solve_linear<kMaxUnknowns>(M, J_copy, rhs)) return false;
-        for (int k = 0; k < M; ++k) sensitivities[s][k] = rhs[k];
+      if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
+        return false;
       }
       // Two distinct, mechanically stable phases.
       double split =
           std::fabs(X[TwoPhaseUnknowns::kLnRhoLiquid] - X[TwoPhaseUnknowns::kLnRhoVapour]);
       for (int i = 0; i < N; ++i) split = std::max(split, std::fabs(X[TwoPhaseUnknowns::kLnK + i]));
-      return split > 1e-7 && stiffness(L) > 0.0 && stiffness(V) > 0.0 && L.p.v > 0.0;
+      return split > 1e-7 && distinct;
     }
     if (!std::isfinite(largest)) return false;
   }
   return false;
 }
 
+template <int N>
+bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Specification& first,
+                                         const Specification& second,
+                                         TwoPhaseUnknowns (&out)[2]) const {
+  Matrix J;
+  Vector E;
+  double scales[2];
+  bool distinct = false;
+  return equations<N>(X, first, second, J, E, scales, distinct) &&
+         sensitivities_from(J, N + 4, scales, out);
+}
+
 bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,
-                             const Specification& second, TwoPhaseUnknowns* sensitivities) const {
+                             const Specification& second,
+                             TwoPhaseUnknowns (*sensitivities)[2]) const {
+  static_assert(kMaxComponents == 6, "one case for each number of components");
   switch (size()) {
     case 1: return solve_for<1>(X, first, second, sensitivities);
     case 2: return solve_for<2>(X, first, second, sensitivities);
@@ -206,6 +265,20 @@ bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,
     case 4: return solve_for<4>(X, first, second, sensitivities);
     case 5: return solve_for<5>(X, first, second, sensitivities);
     case 6: return solve_for<6>(X, first, second, sensitivities);
+    default: return false;
+  }
+}
+
+bool PhaseEquilibrium::sensitivities(const TwoPhaseUnknowns& X, const Specification& first,
+                                     const Specification& second,
+                                     TwoPhaseUnknowns (&out)[2]) const {
+  switch (size()) {
+    case 1: return sensitivities_for<1>(X, first, second, out);
+    case 2: return sensitivities_for<2>(X, first, second, out);
+    case 3: return sensitivities_for<3>(X, first, second, out);
+    case 4: return sensitivities_for<4>(X, first, second, out);
+    case 5: return sensitivities_for<5>(X, first, second, out);
+    case 6: return sensitivities_for<6>(X, first, second, out);
     default: return false;
   }
 }

@@ -60,6 +60,14 @@ struct Specification {
   Kind kind;
   double value;
   int index = 0;
+
+  static Specification temperature(double T);  // as ln T
+  static Specification pressure(double p);     // as ln p
+  static Specification vapour_fraction(double beta);
+  static Specification quality(double x);  // the vapour mass fraction
+  static Specification enthalpy_of(double h);
+  static Specification entropy_of(double s);
+  static Specification volume_of(double v);
 };
 
 enum class Branch { liquid, vapour };
@@ -85,7 +93,10 @@ class PhaseEquilibrium {
   // the derivatives of the unknowns with respect to first.value and
   // second.value there (from the exact Jacobian).
   bool solve(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
-             TwoPhaseUnknowns* sensitivities = nullptr) const;
+             TwoPhaseUnknowns (*sensitivities)[2] = nullptr) const;
+  // Those derivatives at a solved state X, without iterating.
+  bool sensitivities(const TwoPhaseUnknowns& X, const Specification& first,
+                     const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
 
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
@@ -101,10 +112,29 @@ class PhaseEquilibrium {
   // only where no trial phase came below the tangent plane.
   bool unstable(double T, double p, double rho, Composition<double>& K) const;
 
+  // The equations' Jacobian, by rows, and their values.
+  struct Matrix {
+    double a[kMaxUnknowns][kMaxUnknowns];
+    double* operator[](int row) { return a[row]; }
+    const double* operator[](int row) const { return a[row]; }
+  };
+  struct Vector {
+    double v[kMaxUnknowns];
+    double& operator[](int k) { return v[k]; }
+  };
+
  private:
+  // The equations at X, with the specifications' rows as scale·(quantity −
+  // value); `distinct`: both phases mechanically stable.
+  template <int N>
+  bool equations(const TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+                 Matrix& J, Vector& E, double (&scales)[2], bool& distinct) const;
   template <int N>
   bool solve_for(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
-                 TwoPhaseUnknowns* sensitivities) const;
+                 TwoPhaseUnknowns (*sensitivities)[2]) const;
+  template <int N>
+  bool sensitivities_for(const TwoPhaseUnknowns& X, const Specification& first,
+                         const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
 
   const MixtureModel& model_;
   Composition<double> z_{};

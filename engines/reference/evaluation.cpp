@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "engines/reference/root_finding.h"
 
@@ -11,33 +10,19 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-template <class Num>
-Num lever(const Num& quality, const Num& liquid, const Num& vapour) {
-  return liquid + quality * (vapour - liquid);
-}
-
-template <class Num>
-Num none() {
-  if constexpr (std::is_same_v<Num, double>) {
-    return kNaN;
-  } else {
-    return Num::undefined();
-  }
-}
-
 // Every quantity but the derivatives and the two-phase sound speed, which the
 // evaluation adds from the derivative form.
 template <class Num>
 Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
-  if (!L.exists) return none<Num>();
+  if (!L.exists) return not_a_number<Num>();
   const bool two = L.two_phase;
   const PhaseValues<Num>& f = L.phase;
   const PhaseValues<Num>& l = L.liquid;
   const PhaseValues<Num>& g = L.vapour;
   auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
   auto T = [&] { return two ? L.Ts : f.T; };
-  auto saturated = [&](const Num& value) { return L.saturated ? value : none<Num>(); };
-  auto single = [&](const Num& value) { return two ? none<Num>() : value; };
+  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
+  auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
   // Two-phase mixtures by the homogeneous model: viscosity by the rule of
   // McAdams, Woods and Heroman (1942), 1/μ = x/μ″ + (1 − x)/μ′, and conductivity
   // weighted by the homogeneous void fraction.
@@ -105,7 +90,7 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::cliq:
       // The liquid present: the state itself below the dome, else the saturated liquid.
       if (two) return l.cp;
-      return L.saturated && value_of(f.h) < value_of(l.h) ? f.cp : none<Num>();
+      return L.saturated && value_of(f.h) < value_of(l.h) ? f.cp : not_a_number<Num>();
     case Quantity::hp:
     case Quantity::hx:
     case Quantity::vp:
@@ -115,31 +100,7 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::rhop_x:
     case Quantity::rhox_p: break;
   }
-  return none<Num>();
-}
-
-// Whether a single-phase state's quantity needs the saturation at its pressure.
-bool needs_saturation(Quantity q) {
-  switch (q) {
-    case Quantity::T:
-    case Quantity::p:
-    case Quantity::h:
-    case Quantity::s:
-    case Quantity::u:
-    case Quantity::rho:
-    case Quantity::v:
-    case Quantity::Cp:
-    case Quantity::Cv:
-    case Quantity::CpCv:
-    case Quantity::c:
-    case Quantity::n_is:
-    case Quantity::mu:
-    case Quantity::lambda:
-    case Quantity::Pr:
-    case Quantity::nu:
-    case Quantity::a: return false;
-    default: return true;
-  }
+  return not_a_number<Num>();
 }
 
 // A number with a derivative only along the pressure: the derivatives of the
@@ -225,15 +186,8 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   }
   if (!L.two_phase) {
     // T and ρ from p and h through the inverse of their Jacobian in (T, ρ).
-    const Phase& f = L.phase;
-    const double h_T = f.cv + f.dp_dT / f.rho;
-    const double h_rho = (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
-    const double det = f.dp_dT * h_rho - f.dp_drho * h_T;
-    Dual<2> T(f.T), rho(f.rho);
-    for (int i = 0; i < 2; ++i) {
-      T.d[i] = (h_rho * D.p.d[i] - f.dp_drho * h.d[i]) / det;
-      rho.d[i] = (f.dp_dT * h.d[i] - h_T * D.p.d[i]) / det;
-    }
+    Dual<2> T, rho;
+    from_pressure_and_enthalpy(L.phase, D.p, h, T, rho);
     D.phase = model_.phase(T, rho);
   }
   return D;
@@ -324,14 +278,6 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
     default: break;
   }
   return compute(D, q, transport_).d[index];
-}
-
-const char* field_label(Quantity q) {
-  static const char* const labels[] = {
-#define QUANTITY(id, label, unit) label " [" unit "]",
-#include "engines/reference/quantities.def"
-  };
-  return labels[q];
 }
 
 }  // namespace refeng

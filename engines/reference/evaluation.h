@@ -11,19 +11,10 @@
 #include <optional>
 
 #include "engines/reference/fluid_model.h"
+#include "engines/reference/quantity.h"
 #include "engines/transport/transport.h"
 
 namespace refeng {
-
-// Unscoped in a namespace of its own, so that record lists can name quantities
-// bare; elsewhere they are written Quantity::T.
-namespace quantity {
-enum Quantity : int {
-#define QUANTITY(id, label, unit) id,
-#include "engines/reference/quantities.def"
-};
-}  // namespace quantity
-using quantity::Quantity;
 
 // A state's inputs, as numbers of type Num: a single phase, or the saturated
 // phases with the quality. The saturated phases at the state's pressure are
@@ -71,9 +62,6 @@ class Evaluation {
   // Built only when a derivative is asked for: they are large.
   std::optional<Local<Dual<2>>> derivatives_[2];
 };
-
-// The label of a quantity in record field names: "T [K]".
-const char* field_label(Quantity q);
 
 }  // namespace refeng
 

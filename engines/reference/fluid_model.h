@@ -12,8 +12,8 @@
 #include <limits>
 
 #include "engines/core/helmholtz.h"
-#include "engines/core/saturation.h"
 #include "engines/core/phase_values.h"
+#include "engines/core/saturation.h"
 #include "engines/reference/saturated_phases.h"
 #include "fluids/fluid_table.h"
 

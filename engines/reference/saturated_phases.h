@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engines/core/chebyshev.h"
-#include "engines/core/saturation.h"
 #include "engines/core/phase_values.h"
+#include "engines/core/saturation.h"
 
 namespace refeng {
 

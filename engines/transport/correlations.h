@@ -21,15 +21,6 @@ inline constexpr double kAvogadro = 6.02214129e23;   // 1/mol
 inline constexpr double kBoltzmann = 1.3806488e-23;  // J/K
 inline constexpr double kPi = 3.14159265358979323846;
 
-template <class Num>
-Num not_a_number() {
-  if constexpr (std::is_same_v<Num, double>) {
-    return std::numeric_limits<double>::quiet_NaN();
-  } else {
-    return Num::undefined();
-  }
-}
-
 // x^e, with x^0 = 1 and the slope e·x^(e−1), which is exact at x = 0 (where a
 // slope e·x^e/x is not) and for negative x with integer e. The derivative form
 // gives the same value as the plain one.

@@ -1,0 +1,238 @@
+#include "engines/mixture/blend_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engines/reference/root_finding.h"
+#include "fluids/mixture_tables.h"
+
+namespace refeng {
+namespace {
+
+using RefrigerantProperties::ConcentrationProperties;
+using U = TwoPhaseUnknowns;
+
+// Where the concentration record holds each phase's first component.
+constexpr int kLiquidFields = 0, kVapourFields = 20, kMaxFields = 20;
+
+bool in_blend(const BlendTable& table, const char* component) {
+  for (int i = 0; i < table.component_count; ++i) {
+    if (std::strcmp(table.components[i]->name, component) == 0) return true;
+  }
+  return false;
+}
+
+// The citations of the blend's pair parameters and departure functions, each once.
+std::string pair_sources(const BlendTable& table) {
+  std::set<std::string> seen;
+  std::string text;
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    const BinaryPairTable& pair = kBinaryPairs.pairs[k];
+    if (!in_blend(table, pair.component_1) || !in_blend(table, pair.component_2)) continue;
+    for (const char* citation :
+         {pair.citation, pair.departure ? pair.departure->citation : nullptr}) {
+      if (citation != nullptr && seen.insert(citation).second) text += std::string("; ") + citation;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table) {
+  const int n = table.component_count;
+  std::string components, names_liquid, names_vapour;
+  for (int i = 0; i < n; ++i) {
+    const FluidTable& c = *table.components[i];
+    char fraction[32];
+    std::snprintf(fraction, sizeof fraction, "%.6g", table.mass_fractions[i]);
+    composition_ += (i > 0 ? ", " : "") + std::string(c.name) + "=" + fraction;
+    components += std::string("; ") + c.name + ": " + c.eos.citation;
+    names_liquid += std::string(i > 0 ? "," : "") + "liquid " + c.name + " mass fraction [kg/kg]";
+    names_vapour += std::string(",") + "vapour " + c.name + " mass fraction [kg/kg]";
+  }
+  composition_ += " (mass fractions)";
+  concentration_names_ = names_liquid + std::string(kMaxFields - n, ',') + names_vapour.substr(1) +
+                         std::string(kMaxFields - n, ',');
+  version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
+                         "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
+                         "J. Chem. Eng. Data 57, 3032-3091") +
+             pair_sources(table);
+  units_ =
+      "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
+      "x [kg/kg] (vapour mass fraction), mass fractions [kg/kg], MolarMass [kg/kmol]";
+  data_source_ = std::string("compiled-in coefficients of ") + table.name + ": " +
+                 table.composition_source + components + pair_sources(table);
+  // The first component's largest mass fraction in a liquid of the blend: the
+  // overall one, or that of the incipient liquid at a dew point.
+  if (!model_.valid()) return;
+  double w[kMaxComponents];
+  mass_fractions(model_.composition().data(), w);
+  xil_max_ = w[0];
+  const SaturationCurves& curves = model_.curves();
+  const double lo = std::log(curves.p_low(Curve::dew)), hi = std::log(curves.p_high(Curve::dew));
+  for (int k = 0; k <= 200; ++k) {
+    U X;
+    if (!curves.at_p(Curve::dew, std::exp(lo + (hi - lo) * k / 200.0), X)) continue;
+    mass_fractions(model_.equilibrium().state(X).x.data(), w);
+    xil_max_ = std::max(xil_max_, w[0]);
+  }
+}
+
+const char* BlendEngine::record_field_names(const char* record_type) const {
+  if (record_type != nullptr && std::strcmp(record_type, "ConcentrationProperties") == 0) {
+    return concentration_names_.c_str();
+  }
+  return refeng::record_field_names(record_type);
+}
+
+void BlendEngine::mass_fractions(const double* x, double* out) const {
+  double total = 0.0;
+  for (int i = 0; i < model_.size(); ++i) total += out[i] = x[i] * table_.components[i]->eos.M;
+  for (int i = 0; i < model_.size(); ++i) out[i] /= total;
+}
+
+// ---------------------------------------------------------------- helpers
+
+double BlendEngine::saturation_pressure(Curve curve, double T) const {
+  const double p = model_.curves().pressure(curve, T);
+  if (!std::isnan(p)) return p;
+  U X;  // between the expansions' end and the critical point
+  return model_.saturation_at_T(curve, T, X) ? model_.equilibrium().state(X).p : kNaN;
+}
+
+template <class Flash>
+BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target) const {
+  if (!std::isfinite(target) || !model_.valid()) return BlendState{};
+  auto mismatch = [&](double p) { return evaluate(flash(p)).value(q) - target; };
+  const double lo = model_.curves().p_low(Curve::bubble);
+  const double hi = model_.critical().p * (1.0 - 1e-12);
+  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  return std::isnan(p) ? BlendState{} : flash(p);
+}
+
+// dTsh ≥ 0 is the vapour side, above the dew point: a superheat of 0 K is the
+// saturated vapour; dTsh < 0 lies below the bubble point.
+BlendState BlendEngine::at_p_with_superheat(double p, double dTsh) const {
+  const double Ts = model_.curves().temperature(curve_of(dTsh >= 0.0), p);
+  return std::isfinite(dTsh) && !std::isnan(Ts) ? model_.at_pT(p, Ts + dTsh) : BlendState{};
+}
+
+// A saturation temperature Ts is the dew point of a vapour state and the
+// bubble point of a liquid one; between the two, the equilibrium temperature.
+BlendState BlendEngine::state_TTs(double T, double Ts) const {
+  return model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
+}
+BlendState BlendEngine::state_TdTsh(double T, double dTsh) const {
+  return model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
+}
+BlendState BlendEngine::state_Tsx(double Ts, double x) const {
+  if (x >= 0.0 && x <= 1.0) return model_.at_Tx(Ts, x);
+  return model_.at_px(saturation_pressure(curve_of(x > 1.0), Ts), x);
+}
+BlendState BlendEngine::state_Tsh(double Ts, double h) const {
+  return search_pressure([&](double p) { return model_.at_ph(p, h); }, Quantity::Ts, Ts);
+}
+BlendState BlendEngine::state_Tsv(double Ts, double v) const {
+  return search_pressure([&](double p) { return model_.at_pv(p, v); }, Quantity::Ts, Ts);
+}
+BlendState BlendEngine::state_TsdTsh(double Ts, double dTsh) const {
+  return at_p_with_superheat(saturation_pressure(curve_of(dTsh >= 0.0), Ts), dTsh);
+}
+BlendState BlendEngine::state_Tss(double Ts, double s) const {
+  return search_pressure([&](double p) { return model_.at_ps(p, s); }, Quantity::Ts, Ts);
+}
+
+// ---------------------------------------------------------------- at (p, x)
+
+double BlendEngine::T_px(double p, double x) { return at_px(p, x, Quantity::T); }
+// The equilibrium temperature at p and x held in [0, 1]: from the bubble point
+// at x = 0 to the dew point at x = 1.
+double BlendEngine::Ts_px(double p, double x) {
+  if (!std::isfinite(x)) return kNaN;
+  if (x <= 0.0 || x >= 1.0) {
+    const double T = model_.curves().temperature(curve_of(x >= 1.0), p);
+    if (!std::isnan(T)) return T;
+  }
+  return model_.at_px(p, std::clamp(x, 0.0, 1.0)).T;
+}
+double BlendEngine::p_Tx(double T, double x) {
+  if (x == 0.0 || x == 1.0) return saturation_pressure(curve_of(x == 1.0), T);
+  return model_.at_Tx(T, x).p;
+}
+double BlendEngine::p_Tsx(double Ts, double x) { return state_Tsx(Ts, x).p; }
+
+// ---------------------------------------------------------------- constants and queries
+
+double BlendEngine::pc() { return model_.critical().p; }
+double BlendEngine::Tc() { return model_.critical().T; }
+// The top of the expanded bubble and dew curves, a little below the critical
+// point, where both exist; and the bubble-point liquid's and dew-point
+// vapour's h there.
+double BlendEngine::pcPseudo() {
+  return std::min(model_.curves().p_high(Curve::bubble), model_.curves().p_high(Curve::dew));
+}
+double BlendEngine::pchlPseudo() { return hsl_px(pcPseudo(), 0.0); }
+double BlendEngine::pchvPseudo() { return hsv_px(pcPseudo(), 1.0); }
+double BlendEngine::xilMax() { return xil_max_; }
+double BlendEngine::MolarMass() { return 1000.0 * model_.molar_mass(); }
+double BlendEngine::qbegin() { return 0.0; }
+double BlendEngine::qend() { return 1.0; }
+double BlendEngine::pbegin() { return model_.curves().p_low(Curve::bubble); }
+double BlendEngine::pend() { return pcPseudo(); }
+double BlendEngine::qinc() { return 0.1; }
+double BlendEngine::deltap() { return (pend() - pbegin()) / 100.0; }
+double BlendEngine::Tlow() { return model_.T_min(); }
+double BlendEngine::Thigh() { return model_.T_max(); }
+double BlendEngine::Tbeg() { return model_.curves().T_low(); }
+double BlendEngine::Tend() {
+  return std::min(model_.curves().T_high(Curve::bubble), model_.curves().T_high(Curve::dew));
+}
+double BlendEngine::Tinc() { return (Tend() - Tbeg()) / 100.0; }
+double BlendEngine::dpc() { return 1e-3 * model_.critical().p; }
+const char* BlendEngine::getRefComposition() { return composition_.c_str(); }
+const char* BlendEngine::getName() { return table_.name; }
+int BlendEngine::getRefComNum() { return model_.size(); }
+const char* BlendEngine::getVersionInfo() { return version_.c_str(); }
+const char* BlendEngine::getUnitInfo() { return units_.c_str(); }
+const char* BlendEngine::getFldFileInfo() { return data_source_.c_str(); }
+
+// ---------------------------------------------------------------- concentrations
+
+// The liquid's and the vapour's mass fractions: the coexisting phases in the
+// two-phase region; beyond it the state's own phase has the overall
+// composition and the other is the incipient phase at the state's bubble
+// (liquid) or dew point (vapour).
+void BlendEngine::computeConcentration_px(double p, double x, ConcentrationProperties& r) {
+  const BlendState state = model_.at_px(p, x);
+  if (!state.exists) return;
+  U X = state.X;
+  if (!state.two_phase && !model_.saturation_at_p(curve_of(x > 1.0), p, X)) return;
+  const TwoPhaseState s = model_.equilibrium().state(X);
+  mass_fractions(s.x.data(), &r.field[kLiquidFields]);
+  mass_fractions(s.y.data(), &r.field[kVapourFields]);
+}
+
+// ---------------------------------------------------------------- four inputs
+
+// dh = (∂h/∂p)_T dp + cp dT, in a single phase.
+double BlendEngine::dh_pT(double p, double T, double dp, double dT) {
+  const BlendState state = model_.at_pT(p, T);
+  if (!state.exists || state.two_phase) return kNaN;
+  const PhaseValues<double> f = model_.phase_of(state);
+  return dh_dp_at_constant_T(f) * dp + f.cp * dT;
+}
+// In the two-phase region, dp = (∂p/∂T)_x dT + (∂p/∂x)_T dx.
+double BlendEngine::dp_Tx(double T, double x, double dT, double dx) {
+  if (!(x >= 0.0 && x <= 1.0)) return kNaN;
+  return evaluate(model_.at_Tx(T, x)).pressure_differential(dT, dx);
+}
+
+#define REFDLL_STATE_ENGINE BlendEngine
+#include "engines/reference/state_exports.inc"
+#undef REFDLL_STATE_ENGINE
+
+}  // namespace refeng

@@ -1,0 +1,346 @@
+#include "engines/mixture/blend_evaluation.h"
+
+#include <cmath>
+
+#include "engines/reference/root_finding.h"
+
+namespace refeng {
+namespace {
+
+using U = TwoPhaseUnknowns;
+
+// The two phases of an equilibrium as numbers that carry derivatives along K
+// directions of its unknowns (dX/dv for K chosen variables v).
+template <int K>
+struct PhasesAlong {
+  Dual<K> T, quality;
+  PhaseValues<Dual<K>> liquid, vapour;
+};
+
+template <int K>
+PhasesAlong<K> phases_along(const Blend& blend, const U& X, const U (&directions)[K]) {
+  const int n = blend.size();
+  Dual<K> u[kMaxUnknowns];
+  for (int k = 0; k < n + 4; ++k) {
+    u[k] = Dual<K>(X[k]);
+    for (int j = 0; j < K; ++j) u[k].d[j] = directions[j][k];
+  }
+  PhasesAlong<K> out;
+  out.T = exp(u[U::kLnT]);
+  const Dual<K>& beta = u[U::kBeta];
+  Dual<K> x[kMaxComponents], y[kMaxComponents];
+  for (int i = 0; i < n; ++i) {
+    const Dual<K> K_i = exp(u[U::kLnK + i]);
+    x[i] = blend.composition()[i] / (1.0 + beta * (K_i - 1.0));
+    y[i] = K_i * x[i];
+  }
+  out.liquid = blend.phase(out.T, exp(u[U::kLnRhoLiquid]), x, 3);
+  out.vapour = blend.phase(out.T, exp(u[U::kLnRhoVapour]), y, 3);
+  out.quality = beta * blend.model().molar_mass(y) / blend.molar_mass();
+  return out;
+}
+
+// The directions of the unknowns for derivatives with respect to (p, v)
+// from their sensitivities to (ln p, v).
+void by_pressure_and(const U (&sensitivities)[2], double p, int unknowns, U (&directions)[2]) {
+  for (int k = 0; k < unknowns; ++k) {
+    directions[0][k] = sensitivities[0][k] / p;
+    directions[1][k] = sensitivities[1][k];
+  }
+}
+
+// Every quantity but the derivative quantities and the two-phase heat
+// capacities and sound speed, which the evaluation adds from the derivative forms.
+template <class Num>
+Num compute(const BlendLocal<Num>& L, Quantity q) {
+  if (!L.exists) return not_a_number<Num>();
+  const bool two = L.two_phase;
+  const PhaseValues<Num>& f = L.phase;
+  const PhaseValues<Num>& l = L.liquid;
+  const PhaseValues<Num>& g = L.vapour;
+  const PhaseValues<Num>& b = L.bubble;
+  const PhaseValues<Num>& d = L.dew;
+  auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
+  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
+  auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
+  switch (q) {
+    case Quantity::T: return L.T;
+    case Quantity::p: return L.p;
+    case Quantity::x:
+      if (two) return L.quality;
+      return saturated((f.h - b.h) / (d.h - b.h));
+    case Quantity::h: return two ? lever(L.quality, l.h, g.h) : f.h;
+    case Quantity::s: return two ? lever(L.quality, l.s, g.s) : f.s;
+    case Quantity::u: return two ? lever(L.quality, l.u, g.u) : f.u;
+    case Quantity::rho: return rho();
+    case Quantity::v: return 1.0 / rho();
+    // Ts: the temperature at which the state's pressure and quality (held in
+    // [0, 1]) are in equilibrium; a liquid's bubble point, a vapour's dew point.
+    case Quantity::Ts: return two ? L.T : saturated(L.Ts);
+    case Quantity::dTsh: return two ? Num(0.0) : saturated(L.T - L.Ts);
+    case Quantity::Cp: return single(f.cp);
+    case Quantity::CpCv: return single(f.cp / f.cv);
+    case Quantity::Cv: return single(f.cv);
+    case Quantity::c: return single(f.w);
+    case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
+    case Quantity::dTglide: return saturated(d.T - b.T);
+    case Quantity::hsl: return saturated(b.h);
+    case Quantity::hsv: return saturated(d.h);
+    case Quantity::ssl: return saturated(b.s);
+    case Quantity::ssv: return saturated(d.s);
+    case Quantity::rhosl: return saturated(b.rho);
+    case Quantity::rhosv: return saturated(d.rho);
+    case Quantity::vsl: return saturated(1.0 / b.rho);
+    case Quantity::vsv: return saturated(1.0 / d.rho);
+    case Quantity::dhlv: return saturated(d.h - b.h);
+    case Quantity::Cpsl: return saturated(b.cp);
+    case Quantity::Cpsv: return saturated(d.cp);
+    case Quantity::csl: return saturated(b.w);
+    case Quantity::csv: return saturated(d.w);
+    case Quantity::cliq:
+      // The liquid present: the state itself below the dome, else the coexisting liquid.
+      if (two) return l.cp;
+      return L.saturated && value_of(f.h) < value_of(b.h) ? f.cp : not_a_number<Num>();
+    // Transport properties and surface tension of blends are not modelled.
+    case Quantity::mu:
+    case Quantity::lambda:
+    case Quantity::Pr:
+    case Quantity::nu:
+    case Quantity::a:
+    case Quantity::musl:
+    case Quantity::musv:
+    case Quantity::lambdasl:
+    case Quantity::lambdasv:
+    case Quantity::Prsl:
+    case Quantity::Prsv:
+    case Quantity::sigma:
+    case Quantity::hp:
+    case Quantity::hx:
+    case Quantity::vp:
+    case Quantity::vx:
+    case Quantity::rhop_h:
+    case Quantity::rhoh_p:
+    case Quantity::rhop_x:
+    case Quantity::rhox_p: break;
+  }
+  return not_a_number<Num>();
+}
+
+}  // namespace
+
+BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state)
+    : blend_(blend), state_(state) {
+  BlendLocal<double>& L = values_;
+  L.exists = state.exists;
+  if (!state.exists) return;
+  L.two_phase = state.two_phase;
+  L.p = state.p;
+  L.T = state.T;
+  if (state.two_phase) {
+    L.quality = state.quality;
+    L.Ts = state.T;
+    L.liquid = blend.liquid(state.X);
+    L.vapour = blend.vapour(state.X);
+  } else {
+    L.phase = blend.phase_of(state);
+  }
+}
+
+const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
+  BlendLocal<double>& L = values_;
+  if (with_saturation && !have_saturation_ && L.exists) {
+    have_saturation_ = true;
+    L.saturated = blend_.saturation_at_p(Curve::bubble, L.p, bubble_) &&
+                  blend_.saturation_at_p(Curve::dew, L.p, dew_);
+    if (L.saturated) {
+      L.bubble = blend_.liquid(bubble_);
+      L.dew = blend_.vapour(dew_);
+      if (!L.two_phase) L.Ts = L.phase.h < L.bubble.h ? L.bubble.T : L.dew.T;
+    }
+  }
+  return L;
+}
+
+const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
+  std::optional<BlendLocal<Dual<2>>>& built = derivatives_[static_cast<int>(inputs)];
+  if (built) return *built;
+  BlendLocal<Dual<2>>& D = built.emplace();
+  const BlendLocal<double>& L = values(true);
+  D.exists = L.exists;
+  if (!L.exists) return D;
+  const int unknowns = blend_.size() + 4;
+  D.two_phase = L.two_phase;
+  D.saturated = L.saturated;
+  D.p = Dual<2>::variable(L.p, 0);
+  const PhaseEquilibrium& equilibrium = blend_.equilibrium();
+  if (L.saturated) {
+    // Along the bubble and dew curves: the sensitivities of their points to ln p.
+    for (Curve curve : {Curve::bubble, Curve::dew}) {
+      const bool bubble = curve == Curve::bubble;
+      const U& X = bubble ? bubble_ : dew_;
+      U sensitivities[2], directions[2]{};
+      if (!equilibrium.sensitivities(X, Specification::vapour_fraction(bubble ? 0.0 : 1.0),
+                                     Specification::pressure(L.p), sensitivities)) {
+        D.exists = false;
+        return D;
+      }
+      for (int k = 0; k < unknowns; ++k) directions[0][k] = sensitivities[1][k] / L.p;
+      const PhasesAlong<2> along = phases_along(blend_, X, directions);
+      (bubble ? D.bubble : D.dew) = bubble ? along.liquid : along.vapour;
+    }
+  }
+  const bool by_quality = inputs == Inputs::pressure_quality;
+  if (by_quality && !L.saturated) {
+    D.exists = false;
+    return D;
+  }
+  if (L.two_phase) {
+    // The equilibrium's sensitivities to (ln p, x) or (ln p, h).
+    const double h = lever(L.quality, L.liquid.h, L.vapour.h);
+    U sensitivities[2], directions[2];
+    if (!equilibrium.sensitivities(
+            state_.X, Specification::pressure(L.p),
+            by_quality ? Specification::quality(L.quality) : Specification::enthalpy_of(h),
+            sensitivities)) {
+      D.exists = false;
+      return D;
+    }
+    by_pressure_and(sensitivities, L.p, unknowns, directions);
+    const PhasesAlong<2> along = phases_along(blend_, state_.X, directions);
+    D.T = D.Ts = along.T;
+    D.quality = along.quality;
+    D.liquid = along.liquid;
+    D.vapour = along.vapour;
+    return D;
+  }
+  // One phase: T and ρ from p and h, with h = h′ + x (h″ − h′) at (p, x).
+  Dual<2> h;
+  if (by_quality) {
+    D.quality = Dual<2>::variable(compute(L, Quantity::x), 1);
+    h = lever(D.quality, D.bubble.h, D.dew.h);
+  } else {
+    h = Dual<2>::variable(L.phase.h, 1);
+  }
+  Dual<2> T, rho_mass;
+  from_pressure_and_enthalpy(L.phase, D.p, h, T, rho_mass);
+  Dual<2> z[kMaxComponents];
+  for (int i = 0; i < blend_.size(); ++i) z[i] = Dual<2>(blend_.composition()[i]);
+  D.phase = blend_.phase(T, rho_mass / blend_.molar_mass(), z, 3);
+  D.T = D.phase.T;
+  if (L.saturated) D.Ts = L.phase.h < L.bubble.h ? D.bubble.T : D.dew.T;
+  return D;
+}
+
+double BlendEvaluation::heat_capacity_at_constant_pressure() {
+  const BlendLocal<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
+  if (!D.exists) return kNaN;
+  return compute(D, Quantity::h).d[1] / D.T.d[1];
+}
+
+double BlendEvaluation::heat_capacity_at_constant_volume() {
+  const BlendLocal<double>& L = values_;
+  const double v = compute(L, Quantity::v);
+  U sensitivities[2], directions[1];
+  if (!blend_.equilibrium().sensitivities(state_.X, Specification::temperature(L.T),
+                                          Specification::volume_of(v), sensitivities)) {
+    return kNaN;
+  }
+  for (int k = 0; k < blend_.size() + 4; ++k) directions[0][k] = sensitivities[0][k] / L.T;
+  const PhasesAlong<1> along = phases_along(blend_, state_.X, directions);
+  return lever(along.quality, along.liquid.u, along.vapour.u).d[0];
+}
+
+double BlendEvaluation::sound_speed() {
+  const BlendLocal<double>& L = values_;
+  const double s = compute(L, Quantity::s);
+  U sensitivities[2], directions[1];
+  if (!blend_.equilibrium().sensitivities(state_.X, Specification::pressure(L.p),
+                                          Specification::entropy_of(s), sensitivities)) {
+    return kNaN;
+  }
+  for (int k = 0; k < blend_.size() + 4; ++k) directions[0][k] = sensitivities[0][k] / L.p;
+  const PhasesAlong<1> along = phases_along(blend_, state_.X, directions);
+  const Dual<1> v = lever(along.quality, 1.0 / along.liquid.rho, 1.0 / along.vapour.rho);
+  return std::sqrt(-v.v * v.v / v.d[0]);
+}
+
+double BlendEvaluation::pressure_differential(double dT, double dx) {
+  const BlendLocal<double>& L = values_;
+  U sensitivities[2], directions[2];
+  if (!(L.exists && L.two_phase) ||
+      !blend_.equilibrium().sensitivities(state_.X, Specification::temperature(L.T),
+                                          Specification::quality(L.quality), sensitivities)) {
+    return kNaN;
+  }
+  for (int k = 0; k < blend_.size() + 4; ++k) {
+    directions[0][k] = sensitivities[0][k] / L.T;
+    directions[1][k] = sensitivities[1][k];
+  }
+  const Dual<2> p = phases_along(blend_, state_.X, directions).vapour.p;
+  return p.d[0] * dT + p.d[1] * dx;
+}
+
+double BlendEvaluation::value(Quantity q) {
+  const BlendLocal<double>& L = values(needs_saturation(q));
+  switch (q) {
+    case Quantity::hp: return d_dp(Quantity::h);
+    case Quantity::hx: return d_dx(Quantity::h);
+    case Quantity::vp: return d_dp(Quantity::v);
+    case Quantity::vx: return d_dx(Quantity::v);
+    case Quantity::rhop_x: return d_dp(Quantity::rho);
+    case Quantity::rhox_p: return d_dx(Quantity::rho);
+    case Quantity::rhop_h: return d_dp_at_h(Quantity::rho);
+    case Quantity::rhoh_p: return d_dh_at_p(Quantity::rho);
+    default: break;
+  }
+  if (L.exists && L.two_phase) {
+    switch (q) {
+      case Quantity::Cp: return heat_capacity_at_constant_pressure();
+      case Quantity::Cv: return heat_capacity_at_constant_volume();
+      case Quantity::CpCv:
+        return heat_capacity_at_constant_pressure() / heat_capacity_at_constant_volume();
+      case Quantity::c: return sound_speed();
+      case Quantity::n_is: {
+        const double c = sound_speed(), v = compute(L, Quantity::v);
+        return c * c / (L.p * v);
+      }
+      default: break;
+    }
+  }
+  return compute(L, q);
+}
+
+double BlendEvaluation::derivative(Quantity q, Inputs inputs, int index) {
+  const BlendLocal<Dual<2>>& D = with_derivatives(inputs);
+  if (!D.exists) return kNaN;
+  const bool two = D.two_phase;
+  const bool by_quality = inputs == Inputs::pressure_quality && index == 1;
+  const bool by_pressure = inputs == Inputs::pressure_quality && index == 0;
+  switch (q) {
+    // In one phase h = h′ + x (h″ − h′): hx = h″ − h′ and hp = h′_p + x (h″ − h′)_p,
+    // whose derivatives need only the curves' slopes. In two phases, where the
+    // phases change with x, they would need second derivatives: not modelled.
+    case Quantity::hx:
+      if (two) return kNaN;
+      return by_quality ? 0.0 : by_pressure ? (D.dew.h - D.bubble.h).d[0] : kNaN;
+    case Quantity::hp: return !two && by_quality ? (D.dew.h - D.bubble.h).d[0] : kNaN;
+    case Quantity::vx:
+    case Quantity::vp:
+    case Quantity::rhop_h:
+    case Quantity::rhoh_p:
+    case Quantity::rhop_x:
+    case Quantity::rhox_p: return kNaN;
+    // Of the two-phase heat capacities and sound speed, themselves derivatives.
+    case Quantity::Cp:
+    case Quantity::Cv:
+    case Quantity::CpCv:
+    case Quantity::c:
+    case Quantity::n_is:
+      if (two) return kNaN;
+      break;
+    default: break;
+  }
+  return compute(D, q).d[index];
+}
+
+}  // namespace refeng

@@ -1,0 +1,72 @@
+// The quantities of one state of a blend, and their derivatives with respect
+// to its pressure and quality or its pressure and enthalpy: the evaluation of
+// engines/reference/state_exports.h for blends.
+//
+// A two-phase state is its two coexisting phases at one temperature, with h,
+// s, u and v by the lever rule in the vapour mass fraction; sl and sv are the
+// bubble-point liquid and the dew-point vapour at the state's pressure, both of
+// the overall composition. Values and derivatives come from one set of
+// formulas: on plain numbers the values, on numbers that carry derivatives the
+// exact derivatives, those of a two-phase state through the sensitivities of
+// its phase equilibrium to the inputs (the inverse of the equilibrium's
+// Jacobian), those of a single phase through the Jacobian of (p, h) in (T, ρ).
+#ifndef REFDLL_ENGINES_MIXTURE_BLEND_EVALUATION_H
+#define REFDLL_ENGINES_MIXTURE_BLEND_EVALUATION_H
+
+#include <optional>
+
+#include "engines/core/dual.h"
+#include "engines/mixture/blend.h"
+#include "engines/reference/quantity.h"
+
+namespace refeng {
+
+template <class Num>
+struct BlendLocal {
+  bool exists = false;
+  bool two_phase = false;
+  bool saturated = false;  // the pressure has a bubble and a dew point
+  Num p{}, quality{}, T{}, Ts{};
+  PhaseValues<Num> phase;           // a single phase
+  PhaseValues<Num> liquid, vapour;  // the coexisting phases of a two-phase state
+  PhaseValues<Num> bubble, dew;     // sl and sv, where `saturated`
+};
+
+class BlendEvaluation {
+ public:
+  BlendEvaluation(const Blend& blend, const BlendState& state);
+
+  bool exists() const { return values_.exists; }
+  double value(Quantity q);
+  // ∂/∂x at constant p and ∂/∂p at constant x.
+  double d_dx(Quantity q) { return derivative(q, Inputs::pressure_quality, 1); }
+  double d_dp(Quantity q) { return derivative(q, Inputs::pressure_quality, 0); }
+  // ∂/∂p at constant h and ∂/∂h at constant p.
+  double d_dp_at_h(Quantity q) { return derivative(q, Inputs::pressure_enthalpy, 0); }
+  double d_dh_at_p(Quantity q) { return derivative(q, Inputs::pressure_enthalpy, 1); }
+  // A two-phase state's dp = (∂p/∂T)_x dT + (∂p/∂x)_T dx; NaN in one phase.
+  double pressure_differential(double dT, double dx);
+
+ private:
+  enum class Inputs { pressure_quality, pressure_enthalpy };
+  double derivative(Quantity q, Inputs inputs, int index);
+  const BlendLocal<double>& values(bool with_saturation);
+  const BlendLocal<Dual<2>>& with_derivatives(Inputs inputs);
+  // Of a two-phase state: (∂h/∂T)_p, (∂u/∂T)_v and the homogeneous
+  // equilibrium speed of sound, c² = −v²/(∂v/∂p)_s.
+  double heat_capacity_at_constant_pressure();
+  double heat_capacity_at_constant_volume();
+  double sound_speed();
+
+  const Blend& blend_;
+  BlendState state_;
+  bool have_saturation_ = false;
+  TwoPhaseUnknowns bubble_{}, dew_{};  // the saturation at the state's pressure
+  BlendLocal<double> values_;
+  // Built only when a derivative is asked for: they are large.
+  std::optional<BlendLocal<Dual<2>>> derivatives_[2];
+};
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_MIXTURE_BLEND_EVALUATION_H

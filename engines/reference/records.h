@@ -1,0 +1,91 @@
+// How a bundle fills its record: the record's quantities, in field order
+// (record_fields.def), from an evaluation of the state, which gives each
+// quantity's value and its derivatives along x at constant p and along p at
+// constant x. Any engine's evaluation with value, d_dx, d_dp and exists serves.
+#ifndef REFDLL_ENGINES_REFERENCE_RECORDS_H
+#define REFDLL_ENGINES_REFERENCE_RECORDS_H
+
+#include <cmath>
+
+#include "engine/refrigerant.h"
+#include "engines/reference/quantity.h"
+
+namespace refeng {
+
+// The status of a bundle, or of x_pv, x_pdTsh and x_ps, whose state does not exist.
+inline constexpr int kNoSuchState = 2;
+
+// The quantities of each record, in field order.
+namespace field_lists {
+using namespace quantity;
+#define RECORD_FIELDS(Record, ...) inline constexpr Quantity Record[] = {__VA_ARGS__};
+#include "engines/reference/record_fields.def"
+}  // namespace field_lists
+
+template <class Record>
+struct Fields;
+#define RECORD_FIELDS(Record, ...)                                                        \
+  template <>                                                                             \
+  struct Fields<RefrigerantProperties::Record> {                                          \
+    static constexpr const Quantity* list = field_lists::Record;                          \
+    static constexpr int count = sizeof field_lists::Record / sizeof(Quantity);           \
+    static_assert(count == sizeof(RefrigerantProperties::Record::field) / sizeof(double), \
+                  "a record's field list covers every double of the record");             \
+  };
+#include "engines/reference/record_fields.def"
+
+enum class Fill { values, d_dx, d_dp };
+
+// A bundle: the record's fields at the state, or status 2 and the record left
+// as it came (zero) where the state does not exist.
+template <class Record, class Evaluation>
+void fill(Evaluation evaluation, Record& record, int& status, Fill what = Fill::values) {
+  if (!evaluation.exists()) {
+    status = kNoSuchState;
+    return;
+  }
+  for (int i = 0; i < Fields<Record>::count; ++i) {
+    const Quantity q = Fields<Record>::list[i];
+    record.field[i] = what == Fill::values ? evaluation.value(q)
+                      : what == Fill::d_dx ? evaluation.d_dx(q)
+                                           : evaluation.d_dp(q);
+  }
+}
+
+// The differential of each field along (dp, dx).
+template <class Record, class Evaluation>
+void fill_differential(Evaluation evaluation, double dp, double dx, Record& record, int& status) {
+  if (!evaluation.exists()) {
+    status = kNoSuchState;
+    return;
+  }
+  for (int i = 0; i < Fields<Record>::count; ++i) {
+    const Quantity q = Fields<Record>::list[i];
+    record.field[i] = evaluation.d_dp(q) * dp + evaluation.d_dx(q) * dx;
+  }
+}
+
+// A state's pressure and quality.
+template <class Model, class State>
+void fill_px(const Model& model, const State& state, RefrigerantProperties::pxProperties& r,
+             int& status) {
+  if (!state.exists) {
+    status = kNoSuchState;
+    return;
+  }
+  r.field[0] = state.p;
+  r.field[1] = model.quality(state);
+}
+
+inline double with_status(double value, int& status) {
+  status = std::isnan(value) ? kNoSuchState : 0;
+  return value;
+}
+
+// The names of a record's fields with their units, "T [K],p [Pa],...", or null
+// for a record type the engines do not fill.
+const char* record_field_names(const char* record_type);
+
+}  // namespace refeng
+
+#endif  // REFDLL_ENGINES_REFERENCE_RECORDS_H

@@ -1,0 +1,388 @@
+// The blend libraries as a host reaches them: every blend loads under its
+// ASHRAE name with its composition, the published bubble and dew pressures
+// through the exports, a one-component blend answers as its fluid's library,
+// every flash of the exports finds a two-phase state again, the derivatives
+// agree with the slopes of the values, the phases' compositions balance, and
+// what is not modelled or does not exist is NaN or status 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engines/mixture/blend_engine.h"
+#include "engines/reference_library.h"
+#include "fluids/fluid_tables.h"
+#include "fluids/mixture_tables.h"
+#include "mixtures/mixture_data.h"
+
+namespace {
+
+using reference_test::library;
+using namespace RefrigerantProperties;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double relative(double value, double reference) {
+  return std::fabs(value - reference) / std::fabs(reference);
+}
+
+Refrigerant& blend(const std::string& name) { return *library(name).engine; }
+
+// GenRefPropertiesAll fields, numbered from 0.
+enum GenField { kT, kP, kX, kH, kS, kRho, kV, kTs, kDTsh, kCp, kCpCv, kC, kNis, kU };
+
+// ---------------------------------------------------------------- the libraries
+
+// The nominal compositions of ASHRAE Standard 34 (mass percent), as the
+// designations are known.
+struct Nominal {
+  const char* blend;
+  std::vector<std::pair<std::string, double>> components;
+};
+const Nominal kNominal[] = {
+    {"R410A", {{"R32", 50}, {"R125", 50}}},
+    {"R407C", {{"R32", 23}, {"R125", 25}, {"R134a", 52}}},
+    {"R404A", {{"R125", 44}, {"R143a", 52}, {"R134a", 4}}},
+    {"R507A", {{"R125", 50}, {"R143a", 50}}},
+    {"R454B", {{"R32", 68.9}, {"R1234yf", 31.1}}},
+    {"R513A", {{"R1234yf", 56}, {"R134a", 44}}},
+    {"R448A", {{"R32", 26}, {"R125", 26}, {"R1234yf", 20}, {"R134a", 21}, {"R1234ze(E)", 7}}},
+    {"R449A", {{"R32", 24.3}, {"R125", 24.7}, {"R1234yf", 25.3}, {"R134a", 25.7}}},
+    {"R452B", {{"R32", 67}, {"R125", 7}, {"R1234yf", 26}}},
+};
+
+TEST(BlendLibraries, EachLoadsUnderItsNameWithItsComposition) {
+  for (const Nominal& n : kNominal) {
+    SCOPED_TRACE(n.blend);
+    Refrigerant& e = blend(n.blend);
+    EXPECT_STREQ(e.getName(), n.blend);
+    EXPECT_EQ(e.getRefComNum(), static_cast<int>(n.components.size()));
+    std::string expected;
+    for (const auto& [name, percent] : n.components) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%s%s=%.6g", expected.empty() ? "" : ", ", name.c_str(),
+                    percent / 100.0);
+      expected += text;
+    }
+    EXPECT_EQ(std::string(e.getRefComposition()), expected + " (mass fractions)");
+    EXPECT_GT(e.MolarMass(), 50.0);
+    EXPECT_LT(e.MolarMass(), 120.0);
+  }
+}
+
+// Every blend of the data whose pairs all have parameters has a library.
+TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
+  const char* blends[] = {"R404A", "R407A", "R407B", "R407C", "R407D", "R407E", "R407F", "R407G",
+                          "R407H", "R407I", "R410A", "R410B", "R427A", "R427C", "R439A", "R444A",
+                          "R444B", "R447A", "R447B", "R448A", "R448B", "R449A", "R449B", "R449C",
+                          "R452A", "R452B", "R452C", "R454A", "R454B", "R454C", "R455A", "R456A",
+                          "R457A", "R457B", "R457C", "R459A", "R459B", "R460A", "R460B", "R460C",
+                          "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A"};
+  for (const char* name : blends) {
+    SCOPED_TRACE(name);
+    Refrigerant& e = blend(name);
+    const double p = 0.5 * e.pc();
+    // Both curves at half the critical pressure, the bubble point below the dew point.
+    EXPECT_LT(e.Ts_px(p, 0.0), e.Ts_px(p, 1.0) + 1e-9);
+    EXPECT_GT(e.Tc(), 300.0);
+    EXPECT_LT(e.Tc(), 400.0);
+  }
+}
+
+// ---------------------------------------------------------------- published values
+
+// Lemmon's (2003) ancillary equations through p_Tx at x = 0 and x = 1.
+TEST(BlendLibraries, BubbleAndDewPressuresThroughTheExports) {
+  int rows = 0;
+  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+    const bool bubble = row.quantity == "bubble-point pressure";
+    if (!bubble && row.quantity != "dew-point pressure") continue;
+    ++rows;
+    Refrigerant& e = blend(row.mixture);
+    EXPECT_LT(relative(e.p_Tx(row.T, bubble ? 0.0 : 1.0), row.published), 2.5e-4) << row.id;
+    // And back: the temperature at that pressure.
+    const double p = e.p_Tx(row.T, bubble ? 0.0 : 1.0);
+    EXPECT_LT(relative(e.Ts_px(p, bubble ? 0.0 : 1.0), row.T), 1e-11) << row.id;
+  }
+  EXPECT_EQ(rows, 48);
+}
+
+// ---------------------------------------------------------------- one component
+
+// A blend of one component answers as that fluid's own library.
+TEST(BlendLibraries, ABlendOfOneComponentAnswersAsThePureFluidsLibrary) {
+  const refeng::FluidTable* components[] = {&kR32};
+  const double one[] = {1.0};
+  const refeng::BlendTable table{"R32", 1, components, one, one, "one component"};
+  refeng::BlendEngine as_blend(table);
+  ASSERT_TRUE(as_blend.valid());
+  Refrigerant& pure = blend("R32");
+  EXPECT_LT(relative(as_blend.Tc(), pure.Tc()), 1e-8);
+  EXPECT_LT(relative(as_blend.pc(), pure.pc()), 1e-7);
+  // Both libraries answer the same, NaN where neither has a state.
+  auto same = [](double blend_value, double pure_value, double tolerance) {
+    if (std::isnan(pure_value)) return std::isnan(blend_value);
+    return std::fabs(blend_value - pure_value) <= tolerance;
+  };
+  for (double p : {1e4, 1e5, 1e6, 4e6}) {
+    for (double x : {-0.2, 0.0, 0.4, 1.0, 1.5}) {
+      SCOPED_TRACE("p " + std::to_string(p) + " x " + std::to_string(x));
+      const double T = pure.T_px(p, x);
+      EXPECT_TRUE(same(as_blend.T_px(p, x), T, 1e-10 * T));
+      EXPECT_TRUE(same(as_blend.h_px(p, x), pure.h_px(p, x), 1e-3));  // J/kg
+      EXPECT_TRUE(same(as_blend.s_px(p, x), pure.s_px(p, x), 1e-5));  // J/(kg K)
+      EXPECT_TRUE(same(as_blend.rho_px(p, x), pure.rho_px(p, x), 1e-9 * pure.rho_px(p, x)));
+      EXPECT_TRUE(same(as_blend.hsv_px(p, x), pure.hsv_px(p, x), 1e-3));
+      EXPECT_LT(std::fabs(as_blend.dTglide_p(p)), 1e-9);  // the two curves, computed apart
+      if (x < 0.0 || x > 1.0) {
+        EXPECT_TRUE(same(as_blend.Cp_px(p, x), pure.Cp_px(p, x), 1e-9 * pure.Cp_px(p, x)));
+        EXPECT_TRUE(same(as_blend.c_px(p, x), pure.c_px(p, x), 1e-9 * pure.c_px(p, x)));
+        EXPECT_TRUE(
+            same(as_blend.dhdp_px(p, x), pure.dhdp_px(p, x), 1e-8 * std::fabs(pure.dhdp_px(p, x))));
+      } else {
+        EXPECT_TRUE(
+            same(as_blend.dhdx_px(p, x), pure.dhdx_px(p, x), 1e-9 * std::fabs(pure.dhdx_px(p, x))));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- flashes
+
+// Every pair bundle, given the quantities of a two-phase state at (p, x),
+// finds that state again.
+TEST(BlendLibraries, EveryPairBundleFindsATwoPhaseStateAgain) {
+  for (const char* name : {"R407C", "R410A", "R448A"}) {
+    Refrigerant& e = blend(name);
+    for (double p : {3e5, 2e6}) {
+      for (double x : {0.2, 0.75}) {
+        SCOPED_TRACE(std::string(name) + " p " + std::to_string(p) + " x " + std::to_string(x));
+        GenRefProperties g{};
+        int status = 0;
+        e.computeGenValues_px(p, x, g, status);
+        ASSERT_EQ(status, 0);
+        const double T = g.field[kT], h = g.field[kH], s = g.field[kS], v = g.field[kV];
+        const double Ts = g.field[kTs];
+        EXPECT_EQ(Ts, T);  // in two phases the state's own temperature
+        using Bundle = std::function<void(GenRefPropertiesAll&, int&)>;
+        const std::pair<const char*, Bundle> bundles[] = {
+            {"ph", [&](auto& r, int& st) { e.computeGenValues_ph(p, h, r, st); }},
+            {"ps", [&](auto& r, int& st) { e.computeGenValues_ps(p, s, r, st); }},
+            {"pv", [&](auto& r, int& st) { e.computeGenValues_pv(p, v, r, st); }},
+            {"Th", [&](auto& r, int& st) { e.computeGenValues_Th(T, h, r, st); }},
+            {"Ts", [&](auto& r, int& st) { e.computeGenValues_Ts(T, s, r, st); }},
+            {"Tv", [&](auto& r, int& st) { e.computeGenValues_Tv(T, v, r, st); }},
+            {"Tx", [&](auto& r, int& st) { e.computeGenValues_Tx(T, x, r, st); }},
+            {"Tsx", [&](auto& r, int& st) { e.computeGenValues_Tsx(Ts, x, r, st); }},
+            {"hx", [&](auto& r, int& st) { e.computeGenValues_hx(h, x, r, st); }},
+            {"sx", [&](auto& r, int& st) { e.computeGenValues_sx(s, x, r, st); }},
+            {"vx", [&](auto& r, int& st) { e.computeGenValues_vx(v, x, r, st); }},
+            {"hs", [&](auto& r, int& st) { e.computeGenValues_hs(h, s, r, st); }},
+            {"hv", [&](auto& r, int& st) { e.computeGenValues_hv(h, v, r, st); }},
+            {"vs", [&](auto& r, int& st) { e.computeGenValues_vs(v, s, r, st); }},
+            {"Tsh", [&](auto& r, int& st) { e.computeGenValues_Tsh(Ts, h, r, st); }},
+            {"Tss", [&](auto& r, int& st) { e.computeGenValues_Tss(Ts, s, r, st); }},
+            {"Tsv", [&](auto& r, int& st) { e.computeGenValues_Tsv(Ts, v, r, st); }},
+        };
+        for (const auto& [pair, bundle] : bundles) {
+          SCOPED_TRACE(pair);
+          // Towards the dew side s has a maximum along p at fixed x: two states
+          // share (s, x), and the one at the lower pressure is returned.
+          if (x > 0.5 && std::strcmp(pair, "sx") == 0) continue;
+          GenRefPropertiesAll r{};
+          int st = 0;
+          bundle(r, st);
+          ASSERT_EQ(st, 0);
+          EXPECT_LT(relative(r.field[kT], T), 1e-10);
+          EXPECT_LT(relative(r.field[kP], p), 1e-9);
+          EXPECT_NEAR(r.field[kX], x, 1e-9);
+        }
+        // The pressure exports of the same state.
+        EXPECT_LT(relative(e.p_Tx(T, x), p), 1e-10);
+        EXPECT_LT(relative(e.p_hx(h, x), p), 1e-9);
+        if (x < 0.5) {
+          EXPECT_LT(relative(e.p_sx(s, x), p), 1e-9);
+        }
+        EXPECT_LT(relative(e.p_Tsx(Ts, x), p), 1e-10);
+        int st = -1;
+        EXPECT_NEAR(e.x_ps(p, s, st), x, 1e-10);
+        EXPECT_EQ(st, 0);
+      }
+    }
+  }
+}
+
+// Beyond the dome the saturation temperature is the dew point of a vapour and
+// the bubble point of a liquid, and the superheat is measured from it.
+TEST(BlendLibraries, SuperheatAndSubcoolingReferToTheDewAndTheBubblePoint) {
+  Refrigerant& e = blend("R407C");
+  const double p = 1e6, T_bubble = e.Ts_px(p, 0.0), T_dew = e.Ts_px(p, 1.0);
+  EXPECT_GT(T_dew - T_bubble, 4.0);  // R407C glides by several kelvin
+  EXPECT_NEAR(e.dTglide_p(p), T_dew - T_bubble, 1e-12);
+  GenRefPropertiesAll r{};
+  int status = 0;
+  e.computeGenValues_pdTsh(p, 10.0, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(r.field[kT], T_dew + 10.0, 1e-9);
+  EXPECT_NEAR(r.field[kTs], T_dew, 1e-9);
+  EXPECT_GT(r.field[kX], 1.0);
+  e.computeGenValues_pdTsh(p, -5.0, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(r.field[kT], T_bubble - 5.0, 1e-9);
+  EXPECT_NEAR(r.field[kDTsh], -5.0, 1e-9);
+  EXPECT_LT(r.field[kX], 0.0);
+  // Ts along x runs from the bubble to the dew point.
+  double previous = T_bubble;
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    EXPECT_GT(e.Ts_px(p, 0.1 * tenth), previous);
+    previous = e.Ts_px(p, 0.1 * tenth);
+  }
+  EXPECT_LT(previous, T_dew);
+}
+
+// ---------------------------------------------------------------- derivatives
+
+// The derivative of f at x by central differences with one Richardson step.
+double slope(const std::function<double(double)>& f, double x, double h) {
+  auto central = [&](double step) { return (f(x + step) - f(x - step)) / (2.0 * step); };
+  return (4.0 * central(h / 2.0) - central(h)) / 3.0;
+}
+
+// The exact derivatives of the exports against the slopes of their values,
+// in the two-phase region and on either side of it.
+TEST(BlendLibraries, DerivativesAgreeWithTheSlopesOfTheValues) {
+  Refrigerant& e = blend("R407C");
+  using Value = double (Refrigerant::*)(double, double);
+  struct Case {
+    const char* name;
+    Value value, by_x, by_p;
+  };
+  const Case cases[] = {
+      {"T", &Refrigerant::T_px, &Refrigerant::dTdx_px, &Refrigerant::dTdp_px},
+      {"Ts", &Refrigerant::Ts_px, &Refrigerant::dTsdx_px, &Refrigerant::dTsdp_px},
+      {"h", &Refrigerant::h_px, &Refrigerant::dhdx_px, &Refrigerant::dhdp_px},
+      {"s", &Refrigerant::s_px, &Refrigerant::dsdx_px, &Refrigerant::dsdp_px},
+      {"rho", &Refrigerant::rho_px, &Refrigerant::drhodx2_px, &Refrigerant::drhodp2_px},
+      {"hsl", &Refrigerant::hsl_px, &Refrigerant::dhsldx_px, &Refrigerant::dhsldp_px},
+      {"hsv", &Refrigerant::hsv_px, &Refrigerant::dhsvdx_px, &Refrigerant::dhsvdp_px},
+      {"rhosv", &Refrigerant::rhosv_px, &Refrigerant::drhosvdx_px, &Refrigerant::drhosvdp_px},
+      {"Cpsl", &Refrigerant::Cpsl_px, &Refrigerant::dCpsldx_px, &Refrigerant::dCpsldp_px},
+  };
+  for (double x : {-0.3, 0.3, 0.8, 1.3}) {
+    const double p = 8e5;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at x " + std::to_string(x));
+      const double along_x = slope([&](double t) { return (e.*c.value)(p, t); }, x, 1e-3);
+      const double along_p = slope([&](double t) { return (e.*c.value)(t, x); }, p, 1e2);
+      const double value = (e.*c.value)(p, x);
+      EXPECT_NEAR((e.*c.by_x)(p, x), along_x,
+                  1e-7 * std::fmax(std::fabs(along_x), std::fabs(value)));
+      EXPECT_NEAR((e.*c.by_p)(p, x), along_p,
+                  1e-7 * std::fmax(std::fabs(along_p), std::fabs(value) / p));
+    }
+    // The glide changes with p only.
+    EXPECT_EQ(e.ddTglidedx_px(p, x), 0.0);
+    EXPECT_NEAR(e.ddTglidedp_px(p, x), slope([&](double t) { return e.dTglide_p(t); }, p, 1e2),
+                1e-10);
+  }
+  // At (p, h).
+  for (double h : {1.8e5, 3.0e5, 4.5e5}) {
+    const double p = 8e5;
+    SCOPED_TRACE("h " + std::to_string(h));
+    const double drho_dh = slope([&](double t) { return e.rho_ph(p, t); }, h, 10.0);
+    EXPECT_NEAR(e.drhodh_ph(p, h), drho_dh, 1e-7 * std::fabs(drho_dh));
+    const double dx_dp = slope([&](double t) { return e.x_ph(t, h); }, p, 1e2);
+    EXPECT_NEAR(e.dxdp_ph(p, h), dx_dp, 1e-7 * std::fabs(dx_dp) + 1e-15);
+  }
+}
+
+// In two phases Cp is (∂h/∂T)_p along the glide, and c the homogeneous
+// equilibrium speed of sound, c² = −v²/(∂v/∂p)_s.
+TEST(BlendLibraries, TheTwoPhaseHeatCapacityAndSoundSpeedAreThoseOfTheEquilibrium) {
+  Refrigerant& e = blend("R407C");
+  const double p = 8e5, x = 0.4, T = e.T_px(p, x);
+  const double dh_dT = slope([&](double t) { return e.h_px(p, e.x_pT(p, t)); }, T, 1e-3);
+  EXPECT_NEAR(e.Cp_px(p, x), dh_dT, 1e-7 * dh_dT);
+  const double s = e.s_px(p, x);
+  const double dv_dp = slope(
+      [&](double t) {
+        int status = 0;
+        return 1.0 / e.rho_px(t, e.x_ps(t, s, status));
+      },
+      p, 1e2);
+  const double v = e.v_px(p, x);
+  EXPECT_NEAR(e.c_px(p, x), std::sqrt(-v * v / dv_dp), 1e-6 * e.c_px(p, x));
+  EXPECT_NEAR(e.n_is_px(p, x), std::pow(e.c_px(p, x), 2) / (p * v), 1e-12 * e.n_is_px(p, x));
+  // Derivatives of these are not modelled.
+  EXPECT_TRUE(std::isnan(e.dCpdx_px(p, x)));
+  EXPECT_TRUE(std::isnan(e.dcdp_px(p, x)));
+}
+
+// ---------------------------------------------------------------- compositions
+
+// The phases' mass fractions sum to 1 and, weighted by the quality, give the
+// blend's own: a liquid of the blend's composition at the bubble point, a
+// vapour of it at the dew point.
+TEST(BlendLibraries, ThePhasesCompositionsBalance) {
+  for (const Nominal& n : kNominal) {
+    Refrigerant& e = blend(n.blend);
+    const int count = static_cast<int>(n.components.size());
+    for (double x : {0.0, 0.3, 1.0}) {
+      SCOPED_TRACE(std::string(n.blend) + " x " + std::to_string(x));
+      ConcentrationProperties c{};
+      e.computeConcentration_px(0.4 * e.pc(), x, c);
+      double liquid = 0.0, vapour = 0.0;
+      for (int i = 0; i < count; ++i) {
+        liquid += c.field[i];
+        vapour += c.field[20 + i];
+        // The data's compositions reproduce the nominal ones to 1.6e-8 (their
+        // mole fractions came from the nominal mass fractions by slightly
+        // different molar masses).
+        const double overall = n.components[i].second / 100.0;
+        EXPECT_NEAR((1.0 - x) * c.field[i] + x * c.field[20 + i], overall, 3e-8);
+      }
+      EXPECT_NEAR(liquid, 1.0, 1e-12);
+      EXPECT_NEAR(vapour, 1.0, 1e-12);
+      for (int i = count; i < 20; ++i) EXPECT_EQ(c.field[i] + c.field[20 + i], 0.0);
+    }
+  }
+  // The more volatile R32 is richer in the vapour.
+  ConcentrationProperties c{};
+  blend("R407C").computeConcentration_px(1e6, 0.5, c);
+  EXPECT_GT(c.field[20], c.field[0]);
+  EXPECT_GT(blend("R407C").xilMax(), 0.23 - 1e-9);
+  const char* names = library("R407C").field_names("ConcentrationProperties");
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(std::string(names).rfind("liquid R32 mass fraction [kg/kg],liquid R125", 0), 0u);
+}
+
+// ---------------------------------------------------------------- not modelled, no state
+
+TEST(BlendLibraries, TransportIsNotModelledAndStatesThatDoNotExistAreNaN) {
+  Refrigerant& e = blend("R410A");
+  for (double x : {-0.1, 0.5, 1.1}) {
+    EXPECT_TRUE(std::isnan(e.mu_px(1e6, x)));
+    EXPECT_TRUE(std::isnan(e.lambda_px(1e6, x)));
+    EXPECT_TRUE(std::isnan(e.sigma_px(1e6, x)));
+  }
+  for (const auto& [p, x] : std::vector<std::pair<double, double>>{
+           {kNaN, 0.5}, {1e6, kNaN}, {-1.0, 0.5}, {2.0 * e.pc(), 0.5}, {1e9, 0.5}}) {
+    EXPECT_TRUE(std::isnan(e.T_px(p, x)));
+    EXPECT_TRUE(std::isnan(e.h_px(p, x)));
+    GenRefProperties g{};
+    int status = 0;
+    e.computeGenValues_px(p, x, g, status);
+    EXPECT_EQ(status, 2);
+    for (double field : g.field) EXPECT_EQ(field, 0.0);
+  }
+  int status = 0;
+  EXPECT_TRUE(std::isnan(e.x_ps(1e6, kNaN, status)));
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(std::isnan(e.p_Tx(e.Tc() + 5.0, 0.5)));
+}
+
+}  // namespace
