@@ -51,9 +51,9 @@ TEST(HostLoad, FilesInTheRegistryOfRefdllLoad) {
   refdll_handle* tried = try_load("loaded_by_try_load").handle;
   ASSERT_NE(tried, nullptr);
   EXPECT_EQ(refdll_load("loaded_by_try_load", &reporting), tried);
-  refdll_handle* loaded = refdll_load("R407C", &reporting);
-  EXPECT_EQ(try_load("R407C").handle, loaded);
-  EXPECT_EQ(try_load("R407C").message, "");
+  refdll_handle* loaded = refdll_load("R401A", &reporting);
+  EXPECT_EQ(try_load("R401A").handle, loaded);
+  EXPECT_EQ(try_load("R401A").message, "");
 }
 
 struct FailedLoad {

@@ -86,7 +86,7 @@ TEST(Load, FileNameIsTheNameWithDotDllAndZerosAfter) {
     const char* name;
     const char* file_name;
   };
-  for (const Case& named : {Case{"R407C", "R407C.dll"}, Case{"", ".dll"}}) {
+  for (const Case& named : {Case{"R401A", "R401A.dll"}, Case{"", ".dll"}}) {
     SCOPED_TRACE(named.file_name);
     refdll_handle* handle = refdll_load(named.name, &reporting);
     EXPECT_STREQ(handle->file_name, named.file_name);
