@@ -68,7 +68,7 @@ const char kCallHelp[] =
     "x_pv, x_pdTsh and x_ps the status too. Numbers are read as C reads them: 3e5,\n"
     "-0.5, nan, inf. What the engine throws ends the call with status 3.\n"
     "\n"
-    "example: refdll call example_r134a T_px 3e5 0.5\n";
+    "example: refdll call R134a T_px 3e5 0.5\n";
 
 const char kSweepHelp[] =
     "usage: refdll sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
@@ -79,7 +79,7 @@ const char kSweepHelp[] =
     "or the copied fields of the record (only those of LIST, such as 1,2,4, with\n"
     "--fields), headed by the library's names for them or else 'field N'.\n"
     "\n"
-    "example: refdll sweep example_r134a h_px x=0:1:10 p=3e5\n";
+    "example: refdll sweep R134a h_px x=0:1:10 p=3e5\n";
 
 const char kCheckHelp[] =
     "usage: refdll check NAME [--at p,x]\n"

@@ -63,6 +63,8 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
   auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
   auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
   auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
+  Num saturated_value;
+  if (saturated_phase_quantity(q, b, d, saturated_value)) return saturated(saturated_value);
   switch (q) {
     case Quantity::T: return L.T;
     case Quantity::p: return L.p;
@@ -84,19 +86,6 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
     case Quantity::c: return single(f.w);
     case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
     case Quantity::dTglide: return saturated(d.T - b.T);
-    case Quantity::hsl: return saturated(b.h);
-    case Quantity::hsv: return saturated(d.h);
-    case Quantity::ssl: return saturated(b.s);
-    case Quantity::ssv: return saturated(d.s);
-    case Quantity::rhosl: return saturated(b.rho);
-    case Quantity::rhosv: return saturated(d.rho);
-    case Quantity::vsl: return saturated(1.0 / b.rho);
-    case Quantity::vsv: return saturated(1.0 / d.rho);
-    case Quantity::dhlv: return saturated(d.h - b.h);
-    case Quantity::Cpsl: return saturated(b.cp);
-    case Quantity::Cpsv: return saturated(d.cp);
-    case Quantity::csl: return saturated(b.w);
-    case Quantity::csv: return saturated(d.w);
     case Quantity::cliq:
       // The liquid present: the state itself below the dome, else the coexisting liquid.
       if (two) return l.cp;
@@ -121,7 +110,8 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
     case Quantity::rhop_h:
     case Quantity::rhoh_p:
     case Quantity::rhop_x:
-    case Quantity::rhox_p: break;
+    case Quantity::rhox_p:
+    default: break;
   }
   return not_a_number<Num>();
 }

@@ -41,6 +41,8 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     return transport.viscosity(phase.T, phase.rho) * phase.cp /
            transport.conductivity(phase.T, phase.rho);
   };
+  Num saturated_value;
+  if (saturated_phase_quantity(q, l, g, saturated_value)) return saturated(saturated_value);
   switch (q) {
     case Quantity::T: return T();
     case Quantity::p: return L.p;
@@ -61,19 +63,6 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::c: return single(f.w);
     case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
     case Quantity::dTglide: return saturated(Num(0.0));
-    case Quantity::hsl: return saturated(l.h);
-    case Quantity::hsv: return saturated(g.h);
-    case Quantity::ssl: return saturated(l.s);
-    case Quantity::ssv: return saturated(g.s);
-    case Quantity::rhosl: return saturated(l.rho);
-    case Quantity::rhosv: return saturated(g.rho);
-    case Quantity::vsl: return saturated(1.0 / l.rho);
-    case Quantity::vsv: return saturated(1.0 / g.rho);
-    case Quantity::dhlv: return saturated(g.h - l.h);
-    case Quantity::Cpsl: return saturated(l.cp);
-    case Quantity::Cpsv: return saturated(g.cp);
-    case Quantity::csl: return saturated(l.w);
-    case Quantity::csv: return saturated(g.w);
     case Quantity::mu: return viscosity();
     case Quantity::lambda: return conductivity();
     // Pr and a need Cp, which a two-phase pure fluid does not have.
@@ -98,7 +87,8 @@ Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
     case Quantity::rhop_h:
     case Quantity::rhoh_p:
     case Quantity::rhop_x:
-    case Quantity::rhox_p: break;
+    case Quantity::rhox_p:
+    default: break;
   }
   return not_a_number<Num>();
 }

@@ -2,6 +2,8 @@
 #ifndef REFDLL_ENGINES_REFERENCE_QUANTITY_H
 #define REFDLL_ENGINES_REFERENCE_QUANTITY_H
 
+#include "engines/core/phase_values.h"
+
 namespace refeng {
 
 // Unscoped in a namespace of its own, so that record lists can name quantities
@@ -38,6 +40,29 @@ inline bool needs_saturation(Quantity q) {
     case Quantity::nu:
     case Quantity::a: return false;
     default: return true;
+  }
+}
+
+// The quantities of the saturated liquid and vapour at a state's pressure
+// (hsl, hsv, ... csv) into `out`; false for every other quantity.
+template <class Num>
+bool saturated_phase_quantity(Quantity q, const PhaseValues<Num>& liquid,
+                              const PhaseValues<Num>& vapour, Num& out) {
+  switch (q) {
+    case Quantity::hsl: out = liquid.h; return true;
+    case Quantity::hsv: out = vapour.h; return true;
+    case Quantity::ssl: out = liquid.s; return true;
+    case Quantity::ssv: out = vapour.s; return true;
+    case Quantity::rhosl: out = liquid.rho; return true;
+    case Quantity::rhosv: out = vapour.rho; return true;
+    case Quantity::vsl: out = 1.0 / liquid.rho; return true;
+    case Quantity::vsv: out = 1.0 / vapour.rho; return true;
+    case Quantity::dhlv: out = vapour.h - liquid.h; return true;
+    case Quantity::Cpsl: out = liquid.cp; return true;
+    case Quantity::Cpsv: out = vapour.cp; return true;
+    case Quantity::csl: out = liquid.w; return true;
+    case Quantity::csv: out = vapour.w; return true;
+    default: return false;
   }
 }
 

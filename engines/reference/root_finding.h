@@ -97,7 +97,8 @@ double edge_of_domain(G&& g, double inside, double outside, double& g_edge) {
       inside = middle;
       g_edge = g_middle;
     }
-    if (std::fabs(outside - inside) <= kRelativeTolerance * inside) break;
+    // The edge to 1e-9: a root closer to it than that is not told apart.
+    if (std::fabs(outside - inside) <= 1e-9 * inside) break;
   }
   return inside;
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engines/reference_library.h"
+#include "fluid_data.h"
+#include "published_values.h"
 
 namespace {
 
@@ -434,6 +436,43 @@ TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   EXPECT_NEAR(r.field[kRhol], 1294.8, 0.05);
   EXPECT_NEAR(r.field[kHv], 398.60e3, 0.005e3);
   EXPECT_NEAR(r.field[kSl], 1.0000e3, 0.00005e3);
+}
+
+// The papers' single-phase test values at (T, p), to their printed digits,
+// through the (p, T) flash: h, s and u only where the paper's reference state
+// is the library's (IIR for R134a and R32).
+TEST(PublishedValues, AtTemperatureAndPressure) {
+  int compared = 0;
+  for (const refeng_test::Row& row : refeng_test::read_rows("test-values.tsv")) {
+    if (row.at("phase") != "single" || row.at("in1") != "T" || row.at("in2") != "P") continue;
+    ASSERT_EQ(row.at("in1_unit"), "K");
+    ASSERT_EQ(row.at("in2_unit"), "Pa");
+    const std::string fluid = row.at("fluid"), property = row.at("property");
+    const bool same_reference = fluid == "R134a" || fluid == "R32";
+    if (!same_reference && (property == "h" || property == "s" || property == "u")) continue;
+    const double T = refeng_test::input_value(row.at("in1_value"));
+    const double p = refeng_test::input_value(row.at("in2_value"));
+    Refrigerant& e = *library(fluid).engine;
+    // The libraries keep to their equation's range, which some tables exceed.
+    if (T > e.Thigh()) continue;
+    GenRefPropertiesAll r{};
+    int status = 0;
+    e.computeGenValues_pT(p, T, r, status);
+    ASSERT_EQ(status, 0) << fluid << " at T = " << T << ", p = " << p;
+    const double value = property == "rho"  ? r.field[kRho]
+                         : property == "h"  ? r.field[kH] / 1e3
+                         : property == "s"  ? r.field[kS] / 1e3
+                         : property == "u"  ? r.field[kU] / 1e3
+                         : property == "cp" ? r.field[kCp] / 1e3
+                         : property == "cv" ? r.field[kCp] / r.field[kCpCv] / 1e3
+                         : property == "w"  ? r.field[kC]
+                                            : kNaN;
+    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("value"));
+    EXPECT_NEAR(value, printed.value, printed.tolerance)
+        << fluid << " " << property << " at T = " << T << ", p = " << p;
+    ++compared;
+  }
+  EXPECT_GT(compared, 150);
 }
 
 // Transport properties through the exports: the saturated values of the

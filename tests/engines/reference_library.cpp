@@ -1,10 +1,9 @@
 #include "engines/reference_library.h"
 
-#include <cstdlib>
-#include <fstream>
+#include "fluid_data.h"
+
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 #if defined(_WIN32)
@@ -45,25 +44,23 @@ const Library& library(const std::string& name) {
 }
 
 std::vector<CheckState> check_states(const std::string& fluid) {
-  std::ifstream in(std::string(REFDLL_TEST_DATA) + "/" + fluid + "-check.tsv");
-  if (!in) throw std::runtime_error("no check file for " + fluid);
+  using refeng_test::number;
   std::vector<CheckState> states;
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    std::getline(fields, kind, '\t');
-    CheckState state;
-    state.saturation = kind == "saturation";
-    double* columns[] = {&state.T,  &state.rho, &state.p,    &state.h,  &state.s, &state.cv,
-                         &state.cp, &state.w,   &state.rhoV, &state.hV, &state.sV};
-    std::string cell;
-    for (double* column : columns) {
-      if (!std::getline(fields, cell, '\t')) break;
-      if (!cell.empty()) *column = std::strtod(cell.c_str(), nullptr);
-    }
-    states.push_back(state);
+  for (const refeng_test::Row& row : refeng_test::read_rows(fluid + "-check.tsv")) {
+    CheckState c;
+    c.saturation = row.at("kind") == "saturation";
+    c.T = number(row, "T_K");
+    c.rho = number(row, "rho_kg_per_m3");
+    c.p = number(row, "p_Pa");
+    c.h = number(row, "h_J_per_kg");
+    c.s = number(row, "s_J_per_kg_K");
+    c.cv = number(row, "cv_J_per_kg_K");
+    c.cp = number(row, "cp_J_per_kg_K");
+    c.w = number(row, "w_m_per_s");
+    c.rhoV = number(row, "rhoV_kg_per_m3");
+    c.hV = number(row, "hV_J_per_kg");
+    c.sV = number(row, "sV_J_per_kg_K");
+    states.push_back(c);
   }
   return states;
 }
