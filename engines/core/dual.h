@@ -56,8 +56,10 @@ Dual<N> operator*(const Dual<N>& a, const Dual<N>& b) {
 }
 template <int N>
 Dual<N> operator/(const Dual<N>& a, const Dual<N>& b) {
+  // The value as the double division gives it; the derivatives by products.
+  const double inverse = 1.0 / b.v;
   Dual<N> r(a.v / b.v);
-  for (int i = 0; i < N; ++i) r.d[i] = (a.d[i] - r.v * b.d[i]) / b.v;
+  for (int i = 0; i < N; ++i) r.d[i] = (a.d[i] - r.v * b.d[i]) * inverse;
   return r;
 }
 template <int N>
@@ -86,11 +88,17 @@ Dual<N> operator*(double a, const Dual<N>& b) {
 }
 template <int N>
 Dual<N> operator/(const Dual<N>& a, double b) {
-  return a / Dual<N>(b);
+  const double inverse = 1.0 / b;
+  Dual<N> r(a.v / b);
+  for (int i = 0; i < N; ++i) r.d[i] = a.d[i] * inverse;
+  return r;
 }
 template <int N>
 Dual<N> operator/(double a, const Dual<N>& b) {
-  return Dual<N>(a) / b;
+  const double inverse = 1.0 / b.v;
+  Dual<N> r(a / b.v);
+  for (int i = 0; i < N; ++i) r.d[i] = -r.v * b.d[i] * inverse;
+  return r;
 }
 
 // f(a) with f(a.v) = value and f'(a.v) = slope.

@@ -66,17 +66,17 @@ Blend::Blend(const BlendTable& table)
 // ---------------------------------------------------------------- phases
 
 PhaseValues<double> Blend::liquid(const U& X) const {
-  const TwoPhaseState s = equilibrium_->state(X);
+  const TwoPhaseState s = equilibrium_->state(X, false);
   return phase(s.T, s.rho_liquid, s.x.data());
 }
 
 PhaseValues<double> Blend::vapour(const U& X) const {
-  const TwoPhaseState s = equilibrium_->state(X);
+  const TwoPhaseState s = equilibrium_->state(X, false);
   return phase(s.T, s.rho_vapour, s.y.data());
 }
 
 double Blend::vapour_mass_fraction(const U& X) const {
-  const TwoPhaseState s = equilibrium_->state(X);
+  const TwoPhaseState s = equilibrium_->state(X, false);
   return s.beta * model_->molar_mass(s.y.data()) / molar_mass();
 }
 
@@ -104,8 +104,8 @@ double Blend::density(double T, double p) const {
   if (std::isnan(liquid) || std::isnan(vapour)) return std::isnan(liquid) ? vapour : liquid;
   // Where both exist, the phase of lower Gibbs energy, Σ zᵢ ln fᵢ.
   const double* z = composition().data();
-  const MixturePhase<double> l = model_->phase(T, liquid, z, 2);
-  const MixturePhase<double> v = model_->phase(T, vapour, z, 2);
+  const MixturePhase<double> l = model_->phase(T, liquid, z, 2, false);
+  const MixturePhase<double> v = model_->phase(T, vapour, z, 2, false);
   double g_liquid = 0.0, g_vapour = 0.0;
   for (int i = 0; i < size(); ++i) {
     g_liquid += z[i] * l.ln_f[i];
@@ -119,7 +119,7 @@ double Blend::density(double T, double p) const {
 BlendState Blend::single(double T, double rho) const {
   BlendState state;
   if (!finite(T, rho) || !(T > 0.0 && rho > 0.0)) return state;
-  const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2);
+  const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2, false);
   constexpr double slack = 1.0 + 1e-9;  // a found state may round across the range's edge
   if (!(m.p > 0.0 && m.p <= p_max_ * slack && T * slack >= T_min_ && T <= T_max_ * slack) ||
       !(stiffness(m) > 0.0)) {
@@ -201,9 +201,10 @@ BlendState Blend::at_pT(double p, double T) const {
   if (!valid_ || !finite(p, T) || !(p > 0.0 && p <= p_max_ && T >= T_min_ && T <= T_max_)) {
     return BlendState{};
   }
+  // The curves' points serve as bounds and starts: the expansions' own, not refined.
   U bubble, dew;
-  const bool both =
-      saturation_at_T(Curve::bubble, T, bubble) && saturation_at_T(Curve::dew, T, dew);
+  const bool both = saturation_at_T(Curve::bubble, T, bubble, false) &&
+                    saturation_at_T(Curve::dew, T, dew, false);
   if (both) {
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
@@ -226,10 +227,10 @@ BlendState Blend::at_curve_and(bool by_temperature, double value,
       by_temperature ? Specification::temperature(value) : Specification::pressure(value);
   const double target = second.value;
   U bubble, dew;
-  const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble) &&
-                                              saturation_at_T(Curve::dew, value, dew)
-                                        : saturation_at_p(Curve::bubble, value, bubble) &&
-                                              saturation_at_p(Curve::dew, value, dew);
+  const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble, false) &&
+                                              saturation_at_T(Curve::dew, value, dew, false)
+                                        : saturation_at_p(Curve::bubble, value, bubble, false) &&
+                                              saturation_at_p(Curve::dew, value, dew, false);
   if (saturated) {
     const PhaseValues<double> liquid = this->liquid(bubble), vapour = this->vapour(dew);
     const double q_liquid = quantity_of(liquid, second.kind);
@@ -255,6 +256,12 @@ BlendState Blend::at_curve_and(bool by_temperature, double value,
     }
     const BlendState found = single_phase(T_start, rho_start, first, second);
     if (found.exists) return found;
+    // Within the expansions' rounding of the dome's edge, the saturated state.
+    const double q_edge = on_liquid_side ? q_liquid : q_vapour;
+    if (std::fabs(target - q_edge) <= 1e-8 * std::fabs(q_edge)) {
+      const BlendState edge_state = two_phase(on_liquid_side ? bubble : dew, first, second);
+      if (edge_state.exists) return edge_state;
+    }
     // Along the isobar in T, or the isotherm in ρ, from the saturated phase outward.
     const Side side = on_liquid_side ? Side::liquid : Side::vapour;
     if (by_temperature) {
@@ -315,12 +322,14 @@ BlendState Blend::at_Tv(double T, double v) const {
 }
 
 BlendState Blend::at_px(double p, double x) const {
+  // In two phases the curves' points are starts; beyond, h′ and h″ define x.
+  const bool inside = x >= 0.0 && x <= 1.0;
   U bubble, dew;
-  if (!std::isfinite(x) || !saturation_at_p(Curve::bubble, p, bubble) ||
-      !saturation_at_p(Curve::dew, p, dew)) {
+  if (!std::isfinite(x) || !saturation_at_p(Curve::bubble, p, bubble, !inside) ||
+      !saturation_at_p(Curve::dew, p, dew, !inside)) {
     return BlendState{};
   }
-  if (x >= 0.0 && x <= 1.0) {
+  if (inside) {
     return two_phase(between(bubble, dew, x, size()), Specification::pressure(p),
                      Specification::quality(x));
   }
@@ -342,8 +351,8 @@ double Blend::quality(const BlendState& state) const {
 
 BlendState Blend::at_Tx(double T, double x) const {
   U bubble, dew;
-  if (!std::isfinite(x) || !saturation_at_T(Curve::bubble, T, bubble) ||
-      !saturation_at_T(Curve::dew, T, dew)) {
+  if (!std::isfinite(x) || !saturation_at_T(Curve::bubble, T, bubble, false) ||
+      !saturation_at_T(Curve::dew, T, dew, false)) {
     return BlendState{};
   }
   if (x >= 0.0 && x <= 1.0) {

@@ -159,6 +159,13 @@ double BlendEngine::Ts_px(double p, double x) {
   }
   return model_.at_px(p, std::clamp(x, 0.0, 1.0)).T;
 }
+// T_dew − T_bubble from the expanded curves, where they reach p.
+double BlendEngine::dTglide_p(double p) {
+  const double bubble = model_.curves().temperature(Curve::bubble, p);
+  const double dew = model_.curves().temperature(Curve::dew, p);
+  if (!std::isnan(bubble) && !std::isnan(dew)) return dew - bubble;
+  return at_px(p, 0.0, Quantity::dTglide);
+}
 double BlendEngine::p_Tx(double T, double x) {
   if (x == 0.0 || x == 1.0) return saturation_pressure(curve_of(x == 1.0), T);
   return model_.at_Tx(T, x).p;

@@ -271,7 +271,10 @@ double BlendEvaluation::pressure_differential(double dT, double dx) {
 }
 
 double BlendEvaluation::value(Quantity q) {
-  const BlendLocal<double>& L = values(needs_saturation(q));
+  // A two-phase state's quality and equilibrium temperature are its own.
+  const bool own =
+      values_.two_phase && (q == Quantity::x || q == Quantity::Ts || q == Quantity::dTsh);
+  const BlendLocal<double>& L = values(needs_saturation(q) && !own);
   switch (q) {
     case Quantity::hp: return d_dp(Quantity::h);
     case Quantity::hx: return d_dx(Quantity::h);

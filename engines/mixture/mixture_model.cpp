@@ -7,6 +7,27 @@ namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+// One pair's part of a reducing function, scale·g with g = u/D,
+// u = xᵢxⱼ(xᵢ + xⱼ), D = β²xᵢ + xⱼ, added to Y and its derivatives: gD = u
+// differentiated once and twice (D is linear). Nothing where xᵢ = xⱼ = 0.
+void add_pair_term(const double* x, int i, int j, double beta, double scale, double& Y,
+                   Composition<double>& Y_x,
+                   std::array<Composition<double>, kMaxComponents>& Y_xx) {
+  const double xi = x[i], xj = x[j], b = beta * beta, D = b * xi + xj;
+  if (D == 0.0) return;
+  const double u = xi * xj * (xi + xj), u_i = xj * (2.0 * xi + xj), u_j = xi * (xi + 2.0 * xj);
+  const double g = u / D, g_i = (u_i - b * g) / D, g_j = (u_j - g) / D;
+  const double g_ii = (2.0 * xj - 2.0 * b * g_i) / D, g_jj = (2.0 * xi - 2.0 * g_j) / D,
+               g_ij = (2.0 * (xi + xj) - g_i - b * g_j) / D;
+  Y += scale * g;
+  Y_x[i] += scale * g_i;
+  Y_x[j] += scale * g_j;
+  Y_xx[i][i] += scale * g_ii;
+  Y_xx[j][j] += scale * g_jj;
+  Y_xx[i][j] += scale * g_ij;
+  Y_xx[j][i] += scale * g_ij;
+}
+
 }  // namespace
 
 MixtureModel::MixtureModel(const FluidTable* const* components, int count,
@@ -60,6 +81,73 @@ MixtureModel::MixtureModel(const FluidTable* const* components, int count,
       pairs_.push_back(std::move(pair));
     }
   }
+}
+
+MixtureModel::Reducing MixtureModel::reducing(const double* x) const {
+  Reducing r{};
+  for (int i = 0; i < size(); ++i) {
+    const Component& c = components_[i];
+    r.T_r += c.T_c * x[i] * x[i];
+    r.v_r += c.v_c * x[i] * x[i];
+    r.T_x[i] = 2.0 * c.T_c * x[i];
+    r.v_x[i] = 2.0 * c.v_c * x[i];
+    r.T_xx[i][i] = 2.0 * c.T_c;
+    r.v_xx[i][i] = 2.0 * c.v_c;
+  }
+  for (const Pair& k : pairs_) {
+    add_pair_term(x, k.i, k.j, k.beta_T, k.scale_T, r.T_r, r.T_x, r.T_xx);
+    add_pair_term(x, k.i, k.j, k.beta_v, k.scale_v, r.v_r, r.v_x, r.v_xx);
+  }
+  return r;
+}
+
+MixtureModel::Residual MixtureModel::residual(double tau, double delta, const double* x,
+                                              int order) const {
+  Residual r{};
+  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  // One term's six entries with their derivatives along τ and δ, weighted and
+  // added; returns the entries' values.
+  double v[6];
+  auto add = [&](const HelmholtzDerivatives& h, double weight) {
+    const double values[6] = {h.a, h.a_d, h.a_t, h.a_dd, h.a_dt, h.a_tt};
+    const double along_tau[6] = {h.a_t,           h.a_dt,          h.a_tt,
+                                 third * h.a_ddt, third * h.a_dtt, third * h.a_ttt};
+    const double along_delta[6] = {h.a_d,           h.a_dd,          h.a_dt,
+                                   third * h.a_ddd, third * h.a_ddt, third * h.a_dtt};
+    for (int q = 0; q < 6; ++q) {
+      v[q] = values[q];
+      r.v[q] += weight * values[q];
+      r.t[q] += weight * along_tau[q];
+      r.d[q] += weight * along_delta[q];
+    }
+  };
+  for (int i = 0; i < size(); ++i) {
+    const HelmholtzDerivatives h = components_[i].eos.residual(tau, delta, order);
+    add(h, x[i]);
+    for (int q = 0; q < 6; ++q) r.x[q][i] += v[q];
+    r.ar_x[i] += h.a;
+    r.ar_x_t[i] += h.a_t;
+    r.ar_x_d[i] += h.a_d;
+  }
+  for (const Pair& k : pairs_) {
+    if (!k.departure) continue;
+    const HelmholtzDerivatives h = k.departure->residual(tau, delta, order);
+    add(h, k.F * x[k.i] * x[k.j]);
+    const double Fi = k.F * x[k.i], Fj = k.F * x[k.j];
+    for (int q = 0; q < 6; ++q) {
+      r.x[q][k.i] += Fj * v[q];
+      r.x[q][k.j] += Fi * v[q];
+    }
+    r.ar_x[k.i] += Fj * h.a;
+    r.ar_x[k.j] += Fi * h.a;
+    r.ar_x_t[k.i] += Fj * h.a_t;
+    r.ar_x_t[k.j] += Fi * h.a_t;
+    r.ar_x_d[k.i] += Fj * h.a_d;
+    r.ar_x_d[k.j] += Fi * h.a_d;
+    r.ar_xx[k.i][k.j] += k.F * h.a;
+    r.ar_xx[k.j][k.i] += k.F * h.a;
+  }
+  return r;
 }
 
 }  // namespace refeng

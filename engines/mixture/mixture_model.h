@@ -71,12 +71,33 @@ class MixtureModel {
   // derivatives, ... up to the entries h, s and u need carry exact derivatives,
   // the second derivatives of α their values; order 3: every entry of alpha
   // carries its derivatives. Entries a number type cannot give are NaN.
+  // Without `ideal`, α⁰ and its derivatives are NaN: p, ln fᵢ and αʳ do not
+  // depend on them. x_seed ≥ 0 tells that the derivatives of the Dual xᵢ are
+  // the unit vectors of index x_seed + i, which then need no products.
   template <class Num>
-  MixturePhase<Num> phase(const Num& T, const Num& rho, const Num* x, int order) const;
+  MixturePhase<Num> phase(const Num& T, const Num& rho, const Num* x, int order, bool ideal = true,
+                          int x_seed = -1) const;
 
-  // T_r(x) [K], v_r(x) [m³/mol] and their derivatives with respect to each xᵢ.
-  template <class Num>
-  void reducing(const Num* x, Num& T_r, Num& v_r, Num* dT_r, Num* dv_r) const;
+  // T_r(x) [K], v_r(x) [m³/mol] with their first and second derivatives
+  // with respect to the mole fractions.
+  struct Reducing {
+    double T_r, v_r;
+    Composition<double> T_x, v_x;
+    std::array<Composition<double>, kMaxComponents> T_xx, v_xx;
+  };
+  Reducing reducing(const double* x) const;
+
+  // αʳ at (τ, δ, x): the entries α, α_δ, α_τ, α_δδ, α_δτ, α_ττ (by index),
+  // each with its derivatives along τ and δ (those of the last three NaN at
+  // order 2) and along each xᵢ at constant τ, δ; and ∂αʳ/∂xᵢ with its
+  // derivatives along τ, δ and each xⱼ.
+  struct Residual {
+    double v[6], t[6], d[6];
+    double x[6][kMaxComponents];
+    Composition<double> ar_x, ar_x_t, ar_x_d;
+    std::array<Composition<double>, kMaxComponents> ar_xx;
+  };
+  Residual residual(double tau, double delta, const double* x, int order) const;
 
   template <class Num>
   Num molar_mass(const Num* x) const;
@@ -129,67 +150,47 @@ namespace mixture_detail {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A function of (τ, δ) known by its partial derivatives at a point, as a
-// number of type Num: value + along_tau·dτ + along_delta·dδ.
-inline double follow(double value, double, double, double, double) { return value; }
+// The mole fractions as numbers of type Num: n of them, and where seed ≥ 0,
+// the knowledge that xᵢ's derivatives are the unit vectors of index seed + i.
+template <class Num>
+struct Fractions {
+  const Num* x;
+  int n, seed;
+};
+
+// A quantity known in double by its value and its partial derivatives with
+// respect to two variables a, b (τ and δ, or T and ρ) and the mole fractions,
+// as a number of type Num from a, b and x of that type (the chain rule); with
+// double, its value. The derivatives are taken once in double, by the kernel
+// and the formulas of mixture_model.cpp, and only this product carries the
+// number type's directions.
+inline double follow_x(double value, const double*, const Fractions<double>&) { return value; }
 template <int N>
-Dual<N> follow(double value, double along_tau, const Dual<N>& tau, double along_delta,
-               const Dual<N>& delta) {
+Dual<N> follow_x(double value, const double* along_x, const Fractions<Dual<N>>& x) {
   Dual<N> r(value);
-  for (int k = 0; k < N; ++k) r.d[k] = along_tau * tau.d[k] + along_delta * delta.d[k];
+  if (x.seed >= 0) {
+    for (int i = 0; i < x.n; ++i) r.d[x.seed + i] = along_x[i];
+    return r;
+  }
+  for (int i = 0; i < x.n; ++i) {
+    if (along_x[i] == 0.0) continue;
+    for (int k = 0; k < N; ++k) r.d[k] += along_x[i] * x.x[i].d[k];
+  }
+  return r;
+}
+inline double follow(double value, double, double, double, double, const double*,
+                     const Fractions<double>&) {
+  return value;
+}
+template <int N>
+Dual<N> follow(double value, double along_a, const Dual<N>& a, double along_b, const Dual<N>& b,
+               const double* along_x, const Fractions<Dual<N>>& x) {
+  Dual<N> r = follow_x(value, along_x, x);
+  for (int k = 0; k < N; ++k) r.d[k] += along_a * a.d[k] + along_b * b.d[k];
   return r;
 }
 
-// α and its derivatives to second order as numbers of type Num. The third
-// derivatives, which the entries of second order need for their own
-// derivatives, are NaN where the kernel was asked for order 2 only.
-template <class Num>
-struct Jet {
-  Num a, a_d, a_t, a_dd, a_dt, a_tt;
-};
-
-template <class Num>
-Jet<Num> lift(const HelmholtzDerivatives& h, const Num& tau, const Num& delta, int order) {
-  const double third = order >= 3 ? 1.0 : kNaN;
-  return {follow(h.a, h.a_t, tau, h.a_d, delta),
-          follow(h.a_d, h.a_dt, tau, h.a_dd, delta),
-          follow(h.a_t, h.a_tt, tau, h.a_dt, delta),
-          follow(h.a_dd, third * h.a_ddt, tau, third * h.a_ddd, delta),
-          follow(h.a_dt, third * h.a_dtt, tau, third * h.a_ddt, delta),
-          follow(h.a_tt, third * h.a_ttt, tau, third * h.a_dtt, delta)};
-}
-
-// One pair's part of a reducing function, scale · xᵢxⱼ(xᵢ + xⱼ)/(β²xᵢ + xⱼ),
-// added to Y and its derivatives; 0 where xᵢ = xⱼ = 0.
-template <class Num>
-void add_pair_term(const Num& xi, const Num& xj, double beta, double scale, Num& Y, Num& dYi,
-                   Num& dYj) {
-  const Num D = beta * beta * xi + xj;
-  if (value_of(D) == 0.0) return;
-  const Num q = (xi + xj) / D, xixj = xi * xj;
-  Y = Y + scale * xixj * q;
-  dYi = dYi + scale * (xj * q + xixj / D - xixj * q * (beta * beta) / D);
-  dYj = dYj + scale * (xi * q + xixj / D - xixj * q / D);
-}
-
 }  // namespace mixture_detail
-
-template <class Num>
-void MixtureModel::reducing(const Num* x, Num& T_r, Num& v_r, Num* dT_r, Num* dv_r) const {
-  T_r = Num(0.0);
-  v_r = Num(0.0);
-  for (int i = 0; i < size(); ++i) {
-    const Component& c = components_[i];
-    T_r = T_r + c.T_c * x[i] * x[i];
-    v_r = v_r + c.v_c * x[i] * x[i];
-    dT_r[i] = 2.0 * c.T_c * x[i];
-    dv_r[i] = 2.0 * c.v_c * x[i];
-  }
-  for (const Pair& k : pairs_) {
-    mixture_detail::add_pair_term(x[k.i], x[k.j], k.beta_T, k.scale_T, T_r, dT_r[k.i], dT_r[k.j]);
-    mixture_detail::add_pair_term(x[k.i], x[k.j], k.beta_v, k.scale_v, v_r, dv_r[k.i], dv_r[k.j]);
-  }
-}
 
 template <class Num>
 Num MixtureModel::molar_mass(const Num* x) const {
@@ -199,82 +200,94 @@ Num MixtureModel::molar_mass(const Num* x) const {
 }
 
 template <class Num>
-MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x, int order) const {
-  using mixture_detail::Jet;
-  using mixture_detail::lift;
+MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x, int order,
+                                      bool ideal, int x_seed) const {
+  using mixture_detail::follow;
+  using mixture_detail::follow_x;
+  const mixture_detail::Fractions<Num> xs{x, size(), x_seed};
   using std::log;
   const int n = size();
   MixturePhase<Num> m{};
   m.T = T;
   m.rho = rho;
-  for (int i = 0; i < n; ++i) m.x[i] = x[i];
+  Composition<double> xv{};
+  for (int i = 0; i < n; ++i) {
+    m.x[i] = x[i];
+    xv[i] = value_of(x[i]);
+  }
   m.M = molar_mass(x);
 
-  Num T_r, v_r;
-  Composition<Num> dT_r, dv_r;
-  reducing(x, T_r, v_r, dT_r.data(), dv_r.data());
+  const Reducing r = reducing(xv.data());
+  const Num T_r = follow_x(r.T_r, r.T_x.data(), xs);
+  const Num v_r = follow_x(r.v_r, r.v_x.data(), xs);
   const Num tau = T_r / T, delta = rho * v_r;
   m.reduced = {tau, delta};
-  const double tau_value = value_of(tau), delta_value = value_of(delta);
 
   // αʳ = Σ xᵢ αʳᵢ + Σ xᵢxⱼ F αʳ_ij, and ∂αʳ/∂xᵢ at constant τ, δ.
-  Jet<Num> ar{};
-  Composition<Num> ar_x{};
-  auto add = [&ar](const Num& weight, const Jet<Num>& term) {
-    ar.a = ar.a + weight * term.a;
-    ar.a_d = ar.a_d + weight * term.a_d;
-    ar.a_t = ar.a_t + weight * term.a_t;
-    ar.a_dd = ar.a_dd + weight * term.a_dd;
-    ar.a_dt = ar.a_dt + weight * term.a_dt;
-    ar.a_tt = ar.a_tt + weight * term.a_tt;
-  };
-  for (int i = 0; i < n; ++i) {
-    const Jet<Num> term =
-        lift(components_[i].eos.residual(tau_value, delta_value, order), tau, delta, order);
-    add(x[i], term);
-    ar_x[i] = term.a;
-  }
-  for (const Pair& k : pairs_) {
-    if (!k.departure) continue;
-    const Jet<Num> term =
-        lift(k.departure->residual(tau_value, delta_value, order), tau, delta, order);
-    add(k.F * x[k.i] * x[k.j], term);
-    ar_x[k.i] = ar_x[k.i] + k.F * x[k.j] * term.a;
-    ar_x[k.j] = ar_x[k.j] + k.F * x[k.i] * term.a;
-  }
+  const Residual res = residual(value_of(tau), value_of(delta), xv.data(), order);
+  Num ar[6];
+  for (int q = 0; q < 6; ++q)
+    ar[q] = follow(res.v[q], res.t[q], tau, res.d[q], delta, res.x[q], xs);
+  const Num &ar_d = ar[1], &ar_t = ar[2];
 
-  // α⁰: each component's ideal gas at its own reduced variables; its τ
-  // derivatives at constant δ and x act through τᵢ = (T_c,i/T_r) τ.
-  Num a0(0.0), a0_t(0.0), a0_tt(0.0);
-  for (int i = 0; i < n; ++i) {
-    if (value_of(x[i]) == 0.0) continue;  // xᵢ ln xᵢ → 0
+  // α⁰: each component's ideal gas φᵢ (α⁰ᵢ without ln δᵢ, which is α⁰ᵢ at
+  // δᵢ = 1) at its own τᵢ = T_c,i/T,
+  //   α⁰ = Σ xᵢ [ln(ρ/ρ_c,i) + (Rᵢ/R) φᵢ + ln xᵢ],
+  // and its τ derivatives at constant δ and x, which act through
+  // τᵢ = (T_c,i/T_r) τ: α⁰_τ = S₁/T_r, α⁰_ττ = S₂/T_r² with
+  // S₁ = Σ xᵢ (Rᵢ/R) T_c,i φᵢ′, S₂ = Σ xᵢ (Rᵢ/R) T_c,i² φᵢ″. Each sum in double
+  // with its derivatives along T, ρ and x.
+  const double T_value = value_of(T), rho_value = value_of(rho), ln_rho = std::log(rho_value);
+  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  double A = 0.0, A_T = 0.0, A_rho = 0.0, S1 = 0.0, S1_T = 0.0, S2 = 0.0, S2_T = 0.0;
+  Composition<double> A_x{}, S1_x{}, S2_x{};
+  for (int i = 0; i < n && ideal; ++i) {
+    if (xv[i] == 0.0) continue;  // xᵢ ln xᵢ → 0
     const Component& c = components_[i];
-    const Num tau_i = c.T_c / T, ratio = c.T_c / T_r;
-    const Num delta_i = rho / c.table->eos.rho_reducing;
-    // ln δᵢ + (Rᵢ/R)·(the part of α⁰ᵢ without ln δᵢ, which is α⁰ᵢ at δᵢ = 1).
-    const Jet<Num> ideal = lift(c.eos.ideal(value_of(tau_i), 1.0, order), tau_i, Num(1.0), order);
-    a0 = a0 + x[i] * (log(delta_i) + c.R_ratio * ideal.a + log(x[i]));
-    a0_t = a0_t + c.R_ratio * x[i] * ratio * ideal.a_t;
-    a0_tt = a0_tt + c.R_ratio * x[i] * ratio * ratio * ideal.a_tt;
+    const double tau_i = c.T_c / T_value;
+    const HelmholtzDerivatives phi = c.eos.ideal(tau_i, 1.0, order);
+    const double first = c.R_ratio * c.T_c * phi.a_t, second = c.R_ratio * c.T_c * c.T_c * phi.a_tt;
+    A_x[i] = ln_rho - std::log(c.table->eos.rho_reducing) + c.R_ratio * phi.a + std::log(xv[i]);
+    A += xv[i] * A_x[i];
+    A_x[i] += 1.0;
+    A_T -= xv[i] * first / (T_value * T_value);  // dτᵢ/dT = −τᵢ/T
+    A_rho += xv[i] / rho_value;
+    S1 += xv[i] * first;
+    S1_x[i] = first;
+    S1_T -= xv[i] * second / (T_value * T_value);
+    S2 += xv[i] * second;
+    S2_x[i] = second;
+    S2_T -= third * xv[i] * c.R_ratio * c.T_c * c.T_c * c.T_c * phi.a_ttt / (T_value * T_value);
   }
-  m.alpha = {a0, a0_t, a0_tt, ar.a, ar.a_d, ar.a_t, ar.a_dd, ar.a_dt, ar.a_tt};
+  const Num unknown = not_a_number<Num>();
+  const Num a0 = ideal ? follow(A, A_T, T, A_rho, rho, A_x.data(), xs) : unknown;
+  const Num a0_t = ideal ? follow(S1, S1_T, T, 0.0, rho, S1_x.data(), xs) / T_r : unknown;
+  const Num a0_tt = ideal ? follow(S2, S2_T, T, 0.0, rho, S2_x.data(), xs) / (T_r * T_r) : unknown;
+  m.alpha = {a0, a0_t, a0_tt, ar[0], ar[1], ar[2], ar[3], ar[4], ar[5]};
 
   const Num RT = R_ * T;
-  m.p = rho * RT * (1.0 + delta * ar.a_d);
+  const Num delta_ar_d = delta * ar_d, tau_ar_t = tau * ar_t;
+  m.p = rho * RT * (1.0 + delta_ar_d);
 
   // ln fᵢ = ln(xᵢρRT) + ∂(nαʳ)/∂nᵢ at constant T, V and the other amounts, with
   // n∂Y/∂nᵢ = ∂Y/∂xᵢ − Σₖ xₖ ∂Y/∂xₖ.
+  Composition<Num> T_x{}, v_x{}, ar_x{};
   Num sum_T(0.0), sum_v(0.0), sum_a(0.0);
-  for (int k = 0; k < n; ++k) {
-    sum_T = sum_T + x[k] * dT_r[k];
-    sum_v = sum_v + x[k] * dv_r[k];
-    sum_a = sum_a + x[k] * ar_x[k];
-  }
-  const Num delta_ar_d = delta * ar.a_d, tau_ar_t = tau * ar.a_t;
   for (int i = 0; i < n; ++i) {
-    const Num mu = ar.a + delta_ar_d * (1.0 + (dv_r[i] - sum_v) / v_r) +
-                   tau_ar_t * (dT_r[i] - sum_T) / T_r + ar_x[i] - sum_a;
-    m.ln_f[i] = log(x[i] * rho * RT) + mu;
+    T_x[i] = follow_x(r.T_x[i], r.T_xx[i].data(), xs);
+    v_x[i] = follow_x(r.v_x[i], r.v_xx[i].data(), xs);
+    ar_x[i] =
+        follow(res.ar_x[i], res.ar_x_t[i], tau, res.ar_x_d[i], delta, res.ar_xx[i].data(), xs);
+    sum_T = sum_T + x[i] * T_x[i];
+    sum_v = sum_v + x[i] * v_x[i];
+    sum_a = sum_a + x[i] * ar_x[i];
+  }
+  const Num ln_rho_RT = log(rho * RT), delta_ar_d_by_v = delta_ar_d / v_r,
+            tau_ar_t_by_T = tau_ar_t / T_r;
+  const Num common = ar[0] + delta_ar_d * (1.0 - sum_v / v_r) - tau_ar_t_by_T * sum_T - sum_a;
+  for (int i = 0; i < n; ++i) {
+    const Num mu = common + delta_ar_d_by_v * v_x[i] + tau_ar_t_by_T * T_x[i] + ar_x[i];
+    m.ln_f[i] = log(x[i]) + ln_rho_RT + mu;
   }
   return m;
 }

@@ -16,6 +16,9 @@ constexpr int kMaxSubstitutions = 300;
 // ill-conditioned (near a critical point), when every equation holds to
 // kResidual (each is scaled to order 1) and the steps are small.
 constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5;
+// Or when a step of at most kShrinkingStep predicts, from the quadratic
+// convergence of the steps, a next one of at most kNegligible.
+constexpr double kShrinkingStep = 1e-5, kNegligible = 1e-15;
 
 // Wilson's estimate of Kᵢ = yᵢ/xᵢ at (T, p).
 double wilson(const FluidTable& c, double T, double p) {
@@ -48,14 +51,12 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
   if (!(T > 0.0 && p > 0.0 && std::isfinite(T) && std::isfinite(p))) return kNaN;
   const double RT = model_.gas_constant() * T;
   auto pressure = [&](double rho, double& value, double& slope) {
-    const MixturePhase<double> m = model_.phase(T, rho, x, 2);
+    const MixturePhase<double> m = model_.phase(T, rho, x, 2, false);
     value = m.p - p;
     slope = RT * stiffness(m);
     return std::isfinite(value) && std::isfinite(slope);
   };
-  double T_r = 0.0, v_r = 0.0;
-  Composition<double> unused_T{}, unused_v{};
-  model_.reducing(x, T_r, v_r, unused_T.data(), unused_v.data());
+  const double v_r = model_.reducing(x).v_r;
   // No phase of the model's range is denser than δ = 5.
   const double rho_max = 5.0 / v_r;
   // Newton steps from the ideal gas up (vapour) or from a dense liquid down
@@ -71,7 +72,7 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
   double below = kNaN, above = kNaN, f_below = kNaN, f_above = kNaN;
   double good = kNaN, f_good = 0.0, slope_good = 0.0;  // the last point on the branch
   double off = kNaN;  // the nearest point found beyond the spinodal
-  double value = 0.0, slope = 0.0;
+  double value = 0.0, slope = 0.0, previous_step = kNaN;
   for (int i = 0; i < 100; ++i) {
     if (!(rho > 0.0 && rho < rho_max) || !pressure(rho, value, slope)) return kNaN;
     if (!(slope > 0.0)) {
@@ -97,8 +98,15 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
       return found;
     }
     if (!std::isnan(off) && direction * (value + slope * (off - rho)) < 0.0) return kNaN;
-    const double step = value / slope;
-    if (std::fabs(step) <= 1e-14 * rho || value == 0.0) return rho - step;
+    const double step = value / slope, relative_step = std::fabs(step) / rho;
+    // Done when the step is negligible, or when it is small and the steps
+    // shrink quadratically, so that the next, relative_step³/previous², would be.
+    if (relative_step <= 1e-14 || value == 0.0 ||
+        (relative_step <= kShrinkingStep && relative_step * relative_step * relative_step <=
+                                                kNegligible * previous_step * previous_step)) {
+      return rho - step;
+    }
+    previous_step = relative_step;
     double next = vapour ? std::min(rho - step, 2.0 * rho) : std::max(rho - step, 0.5 * rho);
     if (!std::isnan(off) && direction * (next - off) >= 0.0) next = 0.5 * (rho + off);
     rho = next;
@@ -125,8 +133,37 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
     x[i] = z_[i] / (1.0 + beta * (K - 1.0));
     y[i] = K * x[i];
   }
-  const MixturePhase<D> L = model_.phase(T, rho_liquid, x, 2);
-  const MixturePhase<D> V = model_.phase(T, rho_vapour, y, 2);
+  // α⁰ only where a specification is of h or s.
+  bool ideal = false;
+  for (const Specification* spec : {&first, &second}) {
+    ideal = ideal || spec->kind == Specification::Kind::enthalpy ||
+            spec->kind == Specification::Kind::entropy;
+  }
+  // Each phase with derivatives along its own T, ρ and mole fractions (N + 2
+  // directions), carried over to the unknowns' by the chain rule.
+  using Local = Dual<N + 2>;
+  struct Phase {
+    D p, h, s, ln_f[N];
+    double stiffness;
+  };
+  auto evaluate = [&](const D& rho, const D* w) {
+    Local w_local[N];
+    for (int i = 0; i < N; ++i) w_local[i] = Local::variable(w[i].v, 2 + i);
+    const MixturePhase<Local> m =
+        model_.phase(Local::variable(T.v, 0), Local::variable(rho.v, 1), w_local, 2, ideal, 2);
+    const mixture_detail::Fractions<D> along{w, N, -1};
+    auto carry = [&](const Local& q) {
+      return mixture_detail::follow(q.v, q.d[0], T, q.d[1], rho, q.d + 2, along);
+    };
+    Phase out;
+    out.p = carry(m.p);
+    for (int i = 0; i < N; ++i) out.ln_f[i] = carry(m.ln_f[i]);
+    out.h = ideal ? carry(molar_enthalpy(m, R)) : not_a_number<D>();
+    out.s = ideal ? carry(molar_entropy(m, R)) : not_a_number<D>();
+    out.stiffness = stiffness(m);
+    return out;
+  };
+  const Phase L = evaluate(rho_liquid, x), V = evaluate(rho_vapour, y);
 
   D e[M];
   for (int i = 0; i < N; ++i) e[i] = L.ln_f[i] - V.ln_f[i];
@@ -152,15 +189,11 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
         break;
       case Specification::Kind::enthalpy:
         scale = M_ / (R * T.v);
-        row = (((1.0 - beta) * molar_enthalpy(L, R) + beta * molar_enthalpy(V, R)) / M_ -
-               spec.value) *
-              scale;
+        row = (((1.0 - beta) * L.h + beta * V.h) / M_ - spec.value) * scale;
         break;
       case Specification::Kind::entropy:
         scale = M_ / R;
-        row =
-            (((1.0 - beta) * molar_entropy(L, R) + beta * molar_entropy(V, R)) / M_ - spec.value) *
-            scale;
+        row = (((1.0 - beta) * L.s + beta * V.s) / M_ - spec.value) * scale;
         break;
       case Specification::Kind::volume:
         scale = M_ * rho_vapour.v;
@@ -175,7 +208,7 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
     E[r] = e[r].v;
     for (int c = 0; c < M; ++c) J[r][c] = e[r].d[c];
   }
-  distinct = stiffness(L) > 0.0 && stiffness(V) > 0.0 && L.p.v > 0.0;
+  distinct = L.stiffness > 0.0 && V.stiffness > 0.0 && L.p.v > 0.0;
   return true;
 }
 
@@ -203,6 +236,7 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
                                  const Specification& second,
                                  TwoPhaseUnknowns (*sensitivities)[2]) const {
   constexpr int M = N + 4;
+  double previous = kNaN;  // the last full step's largest component
   for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
     Matrix J;
     Vector E;
@@ -226,8 +260,15 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
       if (std::fabs(step[k]) > limit) scale = std::min(scale, limit / std::fabs(step[k]));
     }
     for (int k = 0; k < M; ++k) X[k] += scale * step[k];
+    // Converged: the step was negligible, or (where no sensitivities are
+    // asked for, which need the Jacobian at the solution) it was small and the
+    // steps shrink quadratically, so that the next one, about
+    // step²·(step/previous²), would be negligible.
+    const bool quadratic = sensitivities == nullptr && largest <= kShrinkingStep &&
+                           largest * largest * largest <= kNegligible * previous * previous;
+    previous = scale == 1.0 ? largest : kNaN;
     if (scale == 1.0 &&
-        (largest <= kConverged || (residual <= kResidual && largest <= kSmallStep))) {
+        (largest <= kConverged || quadratic || (residual <= kResidual && largest <= kSmallStep))) {
       if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
         return false;
       }
@@ -283,7 +324,7 @@ bool PhaseEquilibrium::sensitivities(const TwoPhaseUnknowns& X, const Specificat
   }
 }
 
-TwoPhaseState PhaseEquilibrium::state(const TwoPhaseUnknowns& X) const {
+TwoPhaseState PhaseEquilibrium::state(const TwoPhaseUnknowns& X, bool with_pressure) const {
   TwoPhaseState s{};
   s.T = std::exp(X[TwoPhaseUnknowns::kLnT]);
   s.rho_liquid = std::exp(X[TwoPhaseUnknowns::kLnRhoLiquid]);
@@ -294,7 +335,7 @@ TwoPhaseState PhaseEquilibrium::state(const TwoPhaseUnknowns& X) const {
     s.x[i] = z_[i] / (1.0 + s.beta * (K - 1.0));
     s.y[i] = K * s.x[i];
   }
-  s.p = model_.phase(s.T, s.rho_vapour, s.y.data(), 2).p;
+  s.p = with_pressure ? model_.phase(s.T, s.rho_vapour, s.y.data(), 2, false).p : kNaN;
   return s;
 }
 
@@ -338,8 +379,8 @@ bool PhaseEquilibrium::saturation_start(double value, bool at_temperature, doubl
     rho_feed = density(T, p, z_.data(), bubble ? Branch::liquid : Branch::vapour);
     rho_incipient = density(T, p, w.data(), bubble ? Branch::vapour : Branch::liquid);
     if (std::isnan(rho_feed) || std::isnan(rho_incipient)) return false;
-    const MixturePhase<double> feed = model_.phase(T, rho_feed, z_.data(), 2);
-    const MixturePhase<double> incipient = model_.phase(T, rho_incipient, w.data(), 2);
+    const MixturePhase<double> feed = model_.phase(T, rho_feed, z_.data(), 2, false);
+    const MixturePhase<double> incipient = model_.phase(T, rho_incipient, w.data(), 2, false);
     double change = 0.0, new_sum = 0.0;
     for (int i = 0; i < n; ++i) {
       // ln φᵢ = ln fᵢ − ln(xᵢ p); Kᵢ = φᵢ(liquid)/φᵢ(vapour).
@@ -375,13 +416,13 @@ bool PhaseEquilibrium::saturation_start(double value, bool at_temperature, doubl
 
 bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<double>& K) const {
   const int n = size();
-  const MixturePhase<double> feed = model_.phase(T, rho, z_.data(), 2);
+  const MixturePhase<double> feed = model_.phase(T, rho, z_.data(), 2, false);
   Composition<double> d{};  // dᵢ = ln zᵢ + ln φᵢ(z) = ln fᵢ(z) − ln p
   for (int i = 0; i < n; ++i) d[i] = feed.ln_f[i] - std::log(p);
   // Trial phases lighter and denser than the feed, from Wilson's K-factors.
   for (Branch branch : {Branch::vapour, Branch::liquid}) {
     Composition<double> W{}, x{};
-    double rho_trial = kNaN;
+    double rho_trial = kNaN, previous_change = kNaN;
     for (int i = 0; i < n; ++i) {
       const double k = wilson(model_.component(i), T, p);
       W[i] = branch == Branch::vapour ? z_[i] * k : z_[i] / k;
@@ -396,7 +437,7 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
             density(T, p, x.data(), branch == Branch::vapour ? Branch::liquid : Branch::vapour);
       }
       if (std::isnan(rho_trial)) break;
-      const MixturePhase<double> trial = model_.phase(T, rho_trial, x.data(), 2);
+      const MixturePhase<double> trial = model_.phase(T, rho_trial, x.data(), 2, false);
       // ln Wᵢ = dᵢ − ln φᵢ(x); the modified tangent-plane distance
       // tm = 1 + Σ Wᵢ(ln Wᵢ + ln φᵢ − dᵢ − 1) is 1 − Σ Wᵢ at a stationary point.
       double change = 0.0, distance_to_feed = 0.0, tm = 1.0;
@@ -413,7 +454,15 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
         return true;
       }
       if (distance_to_feed < 1e-4) break;  // towards the trivial solution, the feed itself
-      if (change < 1e-10) break;           // a stationary point with tm ≥ 0
+      // Towards a stationary point with tm ≥ 0. Near it, tm lies above its
+      // end by about ½ Σ Wᵢ εᵢ², ε the remaining distance in ln W, which
+      // is change/(1 − r) where the changes shrink by a factor r ≤ 0.7 a
+      // step: with tm above 50 Σ Wᵢ change², its end is positive.
+      if (change < 1e-10) break;
+      if (tm > 1e-8 && change <= 0.7 * previous_change && tm > 50.0 * total * change * change) {
+        break;
+      }
+      previous_change = change;
     }
   }
   return false;

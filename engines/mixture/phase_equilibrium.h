@@ -103,7 +103,8 @@ class PhaseEquilibrium {
   // a starting point for solve(). False where the substitution fails.
   bool saturation_start(double value, bool at_temperature, double beta, TwoPhaseUnknowns& X) const;
 
-  TwoPhaseState state(const TwoPhaseUnknowns& X) const;
+  // The state of the unknowns X; its pressure (from the vapour) only where asked for.
+  TwoPhaseState state(const TwoPhaseUnknowns& X, bool with_pressure = true) const;
 
   // Michelsen's tangent-plane test of the overall composition at (T, p) in
   // the phase of density rho: true where a trial phase of lower Gibbs energy

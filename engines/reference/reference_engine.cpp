@@ -60,6 +60,7 @@ double ReferenceEngine::Ts_px(double p, double x) {
              ? point.T
              : kNaN;
 }
+double ReferenceEngine::dTglide_p(double p) { return at_px(p, 0.0, Quantity::dTglide); }
 double ReferenceEngine::p_Tx(double T, double x) {
   if (x >= 0.0 && x <= 1.0) return saturation_pressure(T);
   return model_.at_Tx(T, x).p;

@@ -15,8 +15,8 @@
 //   state_Tsv(Ts, v), state_TsdTsh(Ts, dTsh), state_Tss(Ts, s)
 //                            the states of the pairs given by a saturation temperature
 //
-// and defines the rest itself: T_px, Ts_px, p_Tx, p_Tsx, dh_pT, dp_Tx, the
-// constants and queries, and computeConcentration_px.
+// and defines the rest itself: T_px, Ts_px, dTglide_p, p_Tx, p_Tsx, dh_pT,
+// dp_Tx, the constants and queries, and computeConcentration_px.
 #ifndef REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
 #define REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
 
