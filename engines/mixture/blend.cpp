@@ -10,12 +10,12 @@ namespace refeng {
 namespace {
 
 using U = TwoPhaseUnknowns;
-using Kind = Specification::Kind;
+using Kind = Constraint::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
 
-Specification on_curve(Curve curve) {
-  return Specification::vapour_fraction(curve == Curve::bubble ? 0.0 : 1.0);
+Constraint on_curve(Curve curve) {
+  return Constraint::vapour_fraction(curve == Curve::bubble ? 0.0 : 1.0);
 }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
@@ -86,12 +86,12 @@ PhaseValues<double> Blend::phase_of(const BlendState& state) const {
 
 bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
   if (!(valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), Specification::pressure(p));
+  return !exact || equilibrium_->solve(X, on_curve(curve), Constraint::pressure(p));
 }
 
 bool Blend::saturation_at_T(Curve curve, double T, U& X, bool exact) const {
   if (!(valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), Specification::temperature(T));
+  return !exact || equilibrium_->solve(X, on_curve(curve), Constraint::temperature(T));
 }
 
 double Blend::density(double T, double p, Side side) const {
@@ -136,7 +136,7 @@ BlendState Blend::single(double T, double rho) const {
   return state;
 }
 
-BlendState Blend::two_phase(U X, const Specification& first, const Specification& second) const {
+BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& second) const {
   BlendState state;
   if (!equilibrium_->solve(X, first, second)) return state;
   // β within rounding of the dome's edge (a state specified at the bubble or
@@ -153,8 +153,8 @@ BlendState Blend::two_phase(U X, const Specification& first, const Specification
   return state;
 }
 
-BlendState Blend::single_phase(double T, double rho, const Specification& first,
-                               const Specification& second) const {
+BlendState Blend::single_phase(double T, double rho, const Constraint& first,
+                               const Constraint& second) const {
   using D = Dual<2>;
   const double R = gas_constant(), M = molar_mass();
   D z[kMaxComponents];
@@ -164,20 +164,22 @@ BlendState Blend::single_phase(double T, double rho, const Specification& first,
     const D ln_T = D::variable(u[0], 0), ln_rho = D::variable(u[1], 1);
     const MixturePhase<D> m = model_->phase(exp(ln_T), exp(ln_rho), z, 2);
     D E[2];
-    const Specification* specs[2] = {&first, &second};
+    const Constraint* constraints[2] = {&first, &second};
     for (int s = 0; s < 2; ++s) {
-      const Specification& spec = *specs[s];
-      switch (spec.kind) {
-        case Kind::unknown: E[s] = (spec.index == U::kLnT ? ln_T : ln_rho) - spec.value; break;
+      const Constraint& constraint = *constraints[s];
+      switch (constraint.kind) {
+        case Kind::unknown:
+          E[s] = (constraint.index == U::kLnT ? ln_T : ln_rho) - constraint.value;
+          break;
         case Kind::ln_pressure:
           if (!(m.p.v > 0.0)) return BlendState{};
-          E[s] = log(m.p) - spec.value;
+          E[s] = log(m.p) - constraint.value;
           break;
         case Kind::enthalpy:
-          E[s] = (molar_enthalpy(m, R) / M - spec.value) / (R * m.T.v / M);
+          E[s] = (molar_enthalpy(m, R) / M - constraint.value) / (R * m.T.v / M);
           break;
-        case Kind::entropy: E[s] = (molar_entropy(m, R) / M - spec.value) * (M / R); break;
-        case Kind::volume: E[s] = log(1.0 / (m.rho * M)) - std::log(spec.value); break;
+        case Kind::entropy: E[s] = (molar_entropy(m, R) / M - constraint.value) * (M / R); break;
+        case Kind::volume: E[s] = log(1.0 / (m.rho * M)) - std::log(constraint.value); break;
         default: return BlendState{};
       }
     }
@@ -209,22 +211,21 @@ BlendState Blend::at_pT(double p, double T) const {
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
-      return two_phase(between(bubble, dew, w, size()), Specification::temperature(T),
-                       Specification::pressure(p));
+      return two_phase(between(bubble, dew, w, size()), Constraint::temperature(T),
+                       Constraint::pressure(p));
     }
     return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
   }
   return single(T, density(T, p));
 }
 
-BlendState Blend::at_curve_and(bool by_temperature, double value,
-                               const Specification& second) const {
+BlendState Blend::at_curve_and(bool by_temperature, double value, const Constraint& second) const {
   if (!valid_ || !finite(value, second.value)) return BlendState{};
   if (by_temperature ? !(value >= T_min_ && value <= T_max_) : !(value > 0.0 && value <= p_max_)) {
     return BlendState{};
   }
-  const Specification first =
-      by_temperature ? Specification::temperature(value) : Specification::pressure(value);
+  const Constraint first =
+      by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
   const double target = second.value;
   U bubble, dew;
   const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble, false) &&
@@ -303,22 +304,22 @@ BlendState Blend::at_curve_and(bool by_temperature, double value,
 }
 
 BlendState Blend::at_ph(double p, double h) const {
-  return at_curve_and(false, p, Specification::enthalpy_of(h));
+  return at_curve_and(false, p, Constraint::enthalpy_of(h));
 }
 BlendState Blend::at_ps(double p, double s) const {
-  return at_curve_and(false, p, Specification::entropy_of(s));
+  return at_curve_and(false, p, Constraint::entropy_of(s));
 }
 BlendState Blend::at_pv(double p, double v) const {
-  return v > 0.0 ? at_curve_and(false, p, Specification::volume_of(v)) : BlendState{};
+  return v > 0.0 ? at_curve_and(false, p, Constraint::volume_of(v)) : BlendState{};
 }
 BlendState Blend::at_Th(double T, double h) const {
-  return at_curve_and(true, T, Specification::enthalpy_of(h));
+  return at_curve_and(true, T, Constraint::enthalpy_of(h));
 }
 BlendState Blend::at_Ts(double T, double s) const {
-  return at_curve_and(true, T, Specification::entropy_of(s));
+  return at_curve_and(true, T, Constraint::entropy_of(s));
 }
 BlendState Blend::at_Tv(double T, double v) const {
-  return v > 0.0 ? at_curve_and(true, T, Specification::volume_of(v)) : BlendState{};
+  return v > 0.0 ? at_curve_and(true, T, Constraint::volume_of(v)) : BlendState{};
 }
 
 BlendState Blend::at_px(double p, double x) const {
@@ -330,8 +331,8 @@ BlendState Blend::at_px(double p, double x) const {
     return BlendState{};
   }
   if (inside) {
-    return two_phase(between(bubble, dew, x, size()), Specification::pressure(p),
-                     Specification::quality(x));
+    return two_phase(between(bubble, dew, x, size()), Constraint::pressure(p),
+                     Constraint::quality(x));
   }
   const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
   return at_ph(p, h_liquid + x * (h_vapour - h_liquid));
@@ -356,8 +357,8 @@ BlendState Blend::at_Tx(double T, double x) const {
     return BlendState{};
   }
   if (x >= 0.0 && x <= 1.0) {
-    return two_phase(between(bubble, dew, x, size()), Specification::temperature(T),
-                     Specification::quality(x));
+    return two_phase(between(bubble, dew, x, size()), Constraint::temperature(T),
+                     Constraint::quality(x));
   }
   // Beyond the dome: the pressure at which the state at T has quality x; the
   // quality falls with pressure along the isotherm on either side.

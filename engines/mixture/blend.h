@@ -103,14 +103,13 @@ class Blend {
  private:
   enum class Side { liquid, vapour };
   // The state at p (or T) and one more quantity (h, s or v, as a
-  // specification), from the saturated phases on either side of the dome.
-  BlendState at_curve_and(bool by_temperature, double value, const Specification& second) const;
-  BlendState two_phase(TwoPhaseUnknowns X, const Specification& first,
-                       const Specification& second) const;
+  // constraint), from the saturated phases on either side of the dome.
+  BlendState at_curve_and(bool by_temperature, double value, const Constraint& second) const;
+  BlendState two_phase(TwoPhaseUnknowns X, const Constraint& first, const Constraint& second) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
-  // method in (ln T, ln ρ) on two specifications, and the stability test.
-  BlendState single_phase(double T, double rho, const Specification& first,
-                          const Specification& second) const;
+  // method in (ln T, ln ρ) on two constraints, and the stability test.
+  BlendState single_phase(double T, double rho, const Constraint& first,
+                          const Constraint& second) const;
   BlendState single(double T, double rho) const;  // with the stability test
   // The density at (T, p) of the overall composition on one side, or the one
   // of lower Gibbs energy where both exist.

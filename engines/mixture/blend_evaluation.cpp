@@ -169,8 +169,8 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
       const bool bubble = curve == Curve::bubble;
       const U& X = bubble ? bubble_ : dew_;
       U sensitivities[2], directions[2]{};
-      if (!equilibrium.sensitivities(X, Specification::vapour_fraction(bubble ? 0.0 : 1.0),
-                                     Specification::pressure(L.p), sensitivities)) {
+      if (!equilibrium.sensitivities(X, Constraint::vapour_fraction(bubble ? 0.0 : 1.0),
+                                     Constraint::pressure(L.p), sensitivities)) {
         D.exists = false;
         return D;
       }
@@ -189,8 +189,8 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
     const double h = lever(L.quality, L.liquid.h, L.vapour.h);
     U sensitivities[2], directions[2];
     if (!equilibrium.sensitivities(
-            state_.X, Specification::pressure(L.p),
-            by_quality ? Specification::quality(L.quality) : Specification::enthalpy_of(h),
+            state_.X, Constraint::pressure(L.p),
+            by_quality ? Constraint::quality(L.quality) : Constraint::enthalpy_of(h),
             sensitivities)) {
       D.exists = false;
       return D;
@@ -231,8 +231,8 @@ double BlendEvaluation::heat_capacity_at_constant_volume() {
   const BlendLocal<double>& L = values_;
   const double v = compute(L, Quantity::v);
   U sensitivities[2], directions[1];
-  if (!blend_.equilibrium().sensitivities(state_.X, Specification::temperature(L.T),
-                                          Specification::volume_of(v), sensitivities)) {
+  if (!blend_.equilibrium().sensitivities(state_.X, Constraint::temperature(L.T),
+                                          Constraint::volume_of(v), sensitivities)) {
     return kNaN;
   }
   for (int k = 0; k < blend_.size() + 4; ++k) directions[0][k] = sensitivities[0][k] / L.T;
@@ -244,8 +244,8 @@ double BlendEvaluation::sound_speed() {
   const BlendLocal<double>& L = values_;
   const double s = compute(L, Quantity::s);
   U sensitivities[2], directions[1];
-  if (!blend_.equilibrium().sensitivities(state_.X, Specification::pressure(L.p),
-                                          Specification::entropy_of(s), sensitivities)) {
+  if (!blend_.equilibrium().sensitivities(state_.X, Constraint::pressure(L.p),
+                                          Constraint::entropy_of(s), sensitivities)) {
     return kNaN;
   }
   for (int k = 0; k < blend_.size() + 4; ++k) directions[0][k] = sensitivities[0][k] / L.p;
@@ -258,8 +258,8 @@ double BlendEvaluation::pressure_differential(double dT, double dx) {
   const BlendLocal<double>& L = values_;
   U sensitivities[2], directions[2];
   if (!(L.exists && L.two_phase) ||
-      !blend_.equilibrium().sensitivities(state_.X, Specification::temperature(L.T),
-                                          Specification::quality(L.quality), sensitivities)) {
+      !blend_.equilibrium().sensitivities(state_.X, Constraint::temperature(L.T),
+                                          Constraint::quality(L.quality), sensitivities)) {
     return kNaN;
   }
   for (int k = 0; k < blend_.size() + 4; ++k) {

@@ -17,13 +17,13 @@ constexpr double kNearCritical = 0.25, kCriticalStep = 0.02;
 // The spacing in split of the points about the critical point that locate it.
 constexpr double kCriticalSpacing = 0.02;
 
-Specification fixed_beta() { return {Specification::Kind::unknown, 0.0, U::kBeta}; }
+Constraint fixed_beta() { return {Constraint::Kind::unknown, 0.0, U::kBeta}; }
 
 double split(const U& X) { return X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]; }
 double value(const U& X, int parameter) { return parameter == kSplit ? split(X) : X[parameter]; }
-Specification specification(int parameter, double v) {
-  if (parameter == kSplit) return {Specification::Kind::density_split, v};
-  return {Specification::Kind::unknown, v, parameter};
+Constraint constraint(int parameter, double v) {
+  if (parameter == kSplit) return {Constraint::Kind::density_split, v};
+  return {Constraint::Kind::unknown, v, parameter};
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
   U X, sensitivity[2];
   if (!equilibrium.saturation_start(T_start, true, 0.0, X)) return;
   const double ln_T_start = std::log(T_start), ln_p_max = std::log(p_max);
-  if (!equilibrium.solve(X, fixed_beta(), specification(U::kLnT, ln_T_start), &sensitivity)) {
+  if (!equilibrium.solve(X, fixed_beta(), constraint(U::kLnT, ln_T_start), &sensitivity)) {
     return;
   }
   auto record = [&](const U& at, const U& slope, int parameter) {
@@ -74,7 +74,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
     if (split_rate * limit > 0.4 * kNearCritical) limit = 0.4 * kNearCritical / split_rate;
     U solved;
     for (int k = 0; k < unknowns; ++k) solved[k] = last.X[k] + heading * limit * tangent[k];
-    if (!equilibrium.solve(solved, fixed_beta(), specification(parameter, value(solved, parameter)),
+    if (!equilibrium.solve(solved, fixed_beta(), constraint(parameter, value(solved, parameter)),
                            &sensitivity)) {
       step = 0.5 * limit;
       ++failures;
@@ -92,7 +92,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
   if (critical_index_ < 0 || points_.back().X[U::kLnT] > ln_T_start) return;
   // The last point exactly at T_start.
   U last = points_.back().X;
-  if (!equilibrium.solve(last, fixed_beta(), specification(U::kLnT, ln_T_start), &sensitivity)) {
+  if (!equilibrium.solve(last, fixed_beta(), constraint(U::kLnT, ln_T_start), &sensitivity)) {
     return;
   }
   points_.back() = {last, sensitivity[1], U::kLnT, std::log(equilibrium.state(last).p)};
@@ -117,7 +117,7 @@ bool PhaseEnvelope::locate_critical_point(const PhaseEquilibrium& equilibrium) {
         std::fabs(at[m] - split(after.X)) < std::fabs(at[m] - split(before.X)) ? after : before;
     U X = from.X;
     for (int k = 0; k < unknowns; ++k) X[k] += (at[m] - split(from.X)) * from.sensitivity[k];
-    if (!equilibrium.solve(X, fixed_beta(), specification(kSplit, at[m]))) return false;
+    if (!equilibrium.solve(X, fixed_beta(), constraint(kSplit, at[m]))) return false;
     double weight = 1.0;  // of node m in the interpolating polynomial at 0
     for (int k = 0; k < kNodes; ++k) {
       if (k != m) weight *= at[k] / (at[k] - at[m]);

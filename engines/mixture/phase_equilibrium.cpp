@@ -27,17 +27,17 @@ double wilson(const FluidTable& c, double T, double p) {
 
 }  // namespace
 
-Specification Specification::temperature(double T) {
+Constraint Constraint::temperature(double T) {
   return {Kind::unknown, std::log(T), TwoPhaseUnknowns::kLnT};
 }
-Specification Specification::pressure(double p) { return {Kind::ln_pressure, std::log(p)}; }
-Specification Specification::vapour_fraction(double beta) {
+Constraint Constraint::pressure(double p) { return {Kind::ln_pressure, std::log(p)}; }
+Constraint Constraint::vapour_fraction(double beta) {
   return {Kind::unknown, beta, TwoPhaseUnknowns::kBeta};
 }
-Specification Specification::quality(double x) { return {Kind::vapour_mass_fraction, x}; }
-Specification Specification::enthalpy_of(double h) { return {Kind::enthalpy, h}; }
-Specification Specification::entropy_of(double s) { return {Kind::entropy, s}; }
-Specification Specification::volume_of(double v) { return {Kind::volume, v}; }
+Constraint Constraint::quality(double x) { return {Kind::vapour_mass_fraction, x}; }
+Constraint Constraint::enthalpy_of(double h) { return {Kind::enthalpy, h}; }
+Constraint Constraint::entropy_of(double s) { return {Kind::entropy, s}; }
+Constraint Constraint::volume_of(double v) { return {Kind::volume, v}; }
 
 PhaseEquilibrium::PhaseEquilibrium(const MixtureModel& model, const double* z) : model_(model) {
   double total = 0.0;
@@ -115,8 +115,8 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
 }
 
 template <int N>
-bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification& first,
-                                 const Specification& second, Matrix& J, Vector& E,
+bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Constraint& first,
+                                 const Constraint& second, Matrix& J, Vector& E,
                                  double (&scales)[2], bool& distinct) const {
   constexpr int M = N + 4;
   using D = Dual<M>;
@@ -133,11 +133,11 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
     x[i] = z_[i] / (1.0 + beta * (K - 1.0));
     y[i] = K * x[i];
   }
-  // α⁰ only where a specification is of h or s.
+  // α⁰ only where a constraint is of h or s.
   bool ideal = false;
-  for (const Specification* spec : {&first, &second}) {
-    ideal = ideal || spec->kind == Specification::Kind::enthalpy ||
-            spec->kind == Specification::Kind::entropy;
+  for (const Constraint* constraint : {&first, &second}) {
+    ideal = ideal || constraint->kind == Constraint::Kind::enthalpy ||
+            constraint->kind == Constraint::Kind::entropy;
   }
   // Each phase with derivatives along its own T, ρ and mole fractions (N + 2
   // directions), carried over to the unknowns' by the chain rule.
@@ -171,36 +171,37 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
   e[N] = (L.p - V.p) / p_scale;
   e[N + 1] = D(0.0);
   for (int i = 0; i < N; ++i) e[N + 1] = e[N + 1] + (y[i] - x[i]);
-  const Specification* specs[2] = {&first, &second};
+  const Constraint* constraints[2] = {&first, &second};
   for (int s = 0; s < 2; ++s) {
-    const Specification& spec = *specs[s];
+    const Constraint& constraint = *constraints[s];
     // Rows scaled to order 1: scale·(quantity − value).
     double& scale = scales[s];
     scale = 1.0;
     D& row = e[N + 2 + s];
-    switch (spec.kind) {
-      case Specification::Kind::unknown: row = u[spec.index] - spec.value; break;
-      case Specification::Kind::ln_pressure:
+    switch (constraint.kind) {
+      case Constraint::Kind::unknown: row = u[constraint.index] - constraint.value; break;
+      case Constraint::Kind::ln_pressure:
         if (!(V.p.v > 0.0)) return false;
-        row = log(V.p) - spec.value;
+        row = log(V.p) - constraint.value;
         break;
-      case Specification::Kind::vapour_mass_fraction:
-        row = beta * model_.molar_mass(y) / M_ - spec.value;
+      case Constraint::Kind::vapour_mass_fraction:
+        row = beta * model_.molar_mass(y) / M_ - constraint.value;
         break;
-      case Specification::Kind::enthalpy:
+      case Constraint::Kind::enthalpy:
         scale = M_ / (R * T.v);
-        row = (((1.0 - beta) * L.h + beta * V.h) / M_ - spec.value) * scale;
+        row = (((1.0 - beta) * L.h + beta * V.h) / M_ - constraint.value) * scale;
         break;
-      case Specification::Kind::entropy:
+      case Constraint::Kind::entropy:
         scale = M_ / R;
-        row = (((1.0 - beta) * L.s + beta * V.s) / M_ - spec.value) * scale;
+        row = (((1.0 - beta) * L.s + beta * V.s) / M_ - constraint.value) * scale;
         break;
-      case Specification::Kind::volume:
+      case Constraint::Kind::volume:
         scale = M_ * rho_vapour.v;
-        row = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - spec.value) * scale;
+        row = (((1.0 - beta) / rho_liquid + beta / rho_vapour) / M_ - constraint.value) * scale;
         break;
-      case Specification::Kind::density_split:
-        row = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] - spec.value;
+      case Constraint::Kind::density_split:
+        row = u[TwoPhaseUnknowns::kLnRhoLiquid] - u[TwoPhaseUnknowns::kLnRhoVapour] -
+              constraint.value;
         break;
     }
   }
@@ -214,8 +215,8 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Specification&
 
 namespace {
 
-// dX/dv for the values v of the two specifications, from the Jacobian J of
-// the equations at a solution: J dX/dv = −∂E/∂v, and only a specification's
+// dX/dv for the values v of the two constraints, from the Jacobian J of
+// the equations at a solution: J dX/dv = −∂E/∂v, and only a constraint's
 // own equation E = scale·(q − v) (the last two) holds v.
 bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const double (&scales)[2],
                         TwoPhaseUnknowns (&out)[2]) {
@@ -232,8 +233,8 @@ bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const d
 }  // namespace
 
 template <int N>
-bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first,
-                                 const Specification& second,
+bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
+                                 const Constraint& second,
                                  TwoPhaseUnknowns (*sensitivities)[2]) const {
   constexpr int M = N + 4;
   double previous = kNaN;  // the last full step's largest component
@@ -284,8 +285,8 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Specification& first
 }
 
 template <int N>
-bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Specification& first,
-                                         const Specification& second,
+bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                                         const Constraint& second,
                                          TwoPhaseUnknowns (&out)[2]) const {
   Matrix J;
   Vector E;
@@ -295,8 +296,7 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Specif
          sensitivities_from(J, N + 4, scales, out);
 }
 
-bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,
-                             const Specification& second,
+bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                              TwoPhaseUnknowns (*sensitivities)[2]) const {
   static_assert(kMaxComponents == 6, "one case for each number of components");
   switch (size()) {
@@ -310,9 +310,8 @@ bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Specification& first,
   }
 }
 
-bool PhaseEquilibrium::sensitivities(const TwoPhaseUnknowns& X, const Specification& first,
-                                     const Specification& second,
-                                     TwoPhaseUnknowns (&out)[2]) const {
+bool PhaseEquilibrium::sensitivities(const TwoPhaseUnknowns& X, const Constraint& first,
+                                     const Constraint& second, TwoPhaseUnknowns (&out)[2]) const {
   switch (size()) {
     case 1: return sensitivities_for<1>(X, first, second, out);
     case 2: return sensitivities_for<2>(X, first, second, out);

@@ -9,7 +9,7 @@
 //
 //   ln fᵢ(T, ρ′, x) = ln fᵢ(T, ρ″, y),  p(T, ρ′, x) = p(T, ρ″, y),  Σ(yᵢ − xᵢ) = 0,
 //
-// completed by two specifications (T or p, β, the vapour mass fraction, h, s
+// completed by two constraints (T or p, β, the vapour mass fraction, h, s
 // or v of the whole, or one unknown). The Jacobian is exact: the mixture
 // model's formulas evaluated on numbers that carry their derivatives. A bubble
 // point is β = 0 (x = z, y the incipient vapour), a dew point β = 1.
@@ -47,7 +47,7 @@ struct TwoPhaseState {
 };
 
 // One equation that completes the system: its quantity equals `value`.
-struct Specification {
+struct Constraint {
   enum class Kind {
     unknown,               // the unknown of index `index`
     ln_pressure,           // ln(p/Pa)
@@ -61,13 +61,13 @@ struct Specification {
   double value;
   int index = 0;
 
-  static Specification temperature(double T);  // as ln T
-  static Specification pressure(double p);     // as ln p
-  static Specification vapour_fraction(double beta);
-  static Specification quality(double x);  // the vapour mass fraction
-  static Specification enthalpy_of(double h);
-  static Specification entropy_of(double s);
-  static Specification volume_of(double v);
+  static Constraint temperature(double T);  // as ln T
+  static Constraint pressure(double p);     // as ln p
+  static Constraint vapour_fraction(double beta);
+  static Constraint quality(double x);  // the vapour mass fraction
+  static Constraint enthalpy_of(double h);
+  static Constraint entropy_of(double s);
+  static Constraint volume_of(double v);
 };
 
 enum class Branch { liquid, vapour };
@@ -92,11 +92,11 @@ class PhaseEquilibrium {
   // distinct phases, and X is that state. `sensitivities`, where given, gets
   // the derivatives of the unknowns with respect to first.value and
   // second.value there (from the exact Jacobian).
-  bool solve(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+  bool solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
              TwoPhaseUnknowns (*sensitivities)[2] = nullptr) const;
   // Those derivatives at a solved state X, without iterating.
-  bool sensitivities(const TwoPhaseUnknowns& X, const Specification& first,
-                     const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
+  bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
+                     TwoPhaseUnknowns (&out)[2]) const;
 
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
@@ -125,17 +125,17 @@ class PhaseEquilibrium {
   };
 
  private:
-  // The equations at X, with the specifications' rows as scale·(quantity −
+  // The equations at X, with the constraints' rows as scale·(quantity −
   // value); `distinct`: both phases mechanically stable.
   template <int N>
-  bool equations(const TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+  bool equations(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  Matrix& J, Vector& E, double (&scales)[2], bool& distinct) const;
   template <int N>
-  bool solve_for(TwoPhaseUnknowns& X, const Specification& first, const Specification& second,
+  bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  TwoPhaseUnknowns (*sensitivities)[2]) const;
   template <int N>
-  bool sensitivities_for(const TwoPhaseUnknowns& X, const Specification& first,
-                         const Specification& second, TwoPhaseUnknowns (&out)[2]) const;
+  bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                         const Constraint& second, TwoPhaseUnknowns (&out)[2]) const;
 
   const MixtureModel& model_;
   Composition<double> z_{};

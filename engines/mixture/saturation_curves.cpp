@@ -28,12 +28,12 @@ U labelled(const U& traced, Curve curve, int n) {
   return X;
 }
 
-Specification on_curve(Curve curve) {
-  return {Specification::Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, U::kBeta};
+Constraint on_curve(Curve curve) {
+  return {Constraint::Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, U::kBeta};
 }
-Specification at(bool by_temperature, double value) {
-  return by_temperature ? Specification{Specification::Kind::unknown, value, U::kLnT}
-                        : Specification{Specification::Kind::ln_pressure, value};
+Constraint at(bool by_temperature, double value) {
+  return by_temperature ? Constraint{Constraint::Kind::unknown, value, U::kLnT}
+                        : Constraint{Constraint::Kind::ln_pressure, value};
 }
 
 // The traced points of one curve from its low end, in its labelling, as far

@@ -41,8 +41,8 @@ const BlendTable* blend_named(const std::string& name) {
   return nullptr;
 }
 
-Specification on_curve(double beta) { return {Specification::Kind::unknown, beta, U::kBeta}; }
-Specification at_T(double T) { return {Specification::Kind::unknown, std::log(T), U::kLnT}; }
+Constraint on_curve(double beta) { return {Constraint::Kind::unknown, beta, U::kBeta}; }
+Constraint at_T(double T) { return {Constraint::Kind::unknown, std::log(T), U::kLnT}; }
 
 // ---------------------------------------------------------------- published values
 
