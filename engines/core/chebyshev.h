@@ -1,6 +1,5 @@
 // Chebyshev series of a fixed degree on [−1, 1]: fitted by interpolation at
-// the Chebyshev nodes, evaluated by Clenshaw's recurrence, several series at
-// one point sharing the recurrence's basis.
+// the Chebyshev nodes, evaluated by Clenshaw's recurrence.
 #ifndef REFENG_ENGINES_CORE_CHEBYSHEV_H
 #define REFENG_ENGINES_CORE_CHEBYSHEV_H
 
@@ -32,20 +31,6 @@ struct Chebyshev {
       b1 = b0;
     }
     return x * b1 - b2 + c[0];
-  }
-
-  // Several series at one x: the basis T_j(x) once, then one dot product each.
-  template <int Count>
-  static void evaluate_all(const double (&c)[Count][kTerms], double x, double (&out)[Count]) {
-    double basis[kTerms];
-    basis[0] = 1.0;
-    basis[1] = x;
-    for (int j = 2; j < kTerms; ++j) basis[j] = 2.0 * x * basis[j - 1] - basis[j - 2];
-    for (int i = 0; i < Count; ++i) {
-      double sum = 0.0;
-      for (int j = 0; j < kTerms; ++j) sum += c[i][j] * basis[j];
-      out[i] = sum;
-    }
   }
 
  private:

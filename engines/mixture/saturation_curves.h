@@ -13,7 +13,7 @@
 #ifndef REFDLL_ENGINES_MIXTURE_SATURATION_CURVES_H
 #define REFDLL_ENGINES_MIXTURE_SATURATION_CURVES_H
 
-#include "engines/mixture/chebyshev.h"
+#include "engines/core/chebyshev_set.h"
 #include "engines/mixture/envelope.h"
 
 namespace refeng {

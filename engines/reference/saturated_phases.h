@@ -2,15 +2,14 @@
 // saturation temperature: piecewise Chebyshev series in √(1 − T/Tc), fitted to
 // the equation of state at the saturation curve's densities and agreeing with
 // it to about 1e-12, so that a saturation export costs a lookup rather than two
-// evaluations of the equation of state. Within 0.01 K of the critical point,
+// evaluations of the equation of state. Within 0.5 K of the critical point,
 // where cp grows without bound, the equation of state itself answers.
 #ifndef REFDLL_ENGINES_REFERENCE_SATURATED_PHASES_H
 #define REFDLL_ENGINES_REFERENCE_SATURATED_PHASES_H
 
 #include <functional>
-#include <vector>
 
-#include "engines/core/chebyshev.h"
+#include "engines/core/chebyshev_set.h"
 #include "engines/core/phase_values.h"
 #include "engines/core/saturation.h"
 
@@ -30,21 +29,9 @@ class SaturatedPhases {
           PhaseValues<double>& vapour) const;
 
  private:
-  using Series = Chebyshev<12>;
-  // h′, h″, s′, s″, ln cp′, ln cp″, ln w′, ln w″.
-  static constexpr int kCount = 8;
-  struct Piece {
-    double s_low, s_high;
-    double coefficients[kCount][Series::kTerms];
-  };
-  bool fit(const SaturationCurve& curve, const Evaluate& phase, double s_low, double s_high,
-           Piece& piece) const;
-  static bool values_at(const SaturationCurve& curve, const Evaluate& phase, double T,
-                        double (&values)[kCount]);
-
   double T_critical_;
-  double s_cut_;               // below: the equation of state answers
-  std::vector<Piece> pieces_;  // s rising
+  // h′, h″, s′, s″, ln cp′, ln cp″, ln w′, ln w″ in s = √(1 − T/Tc).
+  ChebyshevSet series_;
 };
 
 }  // namespace refeng

@@ -2,8 +2,8 @@
 // common set of intervals: each interval's series (engines/core/chebyshev.h)
 // fitted to samples at its Chebyshev nodes, and intervals halved until the
 // trailing coefficients of every function fall below its tolerance.
-#ifndef REFDLL_ENGINES_MIXTURE_CHEBYSHEV_H
-#define REFDLL_ENGINES_MIXTURE_CHEBYSHEV_H
+#ifndef REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
+#define REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
 
 #include <algorithm>
 #include <cmath>
@@ -107,13 +107,20 @@ inline double ChebyshevSet::value(double t, int j) const {
 inline bool ChebyshevSet::values(double t, double* out) const {
   const Interval* i = find(t);
   if (i == nullptr) return false;
+  // The basis T_k(x) once, then one dot product per function.
   const double x = i->at(t);
+  double basis[Series::kTerms];
+  basis[0] = 1.0;
+  basis[1] = x;
+  for (int k = 2; k < Series::kTerms; ++k) basis[k] = 2.0 * x * basis[k - 1] - basis[k - 2];
   for (size_t j = 0; j < i->coefficients.size(); ++j) {
-    out[j] = Series::evaluate(i->coefficients[j].c, x);
+    double sum = 0.0;
+    for (int k = 0; k < Series::kTerms; ++k) sum += i->coefficients[j].c[k] * basis[k];
+    out[j] = sum;
   }
   return true;
 }
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_MIXTURE_CHEBYSHEV_H
+#endif  // REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
