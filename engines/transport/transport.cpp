@@ -22,7 +22,8 @@ bool lennard_jones_given(const ViscosityModel& m) {
 bool sum_of_contributions_given(const ViscosityModel& m) {
   return m.model == ViscosityModelType::kSumOfContributions && lennard_jones_given(m) &&
          (m.dilute.type == DiluteViscosityType::kCollisionIntegral ||
-          m.dilute.type == DiluteViscosityType::kKineticTheory) &&
+          m.dilute.type == DiluteViscosityType::kKineticTheory ||
+          m.dilute.type == DiluteViscosityType::kLaeseckeMuzny2017) &&
          m.initial_density.type != InitialDensityViscosityType::kNotReproduced &&
          m.higher_order.type != HigherOrderViscosityType::kNotReproduced;
 }
@@ -222,7 +223,7 @@ Num TransportModel::viscosity_at(const Point<Num>& at) const {
   switch (m.model) {
     case ViscosityModelType::kSumOfContributions: {
       const Num eta0 = dilute_viscosity(m.dilute, lj, molar_mass_, at.T);
-      return eta0 + dense_viscosity(m, lj, eta0, at.T, at.rho);
+      return eta0 + dense_viscosity(m, lj, molar_mass_, eta0, at.T, at.rho);
     }
     case ViscosityModelType::kEntropyScaling: {
       const Num eta0 = kinetic_theory_viscosity(at.T, molar_mass_, lj);
@@ -237,10 +238,12 @@ Num TransportModel::viscosity_at(const Point<Num>& at) const {
       const double M_ref = reference.fluid->eos.M;
       const Num psi = power_sum(m.psi.count, m.psi.a, m.psi.t, at.rho / m.psi.rho_reducing);
       const Num eta0_ref = dilute_viscosity(r.dilute, reference.lennard_jones, M_ref, T0);
-      const Num background = dense_viscosity(r, reference.lennard_jones, eta0_ref, T0, psi * rho0);
+      const Num background =
+          dense_viscosity(r, reference.lennard_jones, M_ref, eta0_ref, T0, psi * rho0);
       const Num factor =
           sqrt(at.T / T0) * pow(rho0 / at.rho, -2.0 / 3.0) * std::sqrt(molar_mass_ / M_ref);
-      return kinetic_theory_viscosity(at.T, molar_mass_, lj) + background * factor;
+      return m.dilute_factor * kinetic_theory_viscosity(at.T, molar_mass_, lj) +
+             background * factor;
     }
   }
   return not_a_number<Num>();
