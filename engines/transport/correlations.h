@@ -158,11 +158,19 @@ Num dense_viscosity(const ViscosityModel& model, const LennardJones& lj, double 
       S = S + term;
     }
     Num F(0.0);
+    bool free_volume = false;
     for (int j = 0; j < h.f_count; ++j) {
       F = F + h.f[j] * power(delta, h.d2[j]) * power(tau, h.t2[j]);
+      free_volume = free_volume || h.f[j] != 0.0;
     }
-    const Num delta0 = power_sum(h.g_count, h.g, h.h, tau) / power_sum(h.p_count, h.p, h.q, tau);
-    sum = sum + S + F * (1.0 / (delta0 - delta) - 1.0 / delta0);
+    if (free_volume) {
+      // The free-volume term holds below its close-packed density δ₀(T), where
+      // 1/(δ₀ − δ) is singular; beyond it the correlation has no meaning.
+      const Num delta0 = power_sum(h.g_count, h.g, h.h, tau) / power_sum(h.p_count, h.p, h.q, tau);
+      if (!(value_of(delta) < value_of(delta0))) return not_a_number<Num>();
+      F = F * (1.0 / (delta0 - delta) - 1.0 / delta0);
+    }
+    sum = sum + S + F;
   }
   if (h.type == HigherOrderViscosityType::kLaeseckeMuzny2017) {
     sum = sum + triple_liquid_scaled_viscosity(h.triple_liquid, eos_molar_mass, T, rho);

@@ -107,6 +107,12 @@ ReducedHelmholtz<Dual<N>> helmholtz(const HelmholtzEnergy& eos, const ReducedSta
                           eos.residual(at.tau.v, at.delta.v, order + 1), at);
 }
 
+// A viscosity or conductivity is positive: a correlation that gives zero or
+// less is used beyond the states where it is physical.
+template <class Num>
+Num positive_or_not_a_number(const Num& x) {
+  return finite(value_of(x)) && value_of(x) > 0.0 ? x : not_a_number<Num>();
+}
 template <class Num>
 Num finite_or_not_a_number(const Num& x) {
   return finite(value_of(x)) ? x : not_a_number<Num>();
@@ -256,8 +262,10 @@ TransportModel::Parts<Num> TransportModel::conductivity_at(const Point<Num>& at)
   const ConductivityModel& m = *conductivity_;
   Parts<Num> parts{Num(0.0), Num(0.0)};
   if (m.model == ConductivityModelType::kSumOfContributions) {
-    parts.background =
-        dilute_conductivity(m.dilute, at.T) + residual_conductivity(m.residual, at.T, at.rho_mass);
+    // A dilute-gas conductivity that is not positive is its polynomial
+    // extrapolated below the temperatures where it holds (R1234yf below 129 K).
+    const Num dilute = positive_or_not_a_number(dilute_conductivity(m.dilute, at.T));
+    parts.background = dilute + residual_conductivity(m.residual, at.T, at.rho_mass);
   } else {
     // Huber et al. (2003): internal and translational dilute parts from η₀ in
     // µPa s, and the reference fluid's residual part at the conformal state.
@@ -301,7 +309,7 @@ template <class Num>
 Num TransportModel::viscosity_of(const Num& T, const Num& rho_mass) const {
   if (!viscosity_ || !in_range(value_of(T), value_of(rho_mass))) return not_a_number<Num>();
   const bool needs_alpha = viscosity_->model != ViscosityModelType::kSumOfContributions;
-  return finite_or_not_a_number(viscosity_at(point(T, rho_mass, needs_alpha ? 1 : 0)));
+  return positive_or_not_a_number(viscosity_at(point(T, rho_mass, needs_alpha ? 1 : 0)));
 }
 
 template <class Num>
@@ -313,7 +321,7 @@ TransportModel::Parts<Num> TransportModel::conductivity_of(const Num& T,
   const bool needs_alpha = critical_term_ == CriticalTerm::olchowy_sengers ||
                            conductivity_->model != ConductivityModelType::kSumOfContributions;
   const Parts<Num> parts = conductivity_at(point(T, rho_mass, needs_alpha ? 2 : 0));
-  return {finite_or_not_a_number(parts.background), finite_or_not_a_number(parts.critical)};
+  return {positive_or_not_a_number(parts.background), finite_or_not_a_number(parts.critical)};
 }
 
 template <class Num>

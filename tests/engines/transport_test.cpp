@@ -284,6 +284,29 @@ TEST(TransportModels, NotANumberOutsideTheRange) {
   EXPECT_TRUE(std::isnan(t.model.surface_tension(374.22)));  // above every critical temperature
 }
 
+// Where a correlation leaves the states it is physical in, it has no answer:
+// the free-volume term of the viscosity at its close-packed density δ₀(T)
+// (R134a: 1652.2 kg/m³ at 169.85 K, δ₀ = 3.2588 of 5017.053 mol/m³ at τ =
+// 340/169.85), and a dilute-gas conductivity that is negative (R1234yf's
+// polynomial in T is zero at 129.1 K).
+TEST(TransportModels, NotANumberBeyondThePhysicalStates) {
+  const Transport r134a(kR134a);
+  const HigherOrderViscosity& h = kR134a.transport.viscosity->higher_order;
+  const double T = 169.85, tau = h.T_reducing / T;
+  const double delta0 = transport::power_sum(h.g_count, h.g, h.h, tau) /
+                        transport::power_sum(h.p_count, h.p, h.q, tau);
+  const double rho0 = delta0 * h.rho_reducing * kR134a.eos.M;
+  EXPECT_NEAR(rho0, 1652.2, 0.05);
+  EXPECT_GT(r134a.model.viscosity(T, 0.999 * rho0), 0.0);
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(T, rho0)));
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(T, 1.001 * rho0)));
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(Dual<2>::variable(T, 0), Dual<2>(1.001 * rho0)).v));
+  const Transport r1234yf(kR1234yf);
+  EXPECT_GT(r1234yf.model.conductivity(129.5, 0.01), 0.0);
+  EXPECT_TRUE(std::isnan(r1234yf.model.conductivity(128.5, 0.01)));
+  EXPECT_TRUE(std::isnan(r1234yf.model.conductivity(128.5, 1600.0)));  // the liquid as well
+}
+
 // The ammonia term is singular at its critical temperature (405.4 K).
 TEST(TransportModels, AmmoniaCriticalTermUndefinedAtItsCriticalTemperature) {
   const Transport t(kR717);
