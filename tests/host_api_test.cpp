@@ -6,11 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "api/refdll.h"
 #include "api/refdll_host.h"
 #include "support/library.h"
 
@@ -505,6 +510,97 @@ TEST(HostFieldNames, ComeFromTheLibrarysOwnExportOrAreNumbered) {
                               sizeof name),
             REFDLL_FIELD_NAMED);
   EXPECT_STREQ(name, "hv ");
+}
+
+#ifndef _WIN32
+// The libraries in the build's folder of refrigerant libraries: a file is an
+// alias where it is a link to another.
+struct Folder {
+  std::set<std::string> libraries;
+  std::map<std::string, std::string> aliases;  // alias -> library
+};
+
+Folder refrigerant_folder() {
+  Folder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(REFDLL_REFRIGERANT_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".dll") != 0) continue;
+    const std::string name = file.substr(0, file.size() - 4);
+    if (entry.is_symlink()) {
+      const std::string target = std::filesystem::read_symlink(entry.path()).filename().string();
+      folder.aliases[name] = target.substr(0, target.size() - 4);
+    } else {
+      folder.libraries.insert(name);
+    }
+  }
+  return folder;
+}
+
+TEST(HostFluids, ListTheLibrariesThatTheBuildMakesWithTheirAliasesAndKind) {
+  const Folder folder = refrigerant_folder();
+  std::set<std::string> listed;
+  std::map<std::string, std::string> aliases;
+  const int count = refdll_fluid_count();
+  for (int index = 0; index < count; ++index) {
+    const char* name = refdll_fluid_name(index);
+    ASSERT_NE(name, nullptr) << index;
+    EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+    std::string others = refdll_fluid_aliases(index);
+    for (std::size_t start = 0; !others.empty() && start <= others.size();) {
+      const std::size_t comma = std::min(others.find(',', start), others.size());
+      aliases[others.substr(start, comma - start)] = name;
+      start = comma + 1;
+    }
+    // Each loads by its name, and says by its number of components what it is.
+    const Loaded loaded = try_load((std::string(REFDLL_REFRIGERANT_DIR) + "/" + name).c_str());
+    ASSERT_NE(loaded.handle, nullptr) << loaded.message;
+    const int components = getRefComNum(loaded.handle);
+    EXPECT_EQ(refdll_fluid_kind(index), components > 1 ? REFDLL_FLUID_BLEND : REFDLL_FLUID_PURE)
+        << name;
+  }
+  EXPECT_EQ(listed, folder.libraries);
+  EXPECT_EQ(aliases, folder.aliases);
+  EXPECT_EQ(refdll_fluid_name(count), nullptr);
+  EXPECT_EQ(refdll_fluid_name(-1), nullptr);
+  EXPECT_EQ(refdll_fluid_kind(count), -1);
+  EXPECT_EQ(refdll_fluid_aliases(-1), nullptr);
+}
+#endif
+
+TEST(HostFluids, NameTheReferenceLibrariesAndBlendsAsTheyAreLoaded) {
+  // A few of every kind, as the README names them.
+  const struct {
+    const char* name;
+    int kind;
+    const char* aliases;
+  } known[] = {
+      {"R134a", REFDLL_FLUID_PURE, ""},       {"R1234ze(E)", REFDLL_FLUID_PURE, ""},
+      {"R290", REFDLL_FLUID_PURE, "propane"}, {"R744", REFDLL_FLUID_PURE, "CO2"},
+      {"R410A", REFDLL_FLUID_BLEND, ""},      {"R454B", REFDLL_FLUID_BLEND, ""},
+  };
+  for (const auto& fluid : known) {
+    SCOPED_TRACE(fluid.name);
+    int found = -1;
+    for (int index = 0; index < refdll_fluid_count(); ++index) {
+      if (std::strcmp(refdll_fluid_name(index), fluid.name) == 0) found = index;
+    }
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(refdll_fluid_kind(found), fluid.kind);
+    EXPECT_STREQ(refdll_fluid_aliases(found), fluid.aliases);
+  }
+  // Pure fluids come first, in natural order: R32 before R125 before R134a.
+  std::vector<std::string> names;
+  for (int index = 0; index < refdll_fluid_count(); ++index) {
+    names.emplace_back(refdll_fluid_name(index));
+    if (index > 0) {
+      EXPECT_LE(refdll_fluid_kind(index - 1), refdll_fluid_kind(index));
+    }
+  }
+  const auto position = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  EXPECT_LT(position("R32"), position("R125"));
+  EXPECT_LT(position("R125"), position("R134a"));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT and SHAPE_RECORD, `inputs` the names of
 its inputs, `record` the record type of a bundle, `outputs` the doubles a call
 gives, and `has_status` whether the engine reports a status."""
 
+FluidInfo = collections.namedtuple("FluidInfo", "name kind aliases")
+FluidInfo.__doc__ = """A refrigerant library that the refdll library was built with: `name`
+to load, `kind` "pure" or "blend", and `aliases`, the other names it is
+installed under."""
+
 _ERROR_MODES = ("raise", "nan")
 
 
@@ -347,6 +352,20 @@ class Library:
 
     def __repr__(self):
         return f"<refdll.Library {self.path!r} {self.version}>"
+
+    def fluids(self):
+        """The refrigerant libraries that this refdll was built with, as
+        FluidInfo: pure fluids, then blends, each in natural order. No library
+        is loaded to list them."""
+        native = self.native
+        listed = []
+        for index in range(native.refdll_fluid_count()):
+            aliases = _text(native.refdll_fluid_aliases(index))
+            listed.append(FluidInfo(
+                name=_text(native.refdll_fluid_name(index)),
+                kind="blend" if native.refdll_fluid_kind(index) == _native.FLUID_BLEND else "pure",
+                aliases=tuple(aliases.split(",")) if aliases else ()))
+        return listed
 
     def scratch_of_thread(self):
         """The buffers of the calling thread for calls on one state."""
