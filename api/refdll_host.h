@@ -136,7 +136,15 @@ REFDLL_EXPORT int refdll_field_name(refdll_handle* handle, const char* record, i
  * the export would copy it to the host. Returns the status: 0, the engine's
  * (a record is written whatever the status), REFDLL_STATUS_EXCEPTION when the
  * engine threw (every output NaN), or REFDLL_STATUS_INVALID (nothing called or
- * written). Nothing the engine throws passes this function. */
+ * written). Nothing the engine throws passes this function.
+ *
+ * Where the state has no value (a nonzero status, or a NaN result), the
+ * message says why, worked out from the inputs and the engine's own limits:
+ * "T = 20 K is below Tlow = 169.85 K of R134a", "p = 8 MPa is at or above the
+ * critical pressure pc = 4.05928 MPa of R134a: no quality", "R410A: viscosity
+ * is not modelled for blends", or "R134a has no state at p = 300 kPa, h = ...".
+ * That asks the engine for its limits after the call; with no message buffer
+ * (NULL and 0) nothing is asked and the engine is called once. */
 REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* inputs, double* outputs,
                               char* message, size_t message_size);
 
@@ -146,7 +154,8 @@ REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* input
  * statuses[i]; none of the three may be NULL (inputs may where n_in is 0).
  * With a count of 0 it calls nothing. A state whose engine call throws gets
  * REFDLL_STATUS_EXCEPTION and NaN outputs, and the states after it still run;
- * the message tells of the first. Returns the first nonzero status of the
+ * the message tells of the first, or else why the first state without a
+ * value has none ("state 17: ..."). Returns the first nonzero status of the
  * states, 0 when all are 0, or REFDLL_STATUS_INVALID with nothing called. */
 REFDLL_EXPORT int refdll_call_batch(refdll_handle* handle, int id, size_t count,
                                     const double* inputs, double* outputs, int* statuses,

@@ -604,3 +604,87 @@ TEST(HostFluids, NameTheReferenceLibrariesAndBlendsAsTheyAreLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference libraries, loaded by their path in the build (on Windows they
+// lie beside the tests, where the search looks first).
+refdll_handle* reference(const char* name) {
+#ifdef _WIN32
+  const Loaded loaded = try_load(name);
+#else
+  const Loaded loaded = try_load((std::string(REFDLL_REFRIGERANT_DIR) + "/" + name).c_str());
+#endif
+  EXPECT_NE(loaded.handle, nullptr) << loaded.message;
+  return loaded.handle;
+}
+
+TEST(HostReasons, SayWhyAStateHasNoValue) {
+  struct Case {
+    const char* fluid;
+    const char* export_name;
+    double inputs[2];
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // °C typed for K: below the equation's lower limit (Tillner-Roth and
+      // Baehr's 169.85 K).
+      {"R134a", "h_pT", {3e5, 20.0}, 0, "T = 20 K is below Tlow = 169.85 K of R134a"},
+      {"R134a", "h_pT", {3e5, 500.0}, 0, "T = 500 K is above Thigh = 455 K of R134a"},
+      {"R134a",
+       "computeSatValues_px",
+       {8e6, 0.0},
+       2,
+       "p = 8 MPa is at or above the critical pressure pc = 4.0"},
+      {"R134a", "T_px", {8e6, 0.5}, 0, "p = 8 MPa is at or above the critical pressure"},
+      {"R134a", "p_Tx", {400.0, 0.5}, 0, "T = 400 K is at or above the critical temperature Tc"},
+      {"R134a", "h_px", {-1.0, 0.5}, 0, "p = -1 Pa is not above zero"},
+      {"R134a", "T_px", {NAN, 0.5}, 0, "p is NaN"},
+      {"R134a", "T_ph", {3e5, 1e9}, 0, "R134a has no state at p = 300 kPa, h = 1e+09 J/kg"},
+      {"R134a",
+       "computeGenValues_hs",
+       {1e9, 1e9},
+       2,
+       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K) (status 2)"},
+      {"R410A", "mu_px", {1e6, 0.5}, 0, "R410A: viscosity is not modelled for blends"},
+      {"R410A",
+       "lambdasl_px",
+       {1e6, 0.5},
+       0,
+       "R410A: thermal conductivity is not modelled for blends"},
+      {"R1233zd(E)", "mu_px", {1e5, 0.5}, 0, "R1233zd(E) has no viscosity at p = 100 kPa, x = 0.5"},
+  };
+  for (const Case& failed : cases) {
+    SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
+    refdll_handle* handle = reference(failed.fluid);
+    ASSERT_NE(handle, nullptr);
+    const int id = id_of(failed.export_name);
+    double outputs[64];
+    char message[512];
+    EXPECT_EQ(refdll_call(handle, id, failed.inputs, outputs, message, sizeof message),
+              failed.status);
+    if (refdll_export_shape(id) == REFDLL_SHAPE_NUMBER) {
+      EXPECT_TRUE(std::isnan(outputs[0]));
+    }
+    EXPECT_THAT(message, StartsWith(failed.reason));
+  }
+}
+
+TEST(HostReasons, BatchesTellOfTheFirstStateWithoutAValueAndSuccessSaysNothing) {
+  refdll_handle* r134a = reference("R134a");
+  ASSERT_NE(r134a, nullptr);
+  const double inputs[] = {3e5, 300.0, 3e5, 20.0, 3e5, 10.0};
+  double outputs[3];
+  int statuses[3];
+  char message[512];
+  EXPECT_EQ(refdll_call_batch(r134a, id_of("h_pT"), 3, inputs, outputs, statuses, message,
+                              sizeof message),
+            0);
+  EXPECT_STREQ(message, "state 1: T = 20 K is below Tlow = 169.85 K of R134a");
+  EXPECT_TRUE(std::isfinite(outputs[0]));
+  EXPECT_EQ(refdll_call(r134a, id_of("h_pT"), inputs, outputs, message, sizeof message), 0);
+  EXPECT_STREQ(message, "");
+}
+
+}  // namespace

@@ -24,7 +24,7 @@ import os
 
 from ._library import Export, Fluid, FluidInfo, Library, LoadError, StateError
 from ._native import (LIBRARY_VARIABLE, SHAPE_COUNT, SHAPE_NUMBER, SHAPE_RECORD, SHAPE_TEXT,
-                      STATUS_EXCEPTION, STATUS_INVALID, STATUS_OK, LibraryError,
+                      STATUS_EXCEPTION, STATUS_INVALID, STATUS_NAN, STATUS_OK, LibraryError,
                       default_location)
 
 __version__ = "0.1.0"
@@ -32,7 +32,7 @@ __version__ = "0.1.0"
 __all__ = [
     "Export", "Fluid", "FluidInfo", "Library", "LibraryError", "LoadError", "StateError", "default_location",
     "fluids", "library", "load", "path", "LIBRARY_VARIABLE", "PATH_VARIABLE", "SHAPE_COUNT",
-    "SHAPE_NUMBER", "SHAPE_RECORD", "SHAPE_TEXT", "STATUS_EXCEPTION", "STATUS_INVALID",
+    "SHAPE_NUMBER", "SHAPE_RECORD", "SHAPE_TEXT", "STATUS_EXCEPTION", "STATUS_INVALID", "STATUS_NAN",
     "STATUS_OK",
 ]
 

@@ -9,6 +9,9 @@ import sys
 STATUS_OK = 0
 STATUS_EXCEPTION = -1000
 STATUS_INVALID = -1001
+# Not the host API's: what refdll for Python gives a state of an array whose
+# result is NaN although the engine reported no status.
+STATUS_NAN = -1002
 SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT, SHAPE_RECORD = 0, 1, 2, 3
 FIELD_NAMED = 1
 FLUID_PURE, FLUID_BLEND = 0, 1
