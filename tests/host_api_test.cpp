@@ -657,11 +657,7 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        0,
        "R410A: thermal conductivity is not modelled for blends"},
       // R32's conductivity has no conformal state in its cold vapour.
-      {"R32",
-       "lambda_px",
-       {1e5, 1.0},
-       0,
-       "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
+      {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
   };
   for (const Case& failed : cases) {
     SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
