@@ -40,6 +40,21 @@ std::string pair_sources(const BlendTable& table) {
   return text;
 }
 
+// The blend's pairs whose parameters rest on no mixture data, if any.
+std::string estimated_pairs(const BlendTable& table) {
+  std::string names;
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    const BinaryPairTable& pair = kBinaryPairs.pairs[k];
+    if (pair.fit != PairFit::kEstimated || !in_blend(table, pair.component_1) ||
+        !in_blend(table, pair.component_2)) {
+      continue;
+    }
+    names += std::string(names.empty() ? "" : ", ") + pair.component_1 + "/" + pair.component_2;
+  }
+  if (names.empty()) return names;
+  return "; estimated, not fitted to mixture data (combining rules only): the pairs " + names;
+}
+
 }  // namespace
 
 BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table) {
@@ -60,7 +75,7 @@ BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table)
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             pair_sources(table);
+             estimated_pairs(table) + pair_sources(table);
   units_ =
       "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
       "x [kg/kg] (vapour mass fraction), mass fractions [kg/kg], MolarMass [kg/kmol]";
