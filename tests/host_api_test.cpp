@@ -656,7 +656,8 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        {1e6, 0.5},
        0,
        "R410A: thermal conductivity is not modelled for blends"},
-      {"R1233zd(E)", "mu_px", {1e5, 0.5}, 0, "R1233zd(E) has no viscosity at p = 100 kPa, x = 0.5"},
+      // R32's conductivity has no conformal state in its cold vapour.
+      {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
   };
   for (const Case& failed : cases) {
     SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
