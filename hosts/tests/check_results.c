@@ -94,9 +94,10 @@ static int check_line(char* line, int number, char* fluid_out, char* export_out)
   status = refdll_call(handle, id, inputs, expected, message, sizeof message);
   for (i = 0; i < n_out; ++i) {
     if (!same(outputs[i], expected[i])) {
-      fprintf(stderr, "line %d: %s %s output %d: the host got %.17g, the host API gives %.17g%s%s\n",
-              number, fluid, export_name, i + 1, outputs[i], expected[i],
-              status != 0 ? ": " : "", status != 0 ? message : "");
+      fprintf(stderr,
+              "line %d: %s %s output %d: the host got %.17g, the host API gives %.17g%s%s\n",
+              number, fluid, export_name, i + 1, outputs[i], expected[i], status != 0 ? ": " : "",
+              status != 0 ? message : "");
       return 0;
     }
   }

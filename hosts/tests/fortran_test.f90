@@ -150,11 +150,13 @@ contains
   subroutine fluid_list()
     integer :: i
     logical :: has_r134a, has_r410a
+    character(len=:), allocatable :: name
     has_r134a = .false.
     has_r410a = .false.
     do i = 1, refdll_fluid_count()
-      has_r134a = has_r134a .or. refdll_fluid_name(i) == 'R134a'
-      has_r410a = has_r410a .or. refdll_fluid_name(i) == 'R410A'
+      name = refdll_fluid_name(i)
+      has_r134a = has_r134a .or. name == 'R134a'
+      has_r410a = has_r410a .or. name == 'R410A'
     end do
     call expect(has_r134a .and. has_r410a, 'the fluids list R134a and R410A')
     call expect(refdll_fluid_name(0) == '', 'no fluid 0')
