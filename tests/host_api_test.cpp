@@ -662,6 +662,8 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        0,
        "R1234yf has no thermal conductivity at p = 0.5 Pa, x = 0"},
       {"R410A", "sigma_px", {2e7, 0.5}, 0, "p = 20 MPa is at or above the critical pressure"},
+      // R32's conductivity has no conformal state in its cold vapour.
+      {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
   };
   for (const Case& failed : cases) {
     SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
