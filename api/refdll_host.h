@@ -97,6 +97,20 @@ REFDLL_EXPORT int refdll_export_id(const char* name);
 REFDLL_EXPORT const char* refdll_export_name(int id);
 REFDLL_EXPORT int refdll_export_slot(int id);
 
+/* What the export gives, in words ("specific enthalpy h at (p, x)",
+ * "(dh/dp) at constant x of specific enthalpy, at (p, x)", "the
+ * SatRefProperties record of the state at (p, x)"), and the SI unit of a
+ * number or count ("J/kg", "J/kg/Pa"; "" for a quantity of dimension one;
+ * NULL for text and records, whose fields name their own units). NULL for an
+ * id that is none. Both are made from the export's name and a table of the
+ * quantities that names are made of. */
+REFDLL_EXPORT const char* refdll_export_meaning(int id);
+REFDLL_EXPORT const char* refdll_export_unit(int id);
+
+/* "plain" for an export with a C name, "decorated" for one whose name is its
+ * C++ declaration's (the status functions and 72 bundles); NULL for no id. */
+REFDLL_EXPORT const char* refdll_export_linkage(int id);
+
 /* The export's shape, REFDLL_SHAPE_NUMBER, _COUNT, _TEXT or _RECORD; or -1. */
 REFDLL_EXPORT int refdll_export_shape(int id);
 

@@ -172,6 +172,13 @@ TEST_P(EveryHostExport, IsDescribedAsTheInterfaceHasIt) {
   EXPECT_EQ(refdll_export_shape(id), expected_shape(entry.shape));
   EXPECT_EQ(refdll_export_outputs(id), expected_outputs(entry));
   EXPECT_EQ(refdll_export_has_status(id), expected_status(entry.shape) ? 1 : 0);
+  EXPECT_STREQ(refdll_export_linkage(id),
+               entry.linkage == expected::Linkage::Decorated ? "decorated" : "plain");
+  // Every export says what it gives; numbers and counts say in which unit.
+  ASSERT_NE(refdll_export_meaning(id), nullptr);
+  EXPECT_STRNE(refdll_export_meaning(id), "");
+  const bool has_unit = entry.record == nullptr && entry.shape != Shape::Text;
+  EXPECT_EQ(refdll_export_unit(id) != nullptr, has_unit);
   const int inputs = refdll_export_input_count(id);
   EXPECT_EQ(inputs, expected::input_count(entry.shape));
   std::string names;
@@ -656,7 +663,12 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        {1e6, 0.5},
        0,
        "R410A: thermal conductivity is not modelled for blends"},
-      {"R1233zd(E)", "mu_px", {1e5, 0.5}, 0, "R1233zd(E) has no viscosity at p = 100 kPa, x = 0.5"},
+      // A pure fluid without a conductivity there: R32's vapour below 234 K.
+      {"R32",
+       "lambda_ph",
+       {1e3, 4e5},
+       0,
+       "R32 has no thermal conductivity at p = 1 kPa, h = 400000 J/kg"},
   };
   for (const Case& failed : cases) {
     SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
@@ -688,6 +700,47 @@ TEST(HostReasons, BatchesTellOfTheFirstStateWithoutAValueAndSuccessSaysNothing) 
   EXPECT_TRUE(std::isfinite(outputs[0]));
   EXPECT_EQ(refdll_call(r134a, id_of("h_pT"), inputs, outputs, message, sizeof message), 0);
   EXPECT_STREQ(message, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostDescriptions, GiveEachExportsMeaningAndUnitAsTheEnginesDocumentThem) {
+  // From the engines' documentation of every export.
+  const struct {
+    const char* name;
+    const char* unit;
+    const char* meaning;
+  } documented[] = {
+      {"T_px", "K", "T at (p, x): temperature"},
+      {"h_ps", "J/kg", "h at (p, s): specific enthalpy"},
+      {"sigma_px", "N/m", "sigma at (p, x): surface tension"},
+      {"dTdp_px", "K/Pa", "(dT/dp) at constant x, at (p, x)"},
+      {"dhdp_px", "J/kg/Pa", "(dh/dp) at constant x, at (p, x)"},
+      {"dsdx_px", "J/(kg K)", "(ds/dx) at constant p, at (p, x)"},
+      {"dxdh_ph", "1/(J/kg)", "(dx/dh) at constant p, at (p, h)"},
+      {"dh_pT", "J/kg", "dh = (dh/dp)_T dp + (dh/dT)_p dT at (p, T), from (p, T, dp, dT)"},
+      {"dmu_px", "Pa s", "dmu = (dmu/dp)_x dp + (dmu/dx)_p dx at (p, x)"},
+      {"MolarMass", "kg/kmol", "molar mass"},
+      {"Tlow", "K", "lowest temperature of the equation of state"},
+      {"CpCv_ph", "", "CpCv at (p, h): ratio of the specific heat capacities"},
+      {"x_pv", "", "x at (p, v): quality"},
+      {"getRefComNum", "", "number of components"},
+  };
+  for (const auto& entry : documented) {
+    SCOPED_TRACE(entry.name);
+    const int id = id_of(entry.name);
+    EXPECT_STREQ(refdll_export_unit(id), entry.unit);
+    EXPECT_THAT(refdll_export_meaning(id), StartsWith(entry.meaning));
+  }
+  EXPECT_THAT(refdll_export_meaning(id_of("computeSatValues_Tx")),
+              HasSubstr("SatRefProperties record of the state at (T, x)"));
+  EXPECT_EQ(refdll_export_unit(id_of("computeSatValues_Tx")), nullptr);
+  EXPECT_EQ(refdll_export_unit(id_of("getName")), nullptr);
+  EXPECT_EQ(refdll_export_meaning(-1), nullptr);
+  EXPECT_EQ(refdll_export_unit(refdll_export_count()), nullptr);
+  EXPECT_EQ(refdll_export_linkage(-1), nullptr);
 }
 
 }  // namespace
