@@ -281,7 +281,7 @@ int run_states(refdll_handle* handle, int id, const States& states, bool numbere
     if (!told && text.taken()) {
       if (numbered) text.add("state %s: ", StateNumber(state).shown);
       const refdll::FailedCall call{entry->name, entry->inputs.name, entry->input_count,
-                                    safe.inputs + state * n_in, status};
+                                    safe.inputs + state * n_in};
       refdll::explain_failure(text, handle->engine, call);
       told = true;
     }

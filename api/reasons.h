@@ -17,7 +17,6 @@ struct FailedCall {
   const char* const* input_names;  // input_count names: "p", "x"; "in1" ... "in4"
   int input_count;
   const double* inputs;
-  int status;  // the engine's: 0 where it answered NaN
 };
 
 // Adds to `message` why `engine` gave no state for `call`: the first input

@@ -87,6 +87,14 @@ REFDLL_EXPORT int refdll_fluid_kind(int index);
  * ("propane" for R290), "" where it has none, NULL for an index that is none. */
 REFDLL_EXPORT const char* refdll_fluid_aliases(int index);
 
+/* The names of the list (fluids and their aliases) closest to `name`, for a
+ * name that failed to load: written to `names` as "R410A" or "R1234ze(E),
+ * R1234zeZ", best first, at most three; returns how many. Closest are, in
+ * turn, the same name in another letter case ("r134a", "R410a"), the name
+ * without an isomer's "(E)" or "(Z)" ("R1234ze"), the name without its "R"
+ * ("134a"), each of which stands alone, and else names a letter or two away. */
+REFDLL_EXPORT int refdll_fluid_suggestions(const char* name, char* names, size_t names_size);
+
 /* The number of exports (264). */
 REFDLL_EXPORT int refdll_export_count(void);
 

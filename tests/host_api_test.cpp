@@ -473,8 +473,8 @@ TEST(HostBatch, AgreesWithTheExportsValueForValue) {
     RefrigerantProperties::GenRefPropertiesAll all;
     computeGenValues_ph(handle, p, x, &all);
     for (int field = 0; field < 8; ++field) EXPECT_EQ(gen[state * 8 + field], all.field[field]);
-    EXPECT_EQ(statuses[state], number);  // the echo engine's status is its number
-    EXPECT_EQ(gen_statuses[state], number);
+    EXPECT_EQ(statuses[state], number - 1);  // the echo engine's bundles' status
+    EXPECT_EQ(gen_statuses[state], number - 1);
   }
 }
 
@@ -651,12 +651,13 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
       {"R134a", "p_Tx", {400.0, 0.5}, 0, "T = 400 K is at or above the critical temperature Tc"},
       {"R134a", "h_px", {-1.0, 0.5}, 0, "p = -1 Pa is not above zero"},
       {"R134a", "T_px", {NAN, 0.5}, 0, "p is NaN"},
+      {"R134a", "T_px", {-1.0, INFINITY}, 0, "x = inf is not finite"},
       {"R134a", "T_ph", {3e5, 1e9}, 0, "R134a has no state at p = 300 kPa, h = 1e+09 J/kg"},
       {"R134a",
        "computeGenValues_hs",
        {1e9, 1e9},
        2,
-       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K) (status 2)"},
+       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K)"},
       {"R410A", "mu_px", {1e6, 0.5}, 0, "R410A: viscosity is not modelled for blends"},
       {"R410A",
        "lambdasl_px",

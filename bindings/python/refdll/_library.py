@@ -259,7 +259,9 @@ class Fluid:
         if errors == "nan" and status != _native.STATUS_INVALID:
             return result
         shown = ", ".join(f"{n}={a!r}" for n, a in zip(export.inputs, arguments))
-        why = message or (f"status {status}" if status != 0 else "the engine answered NaN")
+        why = message or "the engine answered NaN"
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if message else f"status {status}"
         raise StateError(f"{export.name}({shown}) of {self.name}: {why}", export.name, status)
 
     def _call_once(self, export, arguments, errors):
@@ -306,7 +308,10 @@ class Fluid:
             scratch.inputs[i] = value
         status = native.refdll_call(self.handle, export.id, scratch.inputs, scratch.outputs,
                                     scratch.message, _MESSAGE_SIZE)
-        return _text(scratch.message.value) or f"status {status}"
+        why = _text(scratch.message.value)
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if why else f"status {status}"
+        return why
 
     def _call_batch(self, export, arguments, errors):
         if numpy is None:
