@@ -108,6 +108,15 @@ int run_state(const StateRequest& request) {
     scalar("sigma", "sigma_px", px, "N/m", "surface tension");
   }
 
+  // The inputs themselves, as given, rather than the same found again.
+  for (Property& property : properties) {
+    for (int i = 0; i < 2; ++i) {
+      if (request.names[i] == property.symbol) {
+        property.si = request.values[i];
+        property.reason.clear();
+      }
+    }
+  }
   double critical[1] = {NAN};
   const double p_critical = (call_named(handle, "pc", nullptr, critical), critical[0]);
   const double T_critical = (call_named(handle, "Tc", nullptr, critical), critical[0]);
