@@ -10,7 +10,6 @@ namespace {
 struct Limits {
   const char* name = "";
   double T_low = NAN, T_high = NAN, T_critical = NAN, p_critical = NAN;
-  int components = 1;
 };
 
 // Each query by itself: one that throws leaves its limit unknown.
@@ -30,7 +29,6 @@ Limits limits_of(Refrigerant* engine) {
   ask(limits.T_high, [&] { return engine->Thigh(); });
   ask(limits.T_critical, [&] { return engine->Tc(); });
   ask(limits.p_critical, [&] { return engine->pc(); });
-  ask(limits.components, [&] { return engine->getRefComNum(); });
   return limits;
 }
 
@@ -165,11 +163,6 @@ void explain_failure(Message& message, Refrigerant* engine, const FailedCall& ca
   }
   if (explain_critical(message, limits, call)) return;
   const char* transport = transport_quantity(call.export_name);
-  if (transport != nullptr && limits.components > 1) {
-    if (*limits.name != '\0') message.add("%s: ", limits.name);
-    message.add("%s is not modelled for blends", transport);
-    return;
-  }
   message.add("%s has no %s", *limits.name != '\0' ? limits.name : "the library",
               transport != nullptr ? transport : "state");
   add_inputs(message, call);

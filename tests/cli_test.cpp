@@ -141,12 +141,17 @@ TEST(Cli, StateGivesEveryPropertyAtTwoInputs) {
        {"\nrho ", "\nv ", "\nu ", "\nCp ", "\nCv ", "\nc ", "\nmu ", "\nlambda ", "\nPr "}) {
     EXPECT_NE(state.output.find(row), std::string::npos) << row;
   }
-  // Two-phase: the phases' values, and the reason where a blend has none.
+  // Two-phase: the phases' values, and the reason where a property has none.
   const Outcome blend = run("state R410A p=10 x=0.5 --units engineering");
   EXPECT_EQ(blend.status, 0) << blend.output;
   EXPECT_NE(blend.output.find(": two-phase\n"), std::string::npos) << blend.output;
   EXPECT_NE(blend.output.find("\nhsl "), std::string::npos);
-  EXPECT_NE(blend.output.find("(R410A: viscosity is not modelled for blends)"), std::string::npos);
+  EXPECT_NE(blend.output.find("(a two-phase state has none)"), std::string::npos);
+  // R32's conductivity has no conformal state in its vapour below 234 K.
+  const Outcome cold = run("state R32 p=1e3 h=4e5");
+  EXPECT_EQ(cold.status, 0) << cold.output;
+  EXPECT_NE(cold.output.find("(R32 has no thermal conductivity at p = 1 kPa"), std::string::npos)
+      << cold.output;
   const Outcome none = run("state R134a p=3e5 T=20");
   EXPECT_EQ(none.status, 5);
   EXPECT_NE(none.output.find("T = 20 K is below Tlow"), std::string::npos) << none.output;

@@ -89,8 +89,11 @@ int run_state(const StateRequest& request) {
   const double x = scalar("x", "x_ph", ph, "", "quality at p");
   const double mu = scalar("mu", "mu_ph", ph, "Pa s", "dynamic viscosity");
   const double lambda = scalar("lambda", "lambda_ph", ph, "W/(m K)", "thermal conductivity");
-  properties.push_back({"Pr", Cp * mu / lambda, "", "Prandtl number, Cp mu/lambda", ""});
   const bool two_phase = x > 1e-9 && x < 1.0 - 1e-9;
+  // A boiling mixture has no single Cp to make a Prandtl number of.
+  properties.push_back({"Pr", two_phase ? NAN : Cp * mu / lambda, "",
+                        "Prandtl number, Cp mu/lambda",
+                        two_phase ? "a two-phase state has none" : ""});
   if (two_phase) {
     const double px[2] = {p, x}, bubble[2] = {p, 0.0}, dew[2] = {p, 1.0};
     scalar("Tsl", "T_px", bubble, "K", "saturated liquid's temperature");

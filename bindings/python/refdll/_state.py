@@ -25,7 +25,7 @@ PROPERTIES = (
     ("x", "", "quality (h - h')/(h'' - h') at p: below 0 in the liquid, above 1 in the vapour"),
     ("mu", "Pa s", "dynamic viscosity"),
     ("lambda_", "W/(m K)", "thermal conductivity (state[\"lambda\"] too)"),
-    ("Pr", "", "Prandtl number cp mu/lambda"),
+    ("Pr", "", "Prandtl number cp mu/lambda, of a single phase"),
     ("Tsl", "K", "temperature of the saturated liquid at p (the bubble point of a blend)"),
     ("Tsv", "K", "temperature of the saturated vapour at p (the dew point of a blend)"),
     ("hsl", "J/kg", "specific enthalpy of the saturated liquid at p"),
@@ -164,9 +164,12 @@ def make_state(fluid, inputs, units, errors):
     values["x"] = at("x_ph", p, h)
     values["mu"] = at("mu_ph", p, h)
     values["lambda_"] = at("lambda_ph", p, h)
-    values["Pr"] = values["cp"] * values["mu"] / values["lambda_"]
     x = values["x"]
     two_phase = (x > 1e-9) & (x < 1.0 - 1e-9) if arrays else 1e-9 < x < 1.0 - 1e-9
+    # A boiling mixture has no single cp to make a Prandtl number of.
+    prandtl = values["cp"] * values["mu"] / values["lambda_"]
+    values["Pr"] = numpy.where(two_phase, math.nan, prandtl) if arrays else (
+        math.nan if two_phase else prandtl)
     phases = {
         "Tsl": ("T_px", 0.0), "Tsv": ("T_px", 1.0), "hsl": ("hsl_px", x), "hsv": ("hsv_px", x),
         "ssl": ("ssl_px", x), "ssv": ("ssv_px", x), "rhosl": ("rhosl_px", x),
@@ -192,6 +195,8 @@ def make_state(fluid, inputs, units, errors):
     named = {by_export.get(export_name, export_name): why for export_name, why in reasons.items()}
     if "mu" in named or "lambda" in named:
         named["Pr"] = named.get("mu") or named.get("lambda")
+    if not arrays and two_phase:
+        named["Pr"] = "a two-phase state has none"
     p_critical, T_critical = fluid.pc(errors="nan"), fluid.Tc(errors="nan")
     if arrays:
         phase = numpy.vectorize(_phase, otypes=[object])(

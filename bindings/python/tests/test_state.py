@@ -70,15 +70,20 @@ def test_arrays_give_arrays_with_a_phase_each(r134a):
     assert list(states.phase) == ["vapour", "vapour", "liquid"]
 
 
-def test_a_state_that_is_none_raises_with_its_reason_and_a_blend_says_why_it_has_no_viscosity(
-        r134a):
+def test_a_state_that_is_none_raises_and_a_property_without_a_value_says_why(r134a):
     with pytest.raises(refdll.StateError, match="T = 20 K is below Tlow = 169.85 K of R134a"):
         r134a.state(p=3e5, T=20)
     assert math.isnan(r134a.state(p=3e5, T=20, errors="nan").h)
+    # R32's conductivity has no conformal state in its vapour below 234 K.
+    cold = refdll.load("R32", path=[FLUID_DIR]).state(p=1e3, h=4e5)
+    assert cold.phase == "vapour" and cold.T < 234.0
+    assert math.isnan(cold.lambda_) and math.isnan(cold.Pr) and cold.mu > 0
+    assert cold.reasons["lambda"].startswith("R32 has no thermal conductivity at p = 1 kPa")
+    assert cold.reasons["Pr"] == cold.reasons["lambda"]
     blend = refdll.load("R410A", path=[FLUID_DIR]).state(p=10, x=0.5, units="engineering")
     assert blend.phase == "two-phase" and blend.Tsv > blend.Tsl
-    assert math.isnan(blend.mu)
-    assert blend.reasons["mu"] == "R410A: viscosity is not modelled for blends"
+    assert blend.musl > blend.musv > 0 and math.isnan(blend.Pr)
+    assert blend.reasons["Pr"] == "a two-phase state has none"
     with pytest.raises(TypeError):
         r134a.state(p=3e5, q=1)
     with pytest.raises(ValueError):
