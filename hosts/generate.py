@@ -604,8 +604,8 @@ def matlab_class(library):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--library", required=True, help="the refdll library built")
-    parser.add_argument("--fluid", required=True,
+    parser.add_argument("--library", help="the refdll library built")
+    parser.add_argument("--fluid",
                         help="a refrigerant library whose field names the constants take")
     parser.add_argument("--fortran", help="the Fortran module to write")
     parser.add_argument("--matlab", help="the MATLAB class of a loaded fluid to write")
@@ -616,6 +616,10 @@ def main():
     for example in options.example:
         host, path = example.split("=", 1)
         write(path, readme_example(options.readme, host))
+    if not (options.fortran or options.matlab):
+        return
+    if not (options.library and options.fluid):
+        parser.error("--fortran and --matlab need --library and --fluid")
     library = refdll.Library(options.library)
     check_names(library)
     if options.fortran:
