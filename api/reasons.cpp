@@ -155,11 +155,6 @@ void explain_failure(Message& message, Refrigerant* engine, const FailedCall& ca
   }
   if (explain_critical(message, limits, call)) return;
   const char* transport = transport_quantity(call.export_name);
-  if (transport != nullptr && limits.components > 1) {
-    if (*limits.name != '\0') message.add("%s: ", limits.name);
-    message.add("%s is not modelled for blends", transport);
-    return;
-  }
   message.add("%s has no %s", *limits.name != '\0' ? limits.name : "the library",
               transport != nullptr ? transport : "state");
   add_inputs(message, call);

@@ -650,12 +650,18 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        {1e9, 1e9},
        2,
        "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K) (status 2)"},
-      {"R410A", "mu_px", {1e6, 0.5}, 0, "R410A: viscosity is not modelled for blends"},
-      {"R410A",
-       "lambdasl_px",
-       {1e6, 0.5},
+      // Where a state exists but a correlation is outside its physical range.
+      {"R134a",
+       "mu_ph",
+       {63691271.634066544, 101706.19925708935},
        0,
-       "R410A: thermal conductivity is not modelled for blends"},
+       "R134a has no viscosity at p = 63.6913 MPa, h = 101706 J/kg"},
+      {"R1234yf",
+       "lambdasv_px",
+       {0.5, 0.0},
+       0,
+       "R1234yf has no thermal conductivity at p = 0.5 Pa, x = 0"},
+      {"R410A", "sigma_px", {2e7, 0.5}, 0, "p = 20 MPa is at or above the critical pressure"},
       // R32's conductivity has no conformal state in its cold vapour.
       {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
   };

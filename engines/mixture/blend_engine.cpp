@@ -8,6 +8,7 @@
 
 #include "engines/reference/root_finding.h"
 #include "fluids/mixture_tables.h"
+#include "fluids/mixture_transport_table.h"
 
 namespace refeng {
 namespace {
@@ -57,7 +58,8 @@ std::string estimated_pairs(const BlendTable& table) {
 
 }  // namespace
 
-BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table) {
+BlendEngine::BlendEngine(const BlendTable& table)
+    : table_(table), model_(table), transport_(model_.model(), kMixtureTransport) {
   const int n = table.component_count;
   std::string components, names_liquid, names_vapour;
   for (int i = 0; i < n; ++i) {
@@ -75,7 +77,12 @@ BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table)
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             estimated_pairs(table) + pair_sources(table);
+             estimated_pairs(table) + pair_sources(table) + "; transport by extended corresponding states on " +
+             kMixtureTransport.reference->name + ": " + transport_.citation();
+  if (!transport_.defaults_used().empty()) {
+    version_ += "; transport parameters not published, the model's defaults used: " +
+                transport_.defaults_used();
+  }
   units_ =
       "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
       "x [kg/kg] (vapour mass fraction), mass fractions [kg/kg], MolarMass [kg/kmol]";

@@ -464,17 +464,15 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
 
 // ---------------------------------------------------------------- not modelled, no state
 
-TEST(BlendLibraries, TransportIsNotModelledAndStatesThatDoNotExistAreNaN) {
+TEST(BlendLibraries, StatesThatDoNotExistAreNaN) {
   Refrigerant& e = blend("R410A");
-  for (double x : {-0.1, 0.5, 1.1}) {
-    EXPECT_TRUE(std::isnan(e.mu_px(1e6, x)));
-    EXPECT_TRUE(std::isnan(e.lambda_px(1e6, x)));
-    EXPECT_TRUE(std::isnan(e.sigma_px(1e6, x)));
-  }
   for (const auto& [p, x] : std::vector<std::pair<double, double>>{
            {kNaN, 0.5}, {1e6, kNaN}, {-1.0, 0.5}, {2.0 * e.pc(), 0.5}, {1e9, 0.5}}) {
     EXPECT_TRUE(std::isnan(e.T_px(p, x)));
     EXPECT_TRUE(std::isnan(e.h_px(p, x)));
+    EXPECT_TRUE(std::isnan(e.mu_px(p, x)));
+    EXPECT_TRUE(std::isnan(e.lambda_px(p, x)));
+    EXPECT_TRUE(std::isnan(e.sigma_px(p, x)));
     GenRefProperties g{};
     int status = 0;
     e.computeGenValues_px(p, x, g, status);
