@@ -150,11 +150,19 @@ struct SurfaceTensionTable {
 
 struct FluidTable;
 
-enum class DiluteViscosityType { kNone, kCollisionIntegral, kKineticTheory, kNotReproduced };
+// kLaeseckeMuzny2017: η₀ = C·√T / D(T) of carbon dioxide, a[0..6] the seven
+// coefficients of D (Laesecke & Muzny 2017, Eq. 4).
+enum class DiluteViscosityType {
+  kNone,
+  kCollisionIntegral,
+  kKineticTheory,
+  kLaeseckeMuzny2017,
+  kNotReproduced
+};
 struct DiluteViscosity {
   DiluteViscosityType type;
   const char* source_label;  // kNotReproduced
-  double C;                  // kCollisionIntegral [Pa·s]
+  double C;                  // kCollisionIntegral, kLaeseckeMuzny2017 [Pa·s]
   int count;
   const double* a;
   const double* t;
@@ -170,7 +178,23 @@ struct InitialDensityViscosity {
   const double* t;
 };
 
-enum class HigherOrderViscosityType { kNone, kModifiedBatschinskiHildebrand, kNotReproduced };
+// The residual viscosity of carbon dioxide scaled by the triple-point liquid
+// (Laesecke & Muzny 2017, Eqs. 8-9), with the constants it was fitted with.
+struct TripleLiquidScaledViscosity {
+  double T_triple;         // [K]
+  double rho_liquid_mass;  // [kg/m³], the triple-point liquid's
+  double c1, c2, gamma;
+  double R;    // [J/(mol K)]
+  double M;    // [kg/mol]
+  double N_A;  // [1/mol]
+};
+
+enum class HigherOrderViscosityType {
+  kNone,
+  kModifiedBatschinskiHildebrand,
+  kLaeseckeMuzny2017,
+  kNotReproduced
+};
 struct HigherOrderViscosity {
   HigherOrderViscosityType type;
   const char* source_label;
@@ -192,6 +216,7 @@ struct HigherOrderViscosity {
   int p_count;  // p, q
   const double* p;
   const double* q;
+  TripleLiquidScaledViscosity triple_liquid;  // kLaeseckeMuzny2017
 };
 
 // The residual-entropy scaling model's numbers (Bell & Laesecke 2016).
@@ -237,6 +262,7 @@ struct ViscosityModel {
   const char* reference_fluid_name;         // kExtendedCorrespondingStates: as the sheet names it
   const FluidTable* reference_fluid;        // ... and its table
   EcsDensityFactor psi;                     // kExtendedCorrespondingStates
+  double dilute_factor;                     // kExtendedCorrespondingStates: on η₀ (1: none)
 };
 
 enum class DiluteConductivityType { kNone, kRatioOfPolynomials, kNotReproduced };

@@ -137,6 +137,12 @@ TEST(Cli, UnloadableLibraryEndsWithTheLibrarysMessage) {
   EXPECT_EQ(no_factory.status, 1);
   EXPECT_EQ(no_factory.output,
             "Error getting address of createRefrigerant from refrigerant library nofactory\n");
+  for (const char* arguments : {"call throwingfactory T_px 1 2", "check throwingfactory"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome thrown = run(arguments);
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.output, "Error loading refrigerant library throwingfactory\n");
+  }
 }
 
 TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
@@ -154,12 +160,6 @@ TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
        "refdll: computeSatValues_px threw an exception: computeSatValues_px throws on purpose\n"},
       {"sweep throwing h_px p=1:2:2 x=0",
        "p,x,h_px\nrefdll: h_px threw an exception: h_px throws on purpose\n"},
-      {"call throwingfactory T_px 1 2",
-       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
-       "createRefrigerant throws on purpose\n"},
-      {"check throwingfactory",
-       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
-       "createRefrigerant throws on purpose\n"},
   };
   for (const Case& thrown : cases) {
     SCOPED_TRACE(thrown.arguments);

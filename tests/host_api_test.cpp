@@ -69,6 +69,9 @@ const FailedLoad kFailedLoads[] = {
      "createRefrigerant", "nofactory.dll"},
     {"nullengine", "Error loading refrigerant library nullengine: ",
      "its createRefrigerant returned no engine", "nullengine.dll"},
+    {"throwingfactory", "Error loading refrigerant library throwingfactory: ",
+     "its createRefrigerant threw an exception: createRefrigerant throws on purpose",
+     "throwingfactory.dll"},
     {"deponly", "Error getting address of createRefrigerant from refrigerant library deponly: ",
 #if defined(_WIN32)
      "",

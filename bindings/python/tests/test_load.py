@@ -37,10 +37,18 @@ def test_a_bad_name_raises_load_error_with_the_reason_and_python_goes_on(fluid):
     ("nofactory", "Error getting address of createRefrigerant from refrigerant library "),
     ("deponly", "Error getting address of createRefrigerant from refrigerant library "),
     ("nullengine", "Error loading refrigerant library "),
+    ("throwingfactory", "Error loading refrigerant library "),
 ])
 def test_libraries_that_refdll_refuses_raise_load_error(name, message):
     with pytest.raises(refdll.LoadError, match="^" + message + ".*" + name):
         refdll.load(name, path=[ENGINES])
+
+
+def test_a_factory_that_throws_is_a_load_error_with_its_text_and_python_goes_on(fluid):
+    with pytest.raises(refdll.LoadError) as raised:
+        refdll.load("throwingfactory", path=[ENGINES])
+    assert "createRefrigerant throws on purpose" in str(raised.value)
+    assert fluid.T_px(3e5, 0.5) == fluid.T_px(3e5, 0.5)
 
 
 def test_a_library_by_argument_by_location_or_as_an_object(fluid):
