@@ -1,8 +1,7 @@
 // Why a call gave no state: worked out after the fact, from the inputs, their
-// names and the engine's own limits (Tlow, Thigh, Tc, pc, its name and number
-// of components), so that a NaN or a nonzero status reaches the host with a
-// reason and no engine needs to keep one. Nothing here is shared between
-// threads.
+// names and the engine's own limits (Tlow, Thigh, Tc, pc and its name), so
+// that a NaN or a nonzero status reaches the host with a reason and no engine
+// needs to keep one. Nothing here is shared between threads.
 #ifndef REFDLL_API_REASONS_H
 #define REFDLL_API_REASONS_H
 
@@ -17,7 +16,6 @@ struct FailedCall {
   const char* const* input_names;  // input_count names: "p", "x"; "in1" ... "in4"
   int input_count;
   const double* inputs;
-  int status;  // the engine's: 0 where it answered NaN
 };
 
 // Adds to `message` why `engine` gave no state for `call`: the first input
