@@ -681,6 +681,59 @@ TEST(QualityPairs, StatesThatAGridOfPressuresMissed) {
   }
 }
 
+// Finite inputs that no state of the range has: refused as such (before any
+// search, by the range's bounds on h, s and v), never answered.
+TEST_P(ReferenceFluid, AbsurdFiniteInputsAreRefused) {
+  Refrigerant& e = engine();
+  const double T = 0.5 * (e.Tlow() + e.Tc()), p = e.p_Tx(T, 0.0);
+  const double h = e.h_px(p, 0.5), s = e.s_px(p, 0.5), v = e.v_px(p, 0.5);
+  struct Case {
+    const char* pair;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"hs", 1e300, s},      {"hs", -1e300, s},     {"hs", h, 1e300},       {"hs", h, -1e300},
+      {"hv", 1e300, v},      {"hv", h, 1e300},      {"hv", h, 1e-300},      {"hv", h, 5e-324},
+      {"vs", 1e300, s},      {"vs", 1e-300, s},     {"vs", v, 1e300},       {"vs", v, -1e300},
+      {"Th", T, 1e300},      {"Th", T, -1e300},     {"Ts", T, 1e300},       {"Tv", T, 1e300},
+      {"Tv", T, 1e-300},     {"Tsh", -1, h},        {"Tsh", T, 1e300},      {"hdTsh", h, 1e300},
+      {"hdTsh", 1e300, 5.0}, {"vdTsh", 1e300, 5.0}, {"sdTsh", -1e300, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pair << "(" << c.a << ", " << c.b << ")");
+    RefrigerantProperties::pxProperties r{};
+    int status = 0;
+    const std::string pair = c.pair;
+    if (pair == "hs") e.px_hs(c.a, c.b, r, status);
+    if (pair == "hv") e.px_hv(c.a, c.b, r, status);
+    if (pair == "vs") e.px_vs(c.a, c.b, r, status);
+    if (pair == "Th") e.px_Th(c.a, c.b, r, status);
+    if (pair == "Ts") e.px_Ts(c.a, c.b, r, status);
+    if (pair == "Tv") e.px_Tv(c.a, c.b, r, status);
+    if (pair == "Tsh") e.px_Tsh(c.a, c.b, r, status);
+    if (pair == "hdTsh") e.px_hdTsh(c.a, c.b, r, status);
+    if (pair == "vdTsh") e.px_vdTsh(c.a, c.b, r, status);
+    if (pair == "sdTsh") e.px_sdTsh(c.a, c.b, r, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(all_zero(r));
+  }
+  for (double x : {-1e300, 1e300, -1e6, 1e6}) {
+    SCOPED_TRACE(x);
+    SatRefProperties r{};
+    int status = 0;
+    e.computeSatValues_Tx(T, x, r, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(std::isnan(e.h_px(p, x)));
+    // Close enough to the critical point h″ − h′ is small enough for x = 1e6;
+    // not for 1e300.
+    if (std::fabs(x) > 1e100) {
+      EXPECT_TRUE(std::isnan(e.p_hx(h, x)));
+      EXPECT_TRUE(std::isnan(e.p_sx(s, x)));
+      EXPECT_TRUE(std::isnan(e.p_vx(v, x)));
+    }
+  }
+}
+
 TEST_P(ReferenceFluid, RecordsAreNamedWithUnits) {
   const Library& lib = library(GetParam());
   ASSERT_NE(lib.field_names, nullptr);
