@@ -61,6 +61,23 @@ TEST(Cli, ListsEveryExportWithItsSlot) {
   EXPECT_NE(list.output.find("GenRefPropertiesAll (8 of 14 doubles copied)"), std::string::npos);
 }
 
+TEST(Cli, ListsTheFluidsOfTheBuildAndTheirEquations) {
+  const Outcome fluids = run("fluids");
+  EXPECT_EQ(fluids.status, 0);
+  EXPECT_EQ(fluids.output.rfind("name         kind   aliases\n", 0), 0u) << fluids.output;
+  EXPECT_NE(fluids.output.find("\nR290         pure   propane\n"), std::string::npos);
+  EXPECT_NE(fluids.output.find("\nR410A        blend  -\n"), std::string::npos);
+  EXPECT_NE(fluids.output.find("\nR1234ze(E)   pure   -\n"), std::string::npos);
+
+  const Outcome equations = run("fluids --equations");
+  EXPECT_EQ(equations.status, 0);
+  EXPECT_NE(equations.output.find("\nR134a        pure   -            equation of state: Reiner "
+                                  "Tillner-Roth, Hans Dieter Baehr (1994)"),
+            std::string::npos)
+      << equations.output;
+  EXPECT_EQ(run("fluids --equations --equations").status, 2);
+}
+
 TEST(Cli, CallsPrintExactValuesRecordsAndStatus) {
   const Outcome scalar = run("call example_r134a p_Tx 273.15 0");
   EXPECT_EQ(scalar.status, 0);

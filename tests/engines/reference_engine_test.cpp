@@ -4,7 +4,9 @@
 // slopes of the values themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -393,6 +395,53 @@ TEST_P(ReferenceFluid, BadInputGivesNaNOrStatusTwo) {
 #include "engine/operations.def"
   EXPECT_GT(checked, 1000);
   for (double p : {kNaN, -1.0, 0.0, p_max}) EXPECT_TRUE(std::isnan(e.dTglide_p(p))) << p;
+}
+
+// Viscosity and conductivity are positive wherever they are given, on a grid
+// over the whole (p, T) domain: from 1 Pa to the equation's pressure limit and
+// from its lowest to its highest temperature, with the saturated phases and
+// the vapour at the lowest pressures. The grid's size is REFDLL_TRANSPORT_GRID
+// points on each axis (default 40).
+TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
+  Refrigerant& e = engine();
+  const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
+  const int n = size ? std::max(2, std::atoi(size)) : 40;
+  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double Tlow = e.Tlow(), Thigh = e.Thigh();
+  int finite = 0;
+  auto expect_positive = [&finite](double value, const char* what, double a, double b) {
+    if (std::isnan(value)) return;
+    ++finite;
+    EXPECT_GT(value, 0.0) << what << " at " << a << ", " << b;
+    EXPECT_TRUE(std::isfinite(value)) << what << " at " << a << ", " << b;
+  };
+  for (int i = 0; i < n; ++i) {
+    const double p = std::exp(std::log(p_max) * i / (n - 1));  // 1 Pa to p_max
+    for (int j = 0; j < n; ++j) {
+      const double T = Tlow + (Thigh - Tlow) * std::pow(static_cast<double>(j) / (n - 1), 2.0);
+      const double h = e.h_pT(p, T);
+      expect_positive(e.mu_ph(p, h), "mu_ph", p, h);
+      expect_positive(e.lambda_ph(p, h), "lambda_ph", p, h);
+    }
+    for (const double x : {0.0, 1.0}) {
+      expect_positive(e.musl_px(p, x), "musl_px", p, x);
+      expect_positive(e.musv_px(p, x), "musv_px", p, x);
+      expect_positive(e.lambdasl_px(p, x), "lambdasl_px", p, x);
+      expect_positive(e.lambdasv_px(p, x), "lambdasv_px", p, x);
+    }
+  }
+  for (const double p : {0.1, 0.5, 1.0, 1.5}) {
+    expect_positive(e.musv_px(p, 1.0), "musv_px", p, 1.0);
+    expect_positive(e.lambdasv_px(p, 1.0), "lambdasv_px", p, 1.0);
+  }
+  EXPECT_GT(finite, n * n);  // most of the grid has an answer
+}
+
+// The states where a correlation turned negative, outside its physical range:
+// there the answer is NaN.
+TEST(Transport, NotANumberWhereACorrelationIsNotPhysical) {
+  EXPECT_TRUE(std::isnan(library("R134a").engine->mu_ph(63691271.634066544, 101706.19925708935)));
+  EXPECT_TRUE(std::isnan(library("R1234yf").engine->lambdasv_px(0.5, 0.0)));
 }
 
 // A record with status 0 holds the whole state: every field finite (Cp and
