@@ -468,7 +468,7 @@ State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare)
   // two-phase region begins there, an edge a grid would have to bisect for),
   // then below it, where only vapours are.
   const double p_triple = model.p_triple(), lowest = model.p_lowest();
-  double p = first_root_on_log_grid(mismatch, p_triple, model.p_max(), 24);
+  double p = first_root_on_log_grid(mismatch, p_triple, model.p_max(), 12);
   if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(mismatch, lowest, p_triple, 8);
   return std::isnan(p) ? State{} : flash(p);
 }
