@@ -10,6 +10,17 @@ namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// Whether the saturated phases' values admit `value`: a saturated phase's own
+// value, as the lever rule rounds it, is that phase.
+bool admits(double value, double y_liquid, double y_vapour) {
+  const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
+                          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+  return value >= y_liquid - rounding && value <= y_vapour + rounding;
+}
+double lever_quality(double value, double y_liquid, double y_vapour) {
+  return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
+}
+
 }  // namespace
 
 FluidModel::FluidModel(const FluidTable& fluid)
@@ -115,8 +126,10 @@ bool FluidModel::saturation_at_p(double p, Saturation& out) const {
 
 bool FluidModel::saturation_at_state_pressure(double p, Saturation& out) const {
   // The rounding of a state's pressure from the equation of state against the
-  // curve's own at the triple point.
-  constexpr double rounding = 1e-9;
+  // curve's own at the triple point: a liquid's pressure at the triple point's
+  // T and ρ′ moves by 1e-5 of a low triple-point pressure for a rounding of ρ′
+  // (x then moves by far less than its own rounding).
+  constexpr double rounding = 1e-5;
   if (p < p_triple_ && p >= p_triple_ * (1.0 - rounding)) p = p_triple_;
   return saturation_at_p(p, out);
 }
@@ -276,12 +289,8 @@ State FluidModel::at_p_and(double p, double value, Target target) const {
   if (p < p_critical() && saturation_at_p(p, sat)) {
     const double y_liquid = target == Target::enthalpy ? sat.liquid.h : sat.liquid.s;
     const double y_vapour = target == Target::enthalpy ? sat.vapour.h : sat.vapour.s;
-    // A saturated phase's value, as the lever rule rounds it, is that phase.
-    const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                            std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
-    if (value >= y_liquid - rounding && value <= y_vapour + rounding) {
-      return two_phase(sat, std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0));
-    }
+    if (admits(value, y_liquid, y_vapour))
+      return two_phase(sat, lever_quality(value, y_liquid, y_vapour));
     // Start a first-order step from the saturated phase on the state's side.
     const bool liquid = value < y_liquid;
     const Phase& edge = liquid ? sat.liquid : sat.vapour;
@@ -318,6 +327,8 @@ State FluidModel::at_pv(double p, double v) const {
   const double T_lo = dome_temperature(rho);
   double lo = 0.0, hi = 0.0, slope = 0.0;
   if (!isochore(T_lo, lo, slope) || !isochore(T_max_, hi, slope)) return State{};
+  // A state at T_max, found from its own p and v, may miss it by the rounding.
+  if (hi < 0.0 && hi >= -1e-12 * p) return single(phase(T_max_, rho), p);
   const double T = newton_in_bracket(isochore, T_lo, lo, T_max_, hi, 0.5 * (T_lo + T_max_));
   if (std::isnan(T)) return State{};
   return single(phase(T, rho), p);
@@ -349,9 +360,8 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
     double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
     residual(sat.liquid, y_liquid, slope);
     residual(sat.vapour, y_vapour, slope);
-    if (value >= y_liquid && value <= y_vapour) {
-      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
-    }
+    if (admits(value, y_liquid, y_vapour))
+      return two_phase(sat, lever_quality(value, y_liquid, y_vapour));
     if (value < y_liquid) {
       rho_lo = sat.liquid.rho;
     } else {

@@ -587,6 +587,18 @@ TEST_P(ReferenceFluid, PairsFindTheTriplePointStates) {
   }
 }
 
+// The saturated liquid at the triple point from its T and v: its pressure
+// from the equation of state lies 1e-6 below pbegin, and it has its quality.
+TEST(R1233zdE, TriplePointLiquidFromTemperatureAndVolume) {
+  Refrigerant& e = *library("R1233zd(E)").engine;
+  RefrigerantProperties::pxProperties r{};
+  int status = 0;
+  e.px_Tv(165.75, 0.00064673636783279013, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(relative(r.field[0], e.pbegin(), 0.0), 1e-5);
+  EXPECT_NEAR(r.field[1], 0.0, 1e-9);
+}
+
 TEST(R134a, TriplePointTemperatureAndEntropy) {
   Refrigerant& e = *library("R134a").engine;
   RefrigerantProperties::pxProperties r{};
@@ -610,6 +622,13 @@ TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
       {"R744", "Tv", 216.592, 1e300},
       {"R134a", "Tv", 300.0, 1e300},
       {"R290", "Tv", 200.0, 1e200},
+      // The lowest two-phase state with no superheat: at the triple point,
+      // not a rounding below Tlow.
+      {"R1234ze(E)", "dTshx", 0.0, 0.5},
+      {"R125", "dTshx", 0.0, 0.5},
+      {"R290", "dTshx", 0.0, 0.5},
+      // A vapour at Thigh = 450 K from its saturation temperature and v.
+      {"R1233zd(E)", "Tsv", 317.78258141070825, 0.11210238692314027},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -619,6 +638,11 @@ TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
     int status = 0;
     if (std::strcmp(c.pair, "Tsx") == 0) e.computeGenValues_Tsx(c.a, c.b, r, status);
     if (std::strcmp(c.pair, "Tv") == 0) e.computeGenValues_Tv(c.a, c.b, r, status);
+    if (std::strcmp(c.pair, "dTshx") == 0) e.computeGenValues_dTshx(c.a, c.b, r, status);
+    if (std::strcmp(c.pair, "Tsv") == 0) {
+      e.computeGenValues_Tsv(c.a, c.b, r, status);
+      EXPECT_EQ(status, 0);
+    }
     if (status == 0) {
       expect_whole_state(e, r);
     } else {
