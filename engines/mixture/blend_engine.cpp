@@ -107,7 +107,17 @@ double BlendEngine::saturation_pressure(Curve curve, double T) const {
 template <class Flash>
 BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target) const {
   if (!std::isfinite(target) || !model_.valid()) return BlendState{};
-  auto mismatch = [&](double p) { return evaluate(flash(p)).value(q) - target; };
+  // Targets no state of the range can have are refused before any search.
+  const double T_min = model_.T_min(), T_max = model_.T_max();
+  if ((q == Quantity::Ts && !(target >= T_min && target <= T_max)) ||
+      (q == Quantity::dTsh && !(std::fabs(target) <= T_max - T_min)) ||
+      (q == Quantity::v && !(target > 0.0))) {
+    return BlendState{};
+  }
+  int budget = kSearchBudget;
+  auto mismatch = [&](double p) {
+    return --budget < 0 ? kNaN : evaluate(flash(p)).value(q) - target;
+  };
   const double lo = model_.curves().p_low(Curve::bubble);
   const double hi = model_.critical().p * (1.0 - 1e-12);
   const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
