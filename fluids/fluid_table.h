@@ -48,6 +48,7 @@ enum class ResidualTermType {
   kLemmon2005,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−[lᵢ > 0: δ^lᵢ] − [mᵢ ≠ 0: τ^mᵢ])
   kGaoB,        // Σ nᵢ δ^dᵢ τ^tᵢ exp(ηᵢ(δ−εᵢ)² + 1/(βᵢ(τ−γᵢ)² + bᵢ))
   kNonAnalytic,  // Σ nᵢ Δ^bᵢ δ ψ (Span & Wagner 1996)
+  kGerg2008,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−ηᵢ(δ−εᵢ)² − βᵢ(δ−γᵢ)) (Kunz & Wagner 2012)
 };
 
 struct ResidualTermBlock {
@@ -58,10 +59,10 @@ struct ResidualTermBlock {
   const double* t;
   const double* l;        // kPower, kLemmon2005
   const double* m;        // kLemmon2005
-  const double* eta;      // kGaussian, kGaoB
-  const double* epsilon;  // kGaussian, kGaoB
-  const double* beta;     // kGaussian, kGaoB, kNonAnalytic
-  const double* gamma;    // kGaussian, kGaoB
+  const double* eta;      // kGaussian, kGaoB, kGerg2008
+  const double* epsilon;  // kGaussian, kGaoB, kGerg2008
+  const double* beta;     // kGaussian, kGaoB, kNonAnalytic, kGerg2008
+  const double* gamma;    // kGaussian, kGaoB, kGerg2008
   const double* b;        // kGaoB, kNonAnalytic
   const double* a;        // kNonAnalytic
   const double* A;        // kNonAnalytic

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engines/core/helmholtz.h"
+#include "engines/core/saturation.h"
 #include "engines/transport/conformal_state.h"
 #include "engines/transport/transport.h"
 #include "fluid_data.h"
@@ -196,6 +197,44 @@ TEST(TransportCheckValues, R1233zdEConductivityToThePapersPrintedDigits) {
 TEST(SurfaceTension, AsDocumentedAt273K) {
   EXPECT_NEAR(1e3 * Transport(kR744).model.surface_tension(T0C), 4.4834928, 0.5e-7);
   EXPECT_NEAR(1e3 * Transport(kR1233zdE).model.surface_tension(T0C), 17.85131, 0.5e-5);
+}
+
+// R1233zd(E) has no published viscosity correlation. Its default, an ECS
+// estimate on R134a, is held against the reference correlation of R123
+// (Tanaka & Sotani 1996), the fluid nearest to it in structure and boiling
+// point, on the saturated liquid at the same reduced temperature T/T_c, scaled
+// by the critical-point viscosity M^½ p_c^(2/3) T_c^(−1/6) (Stiel & Thodos).
+// The R123 values are its correlation at its saturated liquids of its data
+// sheet's check file, in µPa s. The estimate keeps R123's temperature
+// dependence and lies 15 % to 21 % below it; the residual-entropy alternative
+// lies 39 % to 143 % above, growing toward the triple point. In the dilute gas
+// both are near R123's (the estimate within 1 %, the alternative 9 % above).
+TEST(TransportModels, R1233zdEViscosityEstimateAgainstR123sReferenceCorrelation) {
+  struct R123State {
+    double T_reduced, eta;  // T/456.831 K; µPa s
+  } r123[] = {{0.3839, 3436.43}, {0.5023, 1045.80}, {0.6320, 466.46}, {0.6419, 442.03}};
+  const double scale = std::sqrt(kR1233zdE.eos.M / 0.152931) *
+                       std::pow(kR1233zdE.critical.p / 3672000.0, 2.0 / 3.0) *
+                       std::pow(kR1233zdE.critical.T / 456.831, -1.0 / 6.0);
+  EXPECT_NEAR(scale, 0.915, 0.001);
+  const Transport estimate(kR1233zdE);
+  const Transport alternative(kR1233zdE, &kR1233zdE.transport.viscosity_alternatives[0]);
+  EXPECT_EQ(estimate.model.viscosity_model()->model,
+            ViscosityModelType::kExtendedCorrespondingStates);
+  const SaturationCurve saturation(estimate.eos, kR1233zdE);
+  for (const R123State& r : r123) {
+    SaturationPoint at;
+    ASSERT_TRUE(saturation.solve(r.T_reduced * kR1233zdE.critical.T, at));
+    const double expected = 1e-6 * scale * r.eta;
+    const double ratio = estimate.model.viscosity(at.T, at.rho_liquid) / expected;
+    EXPECT_GT(ratio, 0.78) << r.T_reduced;
+    EXPECT_LT(ratio, 0.86) << r.T_reduced;
+    EXPECT_GT(alternative.model.viscosity(at.T, at.rho_liquid) / expected, 1.35) << r.T_reduced;
+  }
+  // The saturated vapour at T/T_c = 0.6419: R123 has 10.566 µPa s there.
+  SaturationPoint at;
+  ASSERT_TRUE(saturation.solve(0.6419 * kR1233zdE.critical.T, at));
+  EXPECT_NEAR(estimate.model.viscosity(at.T, at.rho_vapour) / (1e-6 * scale * 10.566), 1.0, 0.01);
 }
 
 // The default models are the new references; the older viscosity of Fenghour

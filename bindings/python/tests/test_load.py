@@ -90,3 +90,17 @@ def test_the_package_default_is_the_platforms_search_for_the_library(monkeypatch
 
 def test_library_version_is_the_packages(fluid):
     assert refdll.library(LIBRARY).version == refdll.__version__
+
+
+def test_fluids_are_the_libraries_the_build_made_with_their_kind_and_aliases():
+    listed = {info.name: info for info in refdll.fluids()}
+    # Every listed library is a file of the build's folder of refrigerants,
+    # and every file that is not an alias is listed.
+    files = {name[:-4] for name in os.listdir(FLUID_DIR) if name.endswith(".dll")}
+    aliases = {alias for info in listed.values() for alias in info.aliases}
+    assert set(listed) | aliases == files
+    assert not set(listed) & aliases
+    assert listed["R134a"] == refdll.FluidInfo("R134a", "pure", ())
+    assert listed["R290"].aliases == ("propane",)
+    assert listed["R410A"].kind == "blend"
+    assert refdll.load("R410A", path=[FLUID_DIR]).getRefComNum() > 1
