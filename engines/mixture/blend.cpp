@@ -206,9 +206,11 @@ BlendState Blend::from_a_curve(bool by_temperature, double value, const Constrai
                                       : saturation_at_p(curve, value, X, true);
     if (!found) continue;
     const double x = curve == Curve::bubble ? 0.0 : 1.0;
-    const double from = second.kind == Kind::vapour_mass_fraction
-                            ? x
-                            : value_of(on_curve(X, equilibrium_->state(X).p, x), second.kind);
+    const double p = equilibrium_->state(X).p;
+    const double from = second.kind == Kind::vapour_mass_fraction ? x
+                        : second.kind == Kind::ln_pressure
+                            ? std::log(p)
+                            : value_of(on_curve(X, p, x), second.kind);
     const BlendState state = along(X, fixed, second.kind, from, second.value);
     if (state.exists) return state;
   }
@@ -273,8 +275,9 @@ BlendState Blend::at_pT(double p, double T) const {
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
-      return two_phase(between(bubble, dew, w, size()), Constraint::temperature(T),
-                       Constraint::pressure(p));
+      const BlendState state = two_phase(between(bubble, dew, w, size()),
+                                         Constraint::temperature(T), Constraint::pressure(p));
+      return state.exists ? state : from_a_curve(true, T, Constraint::pressure(p), w < 0.5);
     }
     return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
   }

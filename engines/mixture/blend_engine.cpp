@@ -77,7 +77,8 @@ BlendEngine::BlendEngine(const BlendTable& table)
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             estimated_pairs(table) + pair_sources(table) + "; transport by extended corresponding states on " +
+             estimated_pairs(table) + pair_sources(table) +
+             "; transport by extended corresponding states on " +
              kMixtureTransport.reference->name + ": " + transport_.citation();
   if (!transport_.defaults_used().empty()) {
     version_ += "; transport parameters not published, the model's defaults used: " +
@@ -142,7 +143,15 @@ BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target
   };
   const double lo = model_.curves().p_low(Curve::bubble);
   const double hi = model_.critical().p * (1.0 - 1e-12);
-  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  // The quantities at a quality have their extrema near the top of the dome,
+  // where two roots can lie close together: the grid is finer there.
+  const double top = 0.8 * hi;
+  double p = first_root_on_log_grid(mismatch, lo, top, 20);
+  if (std::isnan(p)) p = first_root_on_log_grid(mismatch, top, hi, 12);
+  // A state at an end of the range, where rounding can hide the sign change.
+  for (const double end : {lo, hi}) {
+    if (std::isnan(p) && holds(flash(end), q, target)) p = end;
+  }
   if (std::isnan(p)) return BlendState{};
   // A root of the mismatch, not a jump of it where the state changes phase.
   const BlendState state = flash(p);
