@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,10 +55,22 @@ double alphar(const MixtureModel& model, double T, double rho, const std::vector
 // R1234yf/R1234ze(E) with a pre-publication equation of state of R1234yf: the
 // model agrees with them at the 1e-8 level only (6e-9 and 1.2e-8); with the
 // others to the digits printed.
+// Rows whose components have no fluid table yet are counted apart.
+bool has_tables(const mixture_test::PublishedValue& row) {
+  for (const std::string& name : row.components) {
+    if (fluid(name) == nullptr) return false;
+  }
+  return true;
+}
+
 TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
-  int rows = 0;
+  int rows = 0, without_tables = 0;
   for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
     if (row.quantity.rfind("alphar", 0) != 0) continue;
+    if (!has_tables(row)) {
+      ++without_tables;
+      continue;
+    }
     ++rows;
     SCOPED_TRACE(row.id + " " + row.mixture);
     const Mixture m = mixture_of(row.components, row.mole_fractions);
@@ -70,7 +85,73 @@ TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
       EXPECT_LT(relative(value, row.from_these_files), 1e-13) << value;
     }
   }
-  EXPECT_EQ(rows, 7);
+  EXPECT_GE(rows, 7);
+  EXPECT_EQ(rows + without_tables, 8);
+}
+
+// The pressure of Tkaczuk et al. (2020), Table 8, for helium/argon, whose
+// departure function has Gaussian terms in τ; computed with R = Σ xᵢRᵢ.
+TEST(MixtureModel, ReproducesThePublishedPressure) {
+  int rows = 0;
+  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+    if (row.quantity.rfind("pressure", 0) != 0 || !has_tables(row)) continue;
+    ++rows;
+    SCOPED_TRACE(row.id + " " + row.mixture);
+    const Mixture m = mixture_of(row.components, row.mole_fractions);
+    double R = 0.0;
+    for (size_t i = 0; i < m.x.size(); ++i) R += m.x[i] * m.tables[i]->eos.R;
+    const MixtureModel model(m.tables.data(), static_cast<int>(m.tables.size()), kBinaryPairs, R);
+    ASSERT_TRUE(model.valid());
+    const double p = model.phase(row.T, row.rho, m.x.data(), 2).p;
+    EXPECT_LT(relative(p, row.published), 1e-13) << p;
+    EXPECT_LT(relative(p, row.from_these_files), 1e-13) << p;
+  }
+  EXPECT_LE(rows, 1);
+}
+
+// ---------------------------------------------------------------- departure functions
+
+// Every departure function of the pairs, as the engine evaluates it, against
+// a 30-digit evaluation from the data file's coefficients
+// (tests/mixtures/independent_values.py): its value and its slopes along δ
+// and τ at three states. This holds the terms' forms: the power terms with
+// exp(−δ^l) whatever a record's Npower says, the exponential terms of Kunz and
+// Wagner (2012) from Npower on, linear in (δ − γ), and the Gaussian terms of
+// Tkaczuk et al. (2020), quadratic in (τ − γ).
+TEST(MixtureModel, DepartureFunctionsAgreeWithAnIndependentEvaluation) {
+  std::ifstream in(REFDLL_MIXTURE_TEST_DATA "/departure_values.tsv");
+  ASSERT_TRUE(in.good());
+  std::set<std::string> checked, in_pairs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double tau, delta, a, a_d, a_t;
+    std::getline(fields, name, '\t');
+    fields >> tau >> delta >> a >> a_d >> a_t;
+    const DepartureFunctionTable* function = nullptr;
+    for (int k = 0; k < kBinaryPairs.count; ++k) {
+      const DepartureFunctionTable* f = kBinaryPairs.pairs[k].departure;
+      if (f != nullptr && name == f->name) function = f;
+    }
+    ASSERT_NE(function, nullptr) << name;
+    EquationOfStateTable eos{};
+    eos.residual_count = function->block_count;
+    eos.residual = function->blocks;
+    const HelmholtzDerivatives h = HelmholtzEnergy(eos).residual(tau, delta, 1);
+    // GeneralizedAlkane sums terms 350 times as large as its value.
+    const double scale = 1e-13 * std::fmax(std::fmax(std::fabs(a), std::fabs(a_d)), std::fabs(a_t));
+    EXPECT_NEAR(h.a, a, scale) << name << " at " << tau << ", " << delta;
+    EXPECT_NEAR(h.a_d, a_d, scale) << name << " at " << tau << ", " << delta;
+    EXPECT_NEAR(h.a_t, a_t, scale) << name << " at " << tau << ", " << delta;
+    checked.insert(name);
+  }
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    if (kBinaryPairs.pairs[k].departure) in_pairs.insert(kBinaryPairs.pairs[k].departure->name);
+  }
+  EXPECT_EQ(checked, in_pairs);
+  EXPECT_EQ(checked.size(), 23u);
 }
 
 // With the data file's γ_T = 0.999309 for R1234yf/R1234ze(E) the model gives
@@ -117,6 +198,44 @@ TEST(MixtureModel, APairWithoutParametersMakesTheModelInvalid) {
   const Mixture m = mixture_of({"R32", "R717"}, {0.5, 0.5});  // no R32/R717 parameters
   EXPECT_FALSE(model_of(m).valid());
   EXPECT_TRUE(model_of(mixture_of({"R32", "R125"}, {0.5, 0.5})).valid());
+}
+
+// R744's non-analytic terms (Span & Wagner 1996) and R717's terms of Gao et
+// al. (2020) enter a mixture with the rest of their equations: at (τ, δ) close
+// to 1, where those terms are not small, the mixture's αʳ is the weighted sum
+// of the components' whole equations (these pairs have no departure function),
+// and leaving the terms out would move it by more than 1e-6.
+TEST(MixtureModel, TheComponentsWholeEquationsEnterTheMixture) {
+  struct Case {
+    std::vector<std::string> components;
+    ResidualTermType special;
+  };
+  for (const Case& c : {Case{{"R744", "R32"}, ResidualTermType::kNonAnalytic},
+                        Case{{"R717", "R290"}, ResidualTermType::kGaoB}}) {
+    SCOPED_TRACE(c.components[0]);
+    const Mixture m = mixture_of(c.components, {0.3, 0.7});
+    const MixtureModel model = model_of(m);
+    ASSERT_TRUE(model.valid());
+    const double tau = 1.01, delta = 1.02;
+    const MixtureModel::Residual r = model.residual(tau, delta, m.x.data(), 2);
+    double expected = 0.0;
+    for (size_t i = 0; i < m.x.size(); ++i) {
+      expected += m.x[i] * HelmholtzEnergy(m.tables[i]->eos).residual(tau, delta, 2).a;
+    }
+    EXPECT_NEAR(r.v[0], expected, 1e-15 * std::fabs(expected));
+    // The same component without its special terms.
+    EquationOfStateTable without = m.tables[0]->eos;
+    std::vector<ResidualTermBlock> blocks;
+    for (int b = 0; b < without.residual_count; ++b) {
+      if (without.residual[b].type != c.special) blocks.push_back(without.residual[b]);
+    }
+    ASSERT_LT(blocks.size(), static_cast<size_t>(without.residual_count));
+    without.residual_count = static_cast<int>(blocks.size());
+    without.residual = blocks.data();
+    const double full = HelmholtzEnergy(m.tables[0]->eos).residual(tau, delta, 2).a;
+    const double partial = HelmholtzEnergy(without).residual(tau, delta, 2).a;
+    EXPECT_GT(std::fabs(m.x[0] * (full - partial)), 1e-6 * std::fabs(expected));
+  }
 }
 
 // ---------------------------------------------------------------- one component

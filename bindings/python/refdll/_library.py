@@ -17,40 +17,55 @@ except ImportError:  # numpy is optional: without it, calls take numbers only
     numpy = None
 
 _MESSAGE_SIZE = 1024
+_FAILURES_TOLD = 3  # the failed states of an array whose reasons a StateError gives
 _NAN = float("nan")
 
 
 class LoadError(Exception):
     """A refrigerant library cannot be loaded. The message is refdll's, with
-    the platform's reason and the file name tried."""
+    the platform's reason and the file name tried, and the names of the
+    build's fluids closest to the one given ("did you mean R410A?"), which
+    `suggestions` holds."""
 
-    def __init__(self, message, name, searched=()):
+    def __init__(self, message, name, searched=(), suggestions=()):
         super().__init__(message)
         self.name = name
         self.searched = tuple(searched)
+        self.suggestions = tuple(suggestions)
 
 
 class StateError(ValueError):
     """The engine gave no value: a nonzero status, a NaN, or an exception it
-    threw (status STATUS_EXCEPTION, with its text in the message).
+    threw (status STATUS_EXCEPTION, with its text in the message). The message
+    says why, as the host API works it out ("T = 20 K is below Tlow = 169.85 K
+    of R134a").
 
-    For arrays, `index` is the flat index of the first failed state and
-    `statuses` holds the status of every state."""
+    For arrays, `index` is the flat index of the first failed state,
+    `statuses` holds the status of every state (STATUS_NAN where the engine
+    answered NaN with no status of its own, 0 where the state has its value),
+    and `failures` the first few failed states as (index, status, reason)."""
 
-    def __init__(self, message, export, status, index=None, statuses=None):
+    def __init__(self, message, export, status, index=None, statuses=None, failures=()):
         super().__init__(message)
         self.export = export
         self.status = status
         self.index = index
         self.statuses = statuses
+        self.failures = tuple(failures)
 
 
 Export = collections.namedtuple(
-    "Export", "name id slot shape inputs record outputs has_status")
+    "Export", "name id slot shape inputs record outputs has_status meaning unit")
 Export.__doc__ = """An export as the library describes it: `shape` is one of
 SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT and SHAPE_RECORD, `inputs` the names of
 its inputs, `record` the record type of a bundle, `outputs` the doubles a call
-gives, and `has_status` whether the engine reports a status."""
+gives, `has_status` whether the engine reports a status, `meaning` what it
+gives in words and `unit` its SI unit (None for text and records)."""
+
+FluidInfo = collections.namedtuple("FluidInfo", "name kind aliases")
+FluidInfo.__doc__ = """A refrigerant library that the refdll library was built with: `name`
+to load, `kind` "pure" or "blend", and `aliases`, the other names it is
+installed under."""
 
 _ERROR_MODES = ("raise", "nan")
 
@@ -72,6 +87,8 @@ def _describe(library, export_id):
         record=_text(library.refdll_export_record(export_id)),
         outputs=library.refdll_export_outputs(export_id),
         has_status=bool(library.refdll_export_has_status(export_id)),
+        meaning=_text(library.refdll_export_meaning(export_id)),
+        unit=_text(library.refdll_export_unit(export_id)),
     )
 
 
@@ -86,8 +103,9 @@ def _docstring(export):
         gives = "the engine's count, an int"
     else:
         gives = "a float"
-    lines = [f"{export.name}({inputs}): the engine's {export.name}, slot {export.slot}; "
-             f"gives {gives}."]
+    unit = f" [{export.unit}]" if export.unit else ""
+    lines = [f"{export.name}({inputs}): {export.meaning}{unit}.",
+             f"The engine's {export.name}, slot {export.slot}; gives {gives}. Units are SI."]
     if export.inputs:
         lines.append("Inputs may be numpy arrays (or anything numpy.asarray takes), broadcast "
                      "against each other: the result is then an array per value, from one "
@@ -219,6 +237,21 @@ class Fluid:
             labels.append(_text(buffer.value))
         return tuple(labels)
 
+    def state(self, *, units="SI", errors=None, **inputs):
+        """The state that two inputs fix, with every property by name:
+        fluid.state(p=3e5, T=300), fluid.state(T=0, x=0, units="engineering").
+
+        The inputs are two of p, T, h, s, v, x, Ts, dTsh, in any pair that the
+        library's computeGenValues_<pair> exports take (p-T, p-h, p-s, p-x,
+        T-x, h-s, T-h, ...), numbers or numpy arrays. `units` is "SI" (K, Pa,
+        J/kg, J/(kg K), Pa s, W/(m K)) or "engineering" (°C, bar, kJ/kg,
+        kJ/(kg K), mPa s, mW/(m K)), for the inputs and the state alike. A pair
+        with no state raises StateError (errors="nan" gives a state of NaN);
+        a property the library cannot give is NaN, and state.reasons says why.
+        See refdll.State for the properties."""
+        from ._state import make_state
+        return make_state(self, inputs, units, self._mode(errors))
+
     def _result_type(self, export):
         """The named tuple of a bundle's outputs, named by the engine."""
         found = self._results.get(export.name)
@@ -248,7 +281,9 @@ class Fluid:
         if errors == "nan" and status != _native.STATUS_INVALID:
             return result
         shown = ", ".join(f"{n}={a!r}" for n, a in zip(export.inputs, arguments))
-        why = message or (f"status {status}" if status != 0 else "the engine answered NaN")
+        why = message or "the engine answered NaN"
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if message else f"status {status}"
         raise StateError(f"{export.name}({shown}) of {self.name}: {why}", export.name, status)
 
     def _call_once(self, export, arguments, errors):
@@ -273,7 +308,8 @@ class Fluid:
         in the thread's buffers."""
         errors = self._mode(errors)
         outputs = scratch.outputs
-        message = _text(scratch.message.value) if status != 0 else ""
+        # The host API's reason, written for a nonzero status or a NaN.
+        message = _text(scratch.message.value)
         if export.shape == _native.SHAPE_RECORD:
             result = self._result_type(export)
             if status == 0:
@@ -284,6 +320,20 @@ class Fluid:
         if status != 0 or value != value:
             return self._fail(export, arguments, status, message, errors, _NAN)
         return int(value) if export.shape == _native.SHAPE_COUNT else value
+
+    def _reason(self, export, inputs):
+        """Why export gives no state at `inputs`: the host API's message for
+        that one state."""
+        native = self._library.native
+        scratch = self._library.scratch_of_thread()
+        for i, value in enumerate(inputs):
+            scratch.inputs[i] = value
+        status = native.refdll_call(self.handle, export.id, scratch.inputs, scratch.outputs,
+                                    scratch.message, _MESSAGE_SIZE)
+        why = _text(scratch.message.value)
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if why else f"status {status}"
+        return why
 
     def _call_batch(self, export, arguments, errors):
         if numpy is None:
@@ -306,18 +356,24 @@ class Fluid:
             inputs.ctypes.data_as(_native._c_double_p),
             outputs.ctypes.data_as(_native._c_double_p),
             statuses.ctypes.data_as(_native._c_int_p), message, _MESSAGE_SIZE)
-        failed = statuses != 0
+        if status == _native.STATUS_INVALID:
+            raise StateError(f"{export.name} of {self.name}: {_text(message.value)}",
+                             export.name, status)
         if export.shape != _native.SHAPE_RECORD:
-            failed |= numpy.isnan(outputs[:, 0])
+            # A NaN with no status of the engine's is a failed state too.
+            statuses[(statuses == 0) & numpy.isnan(outputs[:, 0])] = _native.STATUS_NAN
+        failed = statuses != 0
         if failed.any():
-            first = int(numpy.argmax(failed))
-            if errors == "raise" or status == _native.STATUS_INVALID:
-                why = _text(message.value) or (
-                    f"status {statuses[first]}" if statuses[first] else "the engine answered NaN")
+            if errors == "raise":
+                indices = numpy.flatnonzero(failed)
+                failures = tuple(
+                    (int(i), int(statuses[i]), self._reason(export, inputs[i]))
+                    for i in indices[:_FAILURES_TOLD])
+                told = "; then ".join(f"index {i}: {why}" for i, _, why in failures)
                 raise StateError(
-                    f"{export.name} of {self.name}: {int(failed.sum())} of {count} states "
-                    f"failed, the first at index {first}: {why}",
-                    export.name, int(statuses[first]), first, statuses.reshape(shape))
+                    f"{export.name} of {self.name}: {indices.size} of {count} states failed, "
+                    f"the first at {told}", export.name, failures[0][1], failures[0][0],
+                    statuses.reshape(shape), failures)
             outputs[failed] = _NAN
         if export.shape == _native.SHAPE_RECORD:
             return self._result_type(export)._make(
@@ -348,6 +404,20 @@ class Library:
     def __repr__(self):
         return f"<refdll.Library {self.path!r} {self.version}>"
 
+    def fluids(self):
+        """The refrigerant libraries that this refdll was built with, as
+        FluidInfo: pure fluids, then blends, each in natural order. No library
+        is loaded to list them."""
+        native = self.native
+        listed = []
+        for index in range(native.refdll_fluid_count()):
+            aliases = _text(native.refdll_fluid_aliases(index))
+            listed.append(FluidInfo(
+                name=_text(native.refdll_fluid_name(index)),
+                kind="blend" if native.refdll_fluid_kind(index) == _native.FLUID_BLEND else "pure",
+                aliases=tuple(aliases.split(",")) if aliases else ()))
+        return listed
+
     def scratch_of_thread(self):
         """The buffers of the calling thread for calls on one state."""
         try:
@@ -375,5 +445,9 @@ class Library:
             text = _text(message.value)
             if path:
                 text += "; searched " + os.pathsep.join(path)
-            raise LoadError(text, name, path)
+            close = ctypes.create_string_buffer(_MESSAGE_SIZE)
+            suggested = self.native.refdll_fluid_suggestions(name.encode(), close, _MESSAGE_SIZE)
+            if suggested > 0:
+                text += f"; did you mean {_text(close.value)}?"
+            raise LoadError(text, name, path, _text(close.value).split(", ") if suggested else ())
         return self.Fluid(handle, name, file_name, errors)
