@@ -72,8 +72,9 @@ BlendEngine::BlendEngine(const BlendTable& table)
     names_vapour += std::string(",") + "vapour " + c.name + " mass fraction [kg/kg]";
   }
   composition_ += " (mass fractions)";
-  concentration_names_ = names_liquid + std::string(kMaxFields - n, ',') + names_vapour.substr(1) +
-                         std::string(kMaxFields - n, ',');
+  // 20 fields a phase: after the liquid's n names, 20 − n empty ones and the separator.
+  concentration_names_ = names_liquid + std::string(kMaxFields - n + 1, ',') +
+                         names_vapour.substr(1) + std::string(kMaxFields - n, ',');
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +

@@ -580,6 +580,21 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
   const char* names = library("R407C").field_names("ConcentrationProperties");
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(std::string(names).rfind("liquid R32 mass fraction [kg/kg],liquid R125", 0), 0u);
+  // One name a field, the vapour's from field 21 on, as the values.
+  std::vector<std::string> fields{""};
+  for (const char* c = names; *c != '\0'; ++c) {
+    if (*c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += *c;
+    }
+  }
+  ASSERT_EQ(fields.size(), 40u);
+  EXPECT_EQ(fields[2], "liquid R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[3], "");
+  EXPECT_EQ(fields[20], "vapour R32 mass fraction [kg/kg]");
+  EXPECT_EQ(fields[22], "vapour R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[39], "");
 }
 
 // ---------------------------------------------------------------- not modelled, no state
