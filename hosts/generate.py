@@ -99,6 +99,10 @@ module refdll
 """
 
 FORTRAN_INTERFACES = """\
+  interface mismatch
+    module procedure mismatch_1, mismatch_2
+  end interface
+
   interface
     function c_version() bind(C, name='refdll_version') result(text)
       import :: c_ptr
@@ -402,6 +406,8 @@ def fortran_module(library, fields):
     lines.append("  end type")
     lines.append("")
     lines.append(FORTRAN_INTERFACES)
+    lines.append(FORTRAN_MISMATCH.format(rank=1, dims=":"))
+    lines.append(FORTRAN_MISMATCH.format(rank=2, dims=":, :"))
     lines.extend(bodies)
     lines.append("end module refdll")
     return "\n".join(lines) + "\n"
@@ -534,17 +540,6 @@ FORTRAN_MISMATCH = """\
 """
 
 
-def fortran_source(library, fields):
-    text = fortran_module(library, fields)
-    helpers = (FORTRAN_MISMATCH.format(rank=1, dims=":") + "\n" +
-               FORTRAN_MISMATCH.format(rank=2, dims=":, :"))
-    generic = ("  interface mismatch\n    module procedure mismatch_1, mismatch_2\n"
-               "  end interface\n\n")
-    text = text.replace("  interface\n    function c_version", generic +
-                        "  interface\n    function c_version", 1)
-    return text.replace("\nend module refdll", "\n" + helpers + "end module refdll")
-
-
 # ---------------------------------------------------------------------------
 # MATLAB and Octave
 
@@ -631,7 +626,7 @@ def main():
     check_names(library)
     if options.fortran:
         fields = record_fields(library.load(options.fluid), library)
-        write(options.fortran, fortran_source(library, fields))
+        write(options.fortran, fortran_module(library, fields))
     if options.matlab:
         write(options.matlab, matlab_class(library))
 

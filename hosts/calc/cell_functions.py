@@ -126,6 +126,9 @@ class CellFunctions(unohelper.Base, XServiceName, XServiceInfo, XCellFunctions):
                 if shape != (1, 1) and (len(grid), len(grid[0])) != shape:
                     raise _Failure(f"{export.name}: the ranges differ in size")
                 shape = (len(grid), len(grid[0]))
+        if export.shape == refdll.SHAPE_RECORD and column is None and shape[1] != 1:
+            raise _Failure(f"{export.name}: a record takes its states in a column; "
+                           "REFDLLFIELD gives one field over any range")
         count = shape[0] * shape[1]
         n_in, n_out = len(export.inputs), export.outputs
         inputs = (ctypes.c_double * max(1, count * n_in))()
@@ -149,8 +152,10 @@ class CellFunctions(unohelper.Base, XServiceName, XServiceInfo, XCellFunctions):
             first = failed.index(True)
             where = f"state {first + 1} of {count}: " if count > 1 else ""
             raise _Failure(f"{where}{_without_state(reason) or 'no value'}")
-        if count == 1 and column is None:
-            return (tuple(outputs[:n_out]),)  # a record: its doubles in a row
+        if export.shape == refdll.SHAPE_RECORD and column is None:
+            # A record per state, its doubles in a row.
+            return tuple(tuple(_NAN if failed[state] else outputs[state * n_out + j]
+                               for j in range(n_out)) for state in range(count))
         # One cell per state: the result, or a record's field.
         pick = column if column is not None else 0
         return tuple(tuple(_NAN if failed[r * shape[1] + c] else

@@ -147,6 +147,11 @@ def states(sheet, fluid, p, pending):
                           f'{p_range}; {x_range})', 5, 1) for j in range(15)]
     pending.append(("state", fluid, "computeSatValues_px", list(zip(pressures, qualities)), lambda: [
         [fields[j].getCellByPosition(0, i).getValue() for j in range(15)] for i in range(5)]))
+    # A record per state in a row of its own, for states in a column.
+    table = sheet.array(f'={API}refdll("{fluid}"; "computeSatValues_px"; {p_range}; {x_range})',
+                        5, 15)
+    pending.append(("state", fluid, "computeSatValues_px", list(zip(pressures, qualities)), lambda: [
+        [table.getCellByPosition(j, i).getValue() for j in range(15)] for i in range(5)]))
 
 
 def failures_in(sheet, pending):
@@ -162,6 +167,11 @@ def failures_in(sheet, pending):
     too_few = sheet.formula('=REFDLLERROR("R134a"; "T_px"; 300000)')
     p_range = sheet.values([3e5, -1.0, 4e5])
     column = sheet.array(f'={API}refdll("R134a"; "T_px"; {p_range}; 0.5)', 3, 1)
+    records = sheet.array(f'={API}refdll("R134a"; "computeSatValues_px"; {p_range}; 0)', 3, 15)
+    row = sheet.cells(1, 2)
+    row.setDataArray(((3e5, 4e5),))
+    row_name = row.AbsoluteName.split(".", 1)[1].replace("$", "")
+    row_reason = sheet.formula(f'=REFDLLERROR("R134a"; "computeSatValues_px"; {row_name}; 0)')
 
     def check():
         expect(load.getError() == FAILED, "a failed load is a cell error")
@@ -182,6 +192,12 @@ def failures_in(sheet, pending):
                repr(too_few.getString()))
         errors = [column.getCellByPosition(0, i).getError() for i in range(3)]
         expect(errors == [0, NO_VALUE, 0], f"one failed state of an array: {errors}")
+        errors = [records.getCellByPosition(j, 1).getError() for j in range(15)]
+        expect(errors == [NO_VALUE] * 15 and records.getCellByPosition(0, 2).getError() == 0,
+               f"a record without a state is a row of errors: {errors}")
+        expect(row_reason.getString().startswith("computeSatValues_px: a record takes its "
+                                                 "states in a column"),
+               repr(row_reason.getString()))
     pending.append(("check", check))
 
 
