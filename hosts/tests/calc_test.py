@@ -125,6 +125,13 @@ def states(sheet, fluid, p, pending):
     # A number and a text.
     cell = sheet.formula(f'=REFDLL("{fluid}"; "T_px"; {p!r}; 0.5)')
     pending.append(("state", fluid, "T_px", [(p, 0.5)], lambda: [[number(cell)]]))
+    # One input, four inputs, and none.
+    glide = sheet.formula(f'=REFDLL("{fluid}"; "dTglide_p"; {p!r})')
+    pending.append(("state", fluid, "dTglide_p", [(p,)], lambda: [[number(glide)]]))
+    four = sheet.formula(f'=REFDLL("{fluid}"; "dT_px"; {p!r}; 0.5; 1000; 0)')
+    pending.append(("state", fluid, "dT_px", [(p, 0.5, 1e3, 0.0)], lambda: [[number(four)]]))
+    constant = sheet.formula(f'=REFDLL("{fluid}"; "pc")')
+    pending.append(("state", fluid, "pc", [()], lambda: [[number(constant)]]))
     name = sheet.formula(f'=REFDLL("{fluid}"; "getName")')
     pending.append(("check", lambda: expect(name.getString() == fluid, f"{fluid} getName")))
     # A record: its doubles in a row, and a field by name.
