@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bindings",
                                 "python"))
@@ -44,6 +45,18 @@ def record_fields(fluid, library):
         fields[record] = [field_name(label, i + 1, taken)
                           for i, label in enumerate(fluid.fields(record))]
     return fields
+
+
+def fortran_comment(text):
+    """A comment of lines that keep within the line length."""
+    return "\n".join("  ! " + line for line in textwrap.wrap(text, 96))
+
+
+def described(export):
+    """What an export gives, in the host API's words, with its unit:
+    "specific enthalpy h at (p, x) [J/kg]"."""
+    unit = f" [{export.unit}]" if export.unit else ""
+    return f"{export.meaning}{unit}"
 
 
 def check_names(library):
@@ -450,7 +463,7 @@ def fortran_declarations(export, arrays=()):
 
 def fortran_text(export):
     return "\n".join([
-        f"  ! {export.name}(): the engine's text.",
+        fortran_comment(f"{export.name}(): {described(export)}."),
         f"  function @SPECIFIC@(fluid, status, message) result(value)",
         *fortran_declarations(export),
         "    character(len=:), allocatable :: value",
@@ -461,20 +474,20 @@ def fortran_text(export):
 
 def fortran_one(export):
     arguments = "".join(f"{name}, " for name in export.inputs)
+    gives = described(export)
     if export.shape == refdll.SHAPE_RECORD:
         result = f"    real(c_double) :: value({export.outputs})"
-        gives = f"the {export.outputs} doubles of its {export.record}"
+        gives += f", {export.outputs} doubles"
         outputs, store = "value", ""
     else:
         kind = "integer" if export.shape == refdll.SHAPE_COUNT else "real(c_double)"
         result = f"    {kind} :: value"
-        gives = "a count" if export.shape == refdll.SHAPE_COUNT else "a number"
         outputs = "outputs"
         store = "    value = int(outputs(1))" if export.shape == refdll.SHAPE_COUNT \
             else "    value = outputs(1)"
     inputs = "[" + ", ".join(export.inputs) + "]" if export.inputs else "[0.0_c_double]"
     lines = [
-        f"  ! {export.name}({', '.join(export.inputs)}): {gives}.",
+        fortran_comment(f"{export.name}({', '.join(export.inputs)}): {gives}."),
         f"  function @SPECIFIC@(fluid, {arguments}status, message) result(value)",
         *fortran_declarations(export),
         result,
@@ -502,7 +515,8 @@ def fortran_many(export, arrays):
         result = f"    real(c_double) :: value(size({first}))"
         target = f"outputs"
     lines = [
-        f"  ! {export.name}({', '.join(export.inputs)}) at size({first}) states, one batch call.",
+        fortran_comment(f"{export.name}({', '.join(export.inputs)}) at size({first}) states, "
+                        f"one batch call: {described(export)}."),
         f"  function @SPECIFIC@(fluid, {arguments}status, message, statuses) result(value)",
         *fortran_declarations(export, arrays),
         "    integer, intent(out), optional :: statuses(:)",
@@ -587,14 +601,9 @@ def matlab_class(library):
         result = {refdll.SHAPE_RECORD: "record", refdll.SHAPE_TEXT: "text",
                   refdll.SHAPE_COUNT: "count"}.get(export.shape, "value")
         parameters = ", ".join(["f"] + inputs)
+        gives = described(export)
         if export.shape == refdll.SHAPE_RECORD:
-            gives = f"a struct of its {export.record}, by the engine's field names"
-        elif export.shape == refdll.SHAPE_TEXT:
-            gives = "the engine's text"
-        elif export.shape == refdll.SHAPE_COUNT:
-            gives = "a count"
-        else:
-            gives = "a number per state"
+            gives += ", as a struct of the engine's field names"
         arguments = ", ".join(["'call'", "f.handle", str(export.id), "f.errors"] + inputs)
         lines.append(f"\n    function {result} = {export.name}({parameters})")
         lines.append(f"      % {export.name}({', '.join(inputs)}): {gives}.")
