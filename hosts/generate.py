@@ -132,6 +132,14 @@ FORTRAN_INTERFACES = """\
       import :: c_int
       integer(c_int) :: count
     end function
+    function c_fluid_suggestions(name, names, names_size) &
+        bind(C, name='refdll_fluid_suggestions') result(count)
+      import :: c_char, c_size_t, c_int
+      character(kind=c_char), intent(in) :: name(*)
+      character(kind=c_char), intent(out) :: names(*)
+      integer(c_size_t), value :: names_size
+      integer(c_int) :: count
+    end function
     function c_fluid_name(index) bind(C, name='refdll_fluid_name') result(name)
       import :: c_int, c_ptr
       integer(c_int), value :: index
@@ -255,14 +263,16 @@ contains
 
   ! Loads refrigerant library `name` (the file <name>.dll, found by the
   ! platform's library search, or a path). status is 0 on success; otherwise
-  ! nonzero, with refdll's reason in message. Without status a failed load
+  ! nonzero, with refdll's reason in message, and the names of the fluids
+  ! closest to `name` ("; did you mean R134a?"). Without status a failed load
   ! stops the program with the reason.
   subroutine refdll_open(fluid, name, status, message)
     type(refdll_fluid), intent(out) :: fluid
     character(len=*), intent(in) :: name
     integer, intent(out), optional :: status
     character(len=*), intent(out), optional :: message
-    character(kind=c_char) :: buffer(refdll_message_length)
+    character(kind=c_char) :: buffer(refdll_message_length), close(256)
+    character(len=:), allocatable :: reason
     fluid%handle = c_try_load(to_c(name), buffer, int(size(buffer), c_size_t))
     fluid%name = name
     if (present(message)) message = ''
@@ -270,12 +280,16 @@ contains
       if (present(status)) status = 0
       return
     end if
-    if (present(message)) message = from_buffer(buffer)
+    reason = from_buffer(buffer)
+    if (c_fluid_suggestions(to_c(name), close, int(size(close), c_size_t)) > 0) then
+      reason = reason//'; did you mean '//from_buffer(close)//'?'
+    end if
+    if (present(message)) message = reason
     if (present(status)) then
       status = 1
       return
     end if
-    write (error_unit, '(a)') from_buffer(buffer)
+    write (error_unit, '(a)') reason
     error stop 1
   end subroutine
 

@@ -164,6 +164,7 @@ def states(sheet, fluid, p, pending):
 def failures_in(sheet, pending):
     load = sheet.formula('=REFDLL("no_such_refrigerant"; "T_px"; 300000; 0.5)')
     load_reason = sheet.formula('=REFDLLERROR("no_such_refrigerant"; "T_px"; 300000; 0.5)')
+    case_reason = sheet.formula('=REFDLLERROR("r134a"; "T_px"; 300000; 0.5)')
     above = sheet.formula('=REFDLL("R134a"; "computeSatValues_px"; 2 * REFDLL("R134a"; "pc"); 0)')
     above_reason = sheet.formula(
         '=REFDLLERROR("R134a"; "computeSatValues_px"; 2 * REFDLL("R134a"; "pc"); 0)')
@@ -186,6 +187,8 @@ def failures_in(sheet, pending):
             "Error loading refrigerant library no_such_refrigerant: "),
             f"and REFDLLERROR says why: {load_reason.getString()!r}")
         expect("no_such_refrigerant.dll" in load_reason.getString(), "naming the file")
+        expect(case_reason.getString().endswith("; did you mean R134a?"),
+               f"a name in the wrong letter case: {case_reason.getString()!r}")
         expect(above.getError() == FAILED, "no saturation above pc: a cell error")
         expect("at or above the critical pressure" in above_reason.getString(),
                f"and its reason: {above_reason.getString()!r}")

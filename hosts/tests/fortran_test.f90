@@ -127,6 +127,10 @@ contains
                 'a failed load says why: '//trim(message))
     call expect(index(message, 'no_such_refrigerant.dll') > 0, 'and names the file')
     call expect(.not. fluid%is_open(), 'a failed load leaves no fluid')
+    ! A name in the wrong letter case: the name it may have meant.
+    call refdll_open(fluid, 'r134a', status, message)
+    call expect(status /= 0 .and. index(message, '; did you mean R134a?') > 0, &
+                'a failed load suggests: '//trim(message))
   end subroutine
 
   subroutine state_failures()

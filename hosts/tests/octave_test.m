@@ -119,6 +119,8 @@ function failed = load_failure()
                   'Error loading refrigerant library no_such_refrigerant: ');
   failed = failed + raises(@() refdll.load('no_such_refrigerant'), 'refdll:load', ...
                            'no_such_refrigerant.dll');
+  % A name in the wrong letter case: the name it may have meant.
+  failed = failed + raises(@() refdll.load('r134a'), 'refdll:load', '; did you mean R134a?');
 end
 
 function failed = state_failures()
