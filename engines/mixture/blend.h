@@ -26,6 +26,10 @@
 
 namespace refeng {
 
+// The most flashes one search in pressure makes: it bounds the cost of a
+// call; a search that needs more reports no state.
+inline constexpr int kSearchBudget = 96;
+
 struct BlendState {
   static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   bool exists = false;
@@ -53,7 +57,7 @@ class Blend {
   const MixtureModel& model() const { return *model_; }
   const PhaseEquilibrium& equilibrium() const { return *equilibrium_; }
   const SaturationCurves& curves() const { return *curves_; }
-  const MixtureCriticalPoint& critical() const { return envelope_->critical(); }
+  const MixtureCriticalPoint& critical() const { return curves_->critical(); }
   // The range of the blend: where every component's equation is valid.
   double T_min() const { return T_min_; }
   double T_max() const { return T_max_; }
@@ -112,12 +116,25 @@ class Blend {
   BlendState at_curve_and(bool by_temperature, double value, const Constraint& second) const;
   BlendState curve_and(bool by_temperature, double value, const Constraint& second) const;
   BlendState two_phase(TwoPhaseUnknowns X, const Constraint& first, const Constraint& second) const;
+  // The two-phase state X at p and x (from a curve or a solve).
+  BlendState on_curve(const TwoPhaseUnknowns& X, double p, double x) const;
+  // From the two-phase state X where the quantity `kind` (quality, h, s or
+  // v) is `from`, the one where it is `to` with the same `fixed` (T or p), in
+  // steps each predicted from the sensitivities of the last.
+  BlendState along(TwoPhaseUnknowns X, const Constraint& fixed, Constraint::Kind kind, double from,
+                   double to) const;
+  // The two-phase state at p (or T) and the second constraint, followed
+  // from the bubble or the dew point there.
+  BlendState from_a_curve(bool by_temperature, double value, const Constraint& second,
+                          bool bubble_first) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
   // method in (ln T, ln ρ) on two constraints, and the stability test.
   BlendState single_phase(double T, double rho, const Constraint& first,
                           const Constraint& second) const;
   bool within_range(double T) const;
   BlendState single(double T, double rho) const;  // with the stability test
+  // The one-phase state at T of quality x at a pressure in (lo, hi).
+  BlendState at_T_with_quality(double T, double x, double lo, double hi) const;
   // The two phases at (T, p) into which the phase of density rho splits.
   BlendState split(double T, double p, double rho) const;
   // The density at (T, p) of the overall composition on one side, or the one

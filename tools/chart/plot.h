@@ -1,13 +1,13 @@
 // Drawing curves on a page: adaptive sampling of a parametric curve into
 // polylines, and labels placed so that none covers another.
-#ifndef REFDLL_TOOLS_PLOT_H
-#define REFDLL_TOOLS_PLOT_H
+#ifndef REFDLL_TOOLS_CHART_PLOT_H
+#define REFDLL_TOOLS_CHART_PLOT_H
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/svg.h"
+#include "tools/chart/svg.h"
 
 namespace plot {
 
@@ -66,7 +66,8 @@ class Labels {
   void reserve(const Box& box);
 
   // Places `text` on the first candidate position along `line` that is free,
-  // turned along the line there (never upside down). The candidates are the
+  // turned along the line there: never upside down, and on a line steeper
+  // than 80 degrees reading upwards, whichever way the line was drawn. The candidates are the
   // fractions of the line's length in `at`. Returns whether it was placed.
   bool place_along(const Polyline& line, const std::string& text, const std::vector<double>& at,
                    const std::string& colour);
@@ -87,4 +88,4 @@ class Labels {
 
 }  // namespace plot
 
-#endif  // REFDLL_TOOLS_PLOT_H
+#endif  // REFDLL_TOOLS_CHART_PLOT_H
