@@ -32,7 +32,7 @@ const BlendCase kBlends[] = {
 // A pressure at 30 % of the way (in ln p) up the expanded curves, its bubble
 // and dew temperatures, and the enthalpy of the two-phase state at x = 0.4.
 struct States {
-  double p, T_bubble, T_dew, T_inside, h_inside;
+  double p, T_bubble, T_dew, T_inside, h_inside, s_inside, v_inside;
 };
 States states_of(refdll_handle* h) {
   States s;
@@ -41,6 +41,8 @@ States states_of(refdll_handle* h) {
   s.T_dew = Ts_px(h, s.p, 1.0);
   s.T_inside = T_px(h, s.p, 0.4);
   s.h_inside = h_px(h, s.p, 0.4);
+  s.s_inside = s_px(h, s.p, 0.4);
+  s.v_inside = v_px(h, s.p, 0.4);
   return s;
 }
 
@@ -69,6 +71,29 @@ const std::pair<const char*, Call> kCalls[] = {
     {"x_ph_two_phase", [](refdll_handle* h, const States& s) { return x_ph(h, s.p, s.h_inside); }},
     {"T_px_two_phase", [](refdll_handle* h, const States& s) { return T_px(h, s.p, 0.4); }},
     {"h_pT_vapour", [](refdll_handle* h, const States& s) { return h_pT(h, s.p, s.T_dew + 20.0); }},
+    {"h_pT_liquid",
+     [](refdll_handle* h, const States& s) { return h_pT(h, 4.0 * s.p, 0.9 * s.T_bubble); }},
+    // The searches in pressure.
+    {"p_hx", [](refdll_handle* h, const States& s) { return p_hx(h, s.h_inside, 0.4); }},
+    {"hs_two_phase",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::GenRefPropertiesAll r{};
+       computeGenValues_hs(h, s.h_inside, s.s_inside, &r);
+       return r.field[0];
+     }},
+    {"vs_two_phase",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::pxProperties r{};
+       px_vs(h, s.v_inside, s.s_inside, &r);
+       return r.field[0];
+     }},
+    // Refused before any search: a saturation temperature below absolute zero.
+    {"refused_Tsh",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::pxProperties r{};
+       px_Tsh(h, -1.0, s.h_inside, &r);
+       return r.field[0];
+     }},
 };
 
 // The flash alone, on the blend in this process.

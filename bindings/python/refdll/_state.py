@@ -125,6 +125,15 @@ def _phase(x, p, T, p_critical, T_critical):
 
 
 def make_state(fluid, inputs, units, errors):
+    if numpy is None:
+        return _make_state(fluid, inputs, units, errors)
+    # Two-phase states of a pure fluid have an infinite cp: cv and Pr are NaN
+    # there, which is no cause for a warning.
+    with numpy.errstate(invalid="ignore", divide="ignore"):
+        return _make_state(fluid, inputs, units, errors)
+
+
+def _make_state(fluid, inputs, units, errors):
     if units not in UNIT_SYSTEMS:
         raise ValueError(f"units must be one of {UNIT_SYSTEMS}, not {units!r}")
     names = list(inputs)
