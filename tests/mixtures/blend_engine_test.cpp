@@ -399,6 +399,24 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
   EXPECT_LT(T, e.Tc());
 }
 
+// Near the top of the curves the bubble and dew temperatures are the same
+// whether a host asks for Ts or T at x = 0 or 1, and the glide is their
+// difference: the expansions hold to their tolerance as far as they are used.
+TEST(BlendLibraries, CurveLookupsAgreeWithTheStatesUpToTheCriticalPoint) {
+  for (const char* name : {"R407I", "R407C", "R448A", "R469A"}) {
+    Refrigerant& e = blend(name);
+    const double p_pseudo = e.pcPseudo(), p_c = e.pc();
+    for (int k = -40; k < 100; ++k) {
+      const double p = p_pseudo + (p_c - p_pseudo) * k / 100.0;
+      SCOPED_TRACE(std::string(name) + " p " + std::to_string(p));
+      const double T_bubble = e.T_px(p, 0.0), T_dew = e.T_px(p, 1.0);
+      EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-8);
+      EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-8);
+      EXPECT_NEAR(e.dTglide_p(p), T_dew - T_bubble, 1e-8);
+    }
+  }
+}
+
 // A vapour hotter than the critical point is found from (T, h) and (T, x):
 // its isotherm has no saturation, its pressure a quality. Along such an
 // isotherm the quality need not fall monotonically with p: the state found
