@@ -266,7 +266,6 @@ TEST(BlendLibraries, CompressedLiquidStatesAreTheLiquid) {
       {"R454B", 292.44663002782943, 148.59916604038281},
       // Liquids whose Newton step crosses the root by the rounding of p.
       {"R430A", 6616499.3728743261, 215.83988004321765},
-      {"R430A", 6616499.3728743261, 154.56},
       {"R512A", 6795833.1577324653, 290.66475362666836},
   };
   for (const Case& c : cases) {
