@@ -199,8 +199,8 @@ State search_at_quality(const FluidModel& model, double x, Compare&& compare) {
     const State state = model.at_px(p, x);
     return state.exists ? compare(state) : kNaN;
   };
-  const double p =
-      first_root_on_log_grid(mismatch, model.p_triple(), model.p_critical() * (1.0 - 1e-12), 24);
+  const double p = first_root_on_log_grid(mismatch, model.p_triple() * (1.0 - 1e-6),
+                                          model.p_critical() * (1.0 - 1e-12), 24);
   return std::isnan(p) ? State{} : model.at_px(p, x);
 }
 
