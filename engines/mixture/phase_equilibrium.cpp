@@ -9,7 +9,6 @@
 namespace refeng {
 namespace {
 
-constexpr int kMaxNewtonIterations = 60;
 constexpr int kMaxSubstitutions = 300;
 // Newton has converged when no unknown moves by more than kConverged (they
 // are logarithms and a fraction, all of order 1), or, where the Jacobian is
@@ -125,8 +124,12 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
       good = point;
       continue;
     }
-    // Past the root, on the branch, by a rounding: that is the root.
-    if (on_branch && std::fabs(point.f) <= 1e-13 * p) return next;
+    // Past the root, on the branch, by a small step: the rounding of p (of
+    // order ρ(∂p/∂ρ)·1e-16, far above p's own in a liquid) let the step
+    // cross it; the root lies between.
+    if (on_branch && std::fabs(next - good.rho) <= 1e-6 * good.rho) {
+      return good.rho - good.f * (next - good.rho) / (point.f - good.f);
+    }
     if (std::isnan(off) || direction * (next - off) < 0.0) off = next;
   }
   return kNaN;
@@ -252,11 +255,11 @@ bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const d
 
 template <int N>
 bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
-                                 const Constraint& second,
-                                 TwoPhaseUnknowns (*sensitivities)[2]) const {
+                                 const Constraint& second, TwoPhaseUnknowns (*sensitivities)[2],
+                                 int max_iterations) const {
   constexpr int M = N + 4;
   double previous = kNaN;  // the last full step's largest component
-  for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
+  for (int iteration = 0; iteration < max_iterations; ++iteration) {
     Matrix J;
     Vector E;
     double scales[2];
@@ -315,15 +318,15 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
 }
 
 bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-                             TwoPhaseUnknowns (*sensitivities)[2]) const {
+                             TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const {
   static_assert(kMaxComponents == 6, "one case for each number of components");
   switch (size()) {
-    case 1: return solve_for<1>(X, first, second, sensitivities);
-    case 2: return solve_for<2>(X, first, second, sensitivities);
-    case 3: return solve_for<3>(X, first, second, sensitivities);
-    case 4: return solve_for<4>(X, first, second, sensitivities);
-    case 5: return solve_for<5>(X, first, second, sensitivities);
-    case 6: return solve_for<6>(X, first, second, sensitivities);
+    case 1: return solve_for<1>(X, first, second, sensitivities, max_iterations);
+    case 2: return solve_for<2>(X, first, second, sensitivities, max_iterations);
+    case 3: return solve_for<3>(X, first, second, sensitivities, max_iterations);
+    case 4: return solve_for<4>(X, first, second, sensitivities, max_iterations);
+    case 5: return solve_for<5>(X, first, second, sensitivities, max_iterations);
+    case 6: return solve_for<6>(X, first, second, sensitivities, max_iterations);
     default: return false;
   }
 }

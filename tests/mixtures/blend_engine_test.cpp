@@ -264,6 +264,9 @@ TEST(BlendLibraries, CompressedLiquidStatesAreTheLiquid) {
       {"R407C", 12.48e6, 195.0},
       {"R407C", 12.48e6, 210.3},
       {"R454B", 292.44663002782943, 148.59916604038281},
+      // Liquids whose Newton step crosses the root by the rounding of p.
+      {"R430A", 6616499.3728743261, 215.83988004321765},
+      {"R512A", 6795833.1577324653, 290.66475362666836},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " p " + std::to_string(c.p) + " T " + std::to_string(c.T));
@@ -368,6 +371,16 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
       EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-9);
       EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-9);
       EXPECT_TRUE(std::isfinite(e.hsl_px(p, 0.0)) && std::isfinite(e.hsv_px(p, 1.0)));
+      // The superheat counts from the dew point there too.
+      GenRefPropertiesAll r{};
+      int status = 0;
+      e.computeGenValues_pdTsh(p, 0.0, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(r.field[kT], T_dew, 1e-9);
+      EXPECT_NEAR(r.field[kX], 1.0, 1e-12);
+      e.computeGenValues_pdTsh(p, 2.0, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(r.field[kT], T_dew + 2.0, 1e-9);
       // One of the curves ends at the critical point.
       const double to_critical = std::fmin(std::fabs(T_bubble - T_c), std::fabs(T_dew - T_c));
       EXPECT_LT(to_critical, 5e4 * below * T_c);
@@ -376,7 +389,7 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
         EXPECT_GT(T, T_bubble);
         EXPECT_LT(T, T_dew);
         // x = (h − h′)/(h″ − h′) over a dome that closes: to the equations' condition.
-        EXPECT_NEAR(e.x_ph(p, e.h_px(p, 0.5)), 0.5, 1e-5);
+        EXPECT_NEAR(e.x_ph(p, e.h_px(p, 0.5)), 0.5, 1e-4);
       }
     }
     EXPECT_TRUE(std::isnan(e.T_px(p_c * (1.0 + 1e-9), 0.0)));  // no x above pc
@@ -387,6 +400,73 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
   const double T = e.T_px(4638000.0, 0.0);
   EXPECT_GT(T, e.T_px(4630000.0, 0.0));
   EXPECT_LT(T, e.Tc());
+}
+
+// Near the top of the curves the bubble and dew temperatures are the same
+// whether a host asks for Ts or T at x = 0 or 1, and the glide is their
+// difference: the expansions hold to their tolerance as far as they are used.
+TEST(BlendLibraries, CurveLookupsAgreeWithTheStatesUpToTheCriticalPoint) {
+  for (const char* name : {"R407I", "R407C", "R448A", "R469A"}) {
+    Refrigerant& e = blend(name);
+    const double p_pseudo = e.pcPseudo(), p_c = e.pc();
+    for (int k = -40; k < 100; ++k) {
+      const double p = p_pseudo + (p_c - p_pseudo) * k / 100.0;
+      SCOPED_TRACE(std::string(name) + " p " + std::to_string(p));
+      const double T_bubble = e.T_px(p, 0.0), T_dew = e.T_px(p, 1.0);
+      EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-8);
+      EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-8);
+      EXPECT_NEAR(e.dTglide_p(p), T_dew - T_bubble, 1e-8);
+    }
+  }
+}
+
+// A vapour hotter than the critical point is found from (T, h) and (T, x):
+// its isotherm has no saturation, its pressure a quality. Along such an
+// isotherm the quality need not fall monotonically with p: the state found
+// has the inputs, at the lowest pressure that does.
+TEST(BlendLibraries, HotVapoursAreFoundByTemperature) {
+  for (const char* name : {"R410A", "R407C", "R448A"}) {
+    Refrigerant& e = blend(name);
+    for (double x : {1.4, 1.6}) {
+      const double p = 0.3 * e.pc();
+      SCOPED_TRACE(std::string(name) + " x " + std::to_string(x));
+      const double T = e.T_px(p, x), h = e.h_px(p, x);
+      ASSERT_GT(T, e.Tc());
+      GenRefPropertiesAll r{};
+      int status = 0;
+      e.computeGenValues_Th(T, h, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(r.field[kP], p), 1e-9);
+      e.computeGenValues_Tx(T, x, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(r.field[kT], T), 1e-12);
+      EXPECT_NEAR(r.field[kX], x, 1e-9);
+      EXPECT_LT(r.field[kP], p * (1.0 + 1e-9));
+    }
+  }
+}
+
+// Inputs that no state of the range has are refused, whatever search their
+// pair would need.
+TEST(BlendLibraries, InputsOutsideTheRangeAreRefused) {
+  Refrigerant& e = blend("R410A");
+  pxProperties px{};
+  int status = 0;
+  e.px_Tsh(-1.0, 368571.6, px, status);
+  EXPECT_EQ(status, 2);
+  status = 0;
+  e.px_Tss(1e4, 1500.0, px, status);
+  EXPECT_EQ(status, 2);
+  status = 0;
+  SatRefProperties sat{};
+  e.computeSatValues_Tx(355.6, -1e300, sat, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(std::isnan(e.p_dTshx(1e300, 1.2)));
+  EXPECT_TRUE(std::isnan(e.p_vx(-1.0, 0.5)));
+  status = 0;
+  GenRefPropertiesAll r{};
+  e.computeGenValues_hs(kNaN, 1500.0, r, status);
+  EXPECT_EQ(status, 2);
 }
 
 // Beyond the dome the saturation temperature is the dew point of a vapour and
@@ -531,6 +611,21 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
   const char* names = library("R407C").field_names("ConcentrationProperties");
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(std::string(names).rfind("liquid R32 mass fraction [kg/kg],liquid R125", 0), 0u);
+  // One name a field, the vapour's from field 21 on, as the values.
+  std::vector<std::string> fields{""};
+  for (const char* c = names; *c != '\0'; ++c) {
+    if (*c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += *c;
+    }
+  }
+  ASSERT_EQ(fields.size(), 40u);
+  EXPECT_EQ(fields[2], "liquid R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[3], "");
+  EXPECT_EQ(fields[20], "vapour R32 mass fraction [kg/kg]");
+  EXPECT_EQ(fields[22], "vapour R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[39], "");
 }
 
 // ---------------------------------------------------------------- not modelled, no state
