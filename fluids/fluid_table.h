@@ -48,6 +48,7 @@ enum class ResidualTermType {
   kLemmon2005,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−[lᵢ > 0: δ^lᵢ] − [mᵢ ≠ 0: τ^mᵢ])
   kGaoB,        // Σ nᵢ δ^dᵢ τ^tᵢ exp(ηᵢ(δ−εᵢ)² + 1/(βᵢ(τ−γᵢ)² + bᵢ))
   kNonAnalytic,  // Σ nᵢ Δ^bᵢ δ ψ (Span & Wagner 1996)
+  kGerg2008,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−ηᵢ(δ−εᵢ)² − βᵢ(δ−γᵢ)) (Kunz & Wagner 2012)
 };
 
 struct ResidualTermBlock {
@@ -58,10 +59,10 @@ struct ResidualTermBlock {
   const double* t;
   const double* l;        // kPower, kLemmon2005
   const double* m;        // kLemmon2005
-  const double* eta;      // kGaussian, kGaoB
-  const double* epsilon;  // kGaussian, kGaoB
-  const double* beta;     // kGaussian, kGaoB, kNonAnalytic
-  const double* gamma;    // kGaussian, kGaoB
+  const double* eta;      // kGaussian, kGaoB, kGerg2008
+  const double* epsilon;  // kGaussian, kGaoB, kGerg2008
+  const double* beta;     // kGaussian, kGaoB, kNonAnalytic, kGerg2008
+  const double* gamma;    // kGaussian, kGaoB, kGerg2008
   const double* b;        // kGaoB, kNonAnalytic
   const double* a;        // kNonAnalytic
   const double* A;        // kNonAnalytic
@@ -150,11 +151,19 @@ struct SurfaceTensionTable {
 
 struct FluidTable;
 
-enum class DiluteViscosityType { kNone, kCollisionIntegral, kKineticTheory, kNotReproduced };
+// kLaeseckeMuzny2017: η₀ = C·√T / D(T) of carbon dioxide, a[0..6] the seven
+// coefficients of D (Laesecke & Muzny 2017, Eq. 4).
+enum class DiluteViscosityType {
+  kNone,
+  kCollisionIntegral,
+  kKineticTheory,
+  kLaeseckeMuzny2017,
+  kNotReproduced
+};
 struct DiluteViscosity {
   DiluteViscosityType type;
   const char* source_label;  // kNotReproduced
-  double C;                  // kCollisionIntegral [Pa·s]
+  double C;                  // kCollisionIntegral, kLaeseckeMuzny2017 [Pa·s]
   int count;
   const double* a;
   const double* t;
@@ -170,7 +179,23 @@ struct InitialDensityViscosity {
   const double* t;
 };
 
-enum class HigherOrderViscosityType { kNone, kModifiedBatschinskiHildebrand, kNotReproduced };
+// The residual viscosity of carbon dioxide scaled by the triple-point liquid
+// (Laesecke & Muzny 2017, Eqs. 8-9), with the constants it was fitted with.
+struct TripleLiquidScaledViscosity {
+  double T_triple;         // [K]
+  double rho_liquid_mass;  // [kg/m³], the triple-point liquid's
+  double c1, c2, gamma;
+  double R;    // [J/(mol K)]
+  double M;    // [kg/mol]
+  double N_A;  // [1/mol]
+};
+
+enum class HigherOrderViscosityType {
+  kNone,
+  kModifiedBatschinskiHildebrand,
+  kLaeseckeMuzny2017,
+  kNotReproduced
+};
 struct HigherOrderViscosity {
   HigherOrderViscosityType type;
   const char* source_label;
@@ -192,6 +217,7 @@ struct HigherOrderViscosity {
   int p_count;  // p, q
   const double* p;
   const double* q;
+  TripleLiquidScaledViscosity triple_liquid;  // kLaeseckeMuzny2017
 };
 
 // The residual-entropy scaling model's numbers (Bell & Laesecke 2016).
@@ -237,6 +263,7 @@ struct ViscosityModel {
   const char* reference_fluid_name;         // kExtendedCorrespondingStates: as the sheet names it
   const FluidTable* reference_fluid;        // ... and its table
   EcsDensityFactor psi;                     // kExtendedCorrespondingStates
+  double dilute_factor;                     // kExtendedCorrespondingStates: on η₀ (1: none)
 };
 
 enum class DiluteConductivityType { kNone, kRatioOfPolynomials, kNotReproduced };

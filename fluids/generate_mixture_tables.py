@@ -12,6 +12,7 @@ SHEET_FOLDERs, and writes (layout: fluids/mixture_table.h)
   fluids/mixtures/<blend>.cpp     one table per blend whose every pair has
                                   parameters, its components in the order of
                                   its ASHRAE 34 designation;
+  fluids/mixtures/blends.cpp      the list of every blend table;
   fluids/mixture_tables.h         the declarations;
   fluids/mixtures/blends.cmake    the blends with their components' tables,
                                   and the blends left out with the reason;
@@ -42,12 +43,22 @@ FIT = {
     "fitted": "PairFit::kFitted",
     "partly fitted": "PairFit::kPartlyFitted",
     "partly fitted (one parameter)": "PairFit::kGammaTOnly",
+    "estimated": "PairFit::kEstimated",
 }
 
 # The one pair whose data-file gamma_T is a probable transcription error
 # (issue 15): 0.993309 reproduces the published alpha^r of Bell (2022),
 # Table XI; the data file's 0.999309 misses it by 0.9 %.
 GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
+
+# Blends whose every pair and component is there but whose library the blend
+# engine cannot yet make: the expansions of their bubble and dew curves do not
+# reach their tolerance, and createRefrigerant would return no engine.
+NOT_EXPANDED = {
+    "R431A": "the expansions of its bubble and dew curves do not reach their tolerance (R290/R152a)",
+    "R445A": "the expansions of its bubble and dew curves do not reach their tolerance"
+             " (R744/R134a/R1234ze(E))",
+}
 
 # Derived numbers must agree with the data file to this relative amount.
 DERIVED_TOLERANCE = 1e-14
@@ -61,32 +72,54 @@ def close(a, b, tolerance=DERIVED_TOLERANCE):
 
 
 def departure_blocks(function):
-    """The residual-term blocks of a departure function: every term is a power
-    term n delta^d tau^t exp(-delta^l) (l = 0: no exponential)."""
+    """The residual-term blocks of a departure function, as (kind, arrays) in
+    the order of its terms k = 0, 1, ...:
+
+      Exponential:           every term n δ^d τ^t exp(−δ^l), l = 0: no
+                             exponential (an Npower field has no meaning here);
+      GERG-2008:             k < Npower n δ^d τ^t, k ≥ Npower
+                             n δ^d τ^t exp(−η(δ−ε)² − β(δ−γ));
+      Gaussian+Exponential:  k < Npower n δ^d τ^t exp(−δ^l), k ≥ Npower
+                             n δ^d τ^t exp(−η(δ−ε)² − β(τ−γ)²)."""
     name = function["name"]
+    kind = function["type"]
     count = fluids.same_length(function, ["n", "t", "d"], name)
-    if function["type"] == "Exponential":
-        l_values = function["l"]
-    elif function["type"] == "GERG-2008":
-        if function["Npower"] != count:
-            raise SheetError(name + ": GERG-2008 special terms are not supported")
-        l_values = [0] * count
+    pick = lambda field, lo, hi: function[field][lo:hi]  # noqa: E731
+    if kind == "Exponential":
+        return [("kPower", {f: pick(f, 0, count) for f in ("n", "d", "t", "l")})]
+    if kind not in ("GERG-2008", "Gaussian+Exponential"):
+        raise SheetError("%s: unknown departure-function type %s" % (name, kind))
+    split = function["Npower"]
+    if not 0 <= split <= count:
+        raise SheetError("%s: Npower %r outside its %d terms" % (name, split, count))
+    special = ["eta", "epsilon", "beta", "gamma"]
+    fluids.same_length(function, special, name)
+    if kind == "GERG-2008":
+        if any(function[f][k] != 0 for f in special for k in range(split)):
+            raise SheetError(name + ": a plain power term with exponential parameters")
+        power = {f: pick(f, 0, split) for f in ("n", "d", "t")}
+        power["l"] = [0] * split
+        later = ("kGerg2008", {f: pick(f, split, count) for f in ["n", "d", "t"] + special})
     else:
-        raise SheetError("%s: unknown departure-function type %s" % (name, function["type"]))
-    return {"n": function["n"], "d": function["d"], "t": function["t"], "l": l_values,
-            "count": count}
+        power = {f: pick(f, 0, split) for f in ("n", "d", "t", "l")}
+        later = ("kGaussian", {f: pick(f, split, count) for f in ["n", "d", "t"] + special})
+    return [b for b in (("kPower", power), later) if b[1]["n"]]
 
 
 def departure_source(out, function, guard):
     ident = identifier(function["name"])
-    arrays = departure_blocks(function)
-    names = [out.array("kDeparture%s_%s" % (ident, f), arrays[f]) if f in ("n", "d", "t", "l") else "nullptr"
-             for f in fluids.RESIDUAL_FIELDS]
-    out.raw("const ResidualTermBlock kDeparture%s_blocks[] = {{ResidualTermType::kPower, %d, %s}};"
-            % (ident, arrays["count"], ", ".join(names)))
-    out.raw("const DepartureFunctionTable kDeparture%s = {%s, %s, %s, 1, kDeparture%s_blocks};"
+    blocks = []
+    for index, (kind, arrays) in enumerate(departure_blocks(function)):
+        prefix = "kDeparture%s_%d" % (ident, index)
+        names = [out.array("%s_%s" % (prefix, f), arrays[f]) if f in arrays else "nullptr"
+                 for f in fluids.RESIDUAL_FIELDS]
+        blocks.append("{ResidualTermType::%s, %d, %s}" % (kind, len(arrays["n"]),
+                                                          ", ".join(names)))
+    out.raw("const ResidualTermBlock kDeparture%s_blocks[] = {%s};"
+            % (ident, ", ".join(blocks)))
+    out.raw("const DepartureFunctionTable kDeparture%s = {%s, %s, %s, %d, kDeparture%s_blocks};"
             % (ident, c_string(function["name"]), c_string(guard.citation(function["citation"])),
-               c_string(function["bibtex_key"]), ident))
+               c_string(function["bibtex_key"]), len(blocks), ident))
     return "&kDeparture" + ident
 
 
@@ -242,6 +275,14 @@ def blend_source(name, components, mole_fractions, mass_fractions, source):
                                          c_string(name), len(components), c_string(source)))
 
 
+def list_source(blends):
+    entries = ", ".join("&kBlend%s" % identifier(b) for b in blends)
+    return ("// Every blend table: generated by fluids/generate_mixture_tables.py; do not edit.\n"
+            "#include \"fluids/mixture_tables.h\"\n\n"
+            "namespace {\nconst refeng::BlendTable* const kTables[] = {%s};\n}  // namespace\n\n"
+            "extern const refeng::BlendList kBlends = {%d, kTables};\n" % (entries, len(blends)))
+
+
 def header_source(blends):
     declarations = "\n".join("extern const refeng::BlendTable kBlend%s;" % identifier(b)
                              for b in blends)
@@ -251,6 +292,8 @@ def header_source(blends):
             "#ifndef REFENG_FLUIDS_MIXTURE_TABLES_H\n#define REFENG_FLUIDS_MIXTURE_TABLES_H\n\n"
             "#include \"fluids/mixture_table.h\"\n\n"
             "extern const refeng::BinaryPairList kBinaryPairs;\n\n%s\n\n"
+            "// Every blend above, in the order of the blend data (fluids/mixtures/blends.cpp,\n"
+            "// which links them all).\nextern const refeng::BlendList kBlends;\n\n"
             "#endif  // REFENG_FLUIDS_MIXTURE_TABLES_H\n" % declarations)
 
 
@@ -291,6 +334,82 @@ def check_file(path, guard):
     return text
 
 
+# ---- Transport parameters of the blend components -------------------------------
+
+TRANSPORT_DEFAULTS = {"psi_eta", "psi_lambda", "f_int", "sigma_epsilon"}
+
+
+def transport_source(data, sheets, guard):
+    """fluids/mixtures/transport.cpp: every component's parameters of the blends'
+    extended-corresponding-states transport model (fluids/mixture_transport_table.h),
+    the defaults written in place of what the data does not give."""
+    reference = data["reference_fluid"]
+    if reference not in sheets:
+        raise SheetError("the transport reference fluid %s has no sheet" % reference)
+    defaults = data["defaults"]
+    out = fluids.Emitter()
+
+    def power_series(prefix, series, reducing):
+        count = fluids.same_length(series, ["a", "t"], prefix)
+        return "{%d, %s, %s, %s}" % (count, out.array(prefix + "_a", series["a"]),
+                                     out.array(prefix + "_t", series["t"]), number(reducing))
+
+    entries = []
+    for k, c in enumerate(data["components"]):
+        name = c["component"]
+        if name not in sheets:
+            raise SheetError("transport parameters of %s, which has no sheet" % name)
+        missing = c.get("missing_use_defaults", [])
+        unknown = set(missing) - TRANSPORT_DEFAULTS
+        if unknown:
+            raise SheetError("%s: no default for %s" % (name, ", ".join(sorted(unknown))))
+        for field, default in (("psi_eta", "psi_eta"), ("psi_lambda", "psi_lambda"),
+                               ("f_int", "f_int")):
+            if (field in c) == (field in missing):
+                raise SheetError("%s: %s must be given or named missing" % (name, field))
+        sigma_given = "sigma_m" in c and "epsilon_over_k_K" in c
+        if sigma_given == ("sigma_epsilon" in missing):
+            raise SheetError("%s: sigma, epsilon/k must be given or named missing" % name)
+        rho_psi = c["rho_psi_reducing_mol_per_m3"]
+        prefix = "k%d" % k
+        entries.append("{" + ", ".join([
+            c_string(name),
+            number(c["sigma_m"]) if sigma_given else "kNotGiven",
+            number(c["epsilon_over_k_K"]) if sigma_given else "kNotGiven",
+            number(c.get("dilute_factor", 1.0)),
+            power_series(prefix + "_psi_eta", c.get("psi_eta", defaults["psi_eta"]), rho_psi),
+            power_series(prefix + "_psi_lambda", c.get("psi_lambda", defaults["psi_lambda"]),
+                         rho_psi),
+            power_series(prefix + "_f_int", c.get("f_int", defaults["f_int"]), 1.0),
+            c_string(", ".join(missing)),
+        ]) + "}")
+    default_psi = power_series("kDefault_psi", defaults["psi_eta"], 1.0)
+    default_f_int = power_series("kDefault_f_int", defaults["f_int"], 1.0)
+    citation = "; ".join(guard.citation(data["citations"][key])
+                         for key in ("Klein-IJR-1997", "McLinden-IJR-2000"))
+    text = ("// The blend components' transport parameters: generated by\n"
+            "// fluids/generate_mixture_tables.py from the mixture data; do not edit.\n"
+            "#include \"fluids/fluid_tables.h\"\n"
+            "#include \"fluids/mixture_transport_table.h\"\n\n"
+            "namespace {\n\nusing namespace refeng;\n\n%s\n\n"
+            "const EcsComponentTable kComponents[] = {\n    %s};\n\n}  // namespace\n\n"
+            "extern const refeng::MixtureTransportTable kMixtureTransport = {\n"
+            "    %s, &::k%s, %d, kComponents, %s, %s};\n" % (
+                "\n\n".join(out.lines), ",\n    ".join(entries), c_string(citation),
+                identifier(reference), len(entries), default_psi, default_f_int))
+    if guard.contains_blocked(text):
+        raise SheetError("a name of software is left in the transport parameters")
+    return text
+
+
+def fluid_tables(path):
+    """The identifiers of the fluid tables fluids/generate_tables.py wrote."""
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if line.startswith("set(REFENG_FLUID_TABLES "):
+            return set(line[len("set(REFENG_FLUID_TABLES "):-1].split())
+    raise SheetError("%s lists no fluid tables" % path)
+
+
 # ---- Main ----------------------------------------------------------------------
 
 
@@ -323,22 +442,32 @@ def main():
     written = [output / "pairs.cpp"]
     written[0].write_text(pairs_text, encoding="utf-8")
 
+    tables = fluid_tables(root / "tables" / "tables.cmake")
     built, left_out = {}, {}
     for blend in blend_data["blends"]:
         name = blend["name"]
-        outside = [c for c in blend["components"] if c not in sheets]
-        if outside:
-            left_out[name] = "components without a data sheet: " + ", ".join(outside)
-            continue
         missing = missing_pairs(blend["components"], present)
         if missing:
             left_out[name] = "pairs without parameters: " + ", ".join(missing)
+            continue
+        outside = [c for c in blend["components"] if identifier(c) not in tables]
+        if outside:
+            left_out[name] = "components without a fluid table: " + ", ".join(outside)
+            continue
+        if name in NOT_EXPANDED:
+            left_out[name] = NOT_EXPANDED[name]
             continue
         components, moles, masses, source = blend_composition(blend, sheets)
         path = output / ("%s.cpp" % identifier(name))
         path.write_text(blend_source(name, components, moles, masses, source), encoding="utf-8")
         written.append(path)
         built[name] = components
+    transport = output / "transport.cpp"
+    transport.write_text(transport_source(load("mixture-transport.json"), sheets, guard),
+                         encoding="utf-8")
+    written.append(transport)
+    written.append(output / "blends.cpp")
+    written[-1].write_text(list_source(built), encoding="utf-8")
     header = root / "mixture_tables.h"
     header.write_text(header_source(built), encoding="utf-8")
     written.append(header)

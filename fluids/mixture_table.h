@@ -20,8 +20,9 @@
 
 namespace refeng {
 
-// αʳ_ij(τ, δ) as residual terms of the kinds of an equation of state (every
-// departure function of the data is of power terms n δ^d τ^t exp(−δ^l)).
+// αʳ_ij(τ, δ) as residual terms of the kinds of an equation of state: power
+// terms n δ^d τ^t exp(−δ^l), the exponential terms of Kunz & Wagner (2012)
+// n δ^d τ^t exp(−η(δ−ε)² − β(δ−γ)), and Gaussian terms (Tkaczuk et al. 2020).
 struct DepartureFunctionTable {
   const char* name;
   const char* citation;
@@ -35,6 +36,7 @@ enum class PairFit {
   kFitted,        // all parameters fitted to mixture data
   kPartlyFitted,  // β_T, γ_T fitted; β_v = γ_v = 1 and F = 0 set, not fitted
   kGammaTOnly,    // only γ_T adjusted; β_T = β_v = γ_v = 1 and F = 0 set
+  kEstimated,     // nothing fitted: all four 1, or γ from a combining rule
 };
 
 struct BinaryPairTable {
@@ -63,6 +65,11 @@ struct BlendTable {
   const double* mole_fractions;
   const double* mass_fractions;
   const char* composition_source;  // where the composition comes from
+};
+
+struct BlendList {
+  int count;
+  const BlendTable* const* blends;
 };
 
 }  // namespace refeng

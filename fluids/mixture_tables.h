@@ -28,9 +28,23 @@ extern const refeng::BlendTable kBlendR407G;
 extern const refeng::BlendTable kBlendR407H;
 extern const refeng::BlendTable kBlendR407I;
 extern const refeng::BlendTable kBlendR410B;
+extern const refeng::BlendTable kBlendR421A;
+extern const refeng::BlendTable kBlendR421B;
+extern const refeng::BlendTable kBlendR422A;
+extern const refeng::BlendTable kBlendR422B;
+extern const refeng::BlendTable kBlendR422C;
+extern const refeng::BlendTable kBlendR422D;
+extern const refeng::BlendTable kBlendR422E;
 extern const refeng::BlendTable kBlendR427A;
 extern const refeng::BlendTable kBlendR427C;
+extern const refeng::BlendTable kBlendR428A;
+extern const refeng::BlendTable kBlendR430A;
+extern const refeng::BlendTable kBlendR434A;
+extern const refeng::BlendTable kBlendR436A;
+extern const refeng::BlendTable kBlendR436B;
+extern const refeng::BlendTable kBlendR436C;
 extern const refeng::BlendTable kBlendR439A;
+extern const refeng::BlendTable kBlendR440A;
 extern const refeng::BlendTable kBlendR444A;
 extern const refeng::BlendTable kBlendR444B;
 extern const refeng::BlendTable kBlendR447A;
@@ -38,6 +52,9 @@ extern const refeng::BlendTable kBlendR447B;
 extern const refeng::BlendTable kBlendR448B;
 extern const refeng::BlendTable kBlendR449B;
 extern const refeng::BlendTable kBlendR449C;
+extern const refeng::BlendTable kBlendR450A;
+extern const refeng::BlendTable kBlendR451A;
+extern const refeng::BlendTable kBlendR451B;
 extern const refeng::BlendTable kBlendR452A;
 extern const refeng::BlendTable kBlendR452C;
 extern const refeng::BlendTable kBlendR454A;
@@ -56,5 +73,11 @@ extern const refeng::BlendTable kBlendR467A;
 extern const refeng::BlendTable kBlendR469A;
 extern const refeng::BlendTable kBlendR472A;
 extern const refeng::BlendTable kBlendR472B;
+extern const refeng::BlendTable kBlendR475A;
+extern const refeng::BlendTable kBlendR512A;
+
+// Every blend above, in the order of the blend data (fluids/mixtures/blends.cpp,
+// which links them all).
+extern const refeng::BlendList kBlends;
 
 #endif  // REFENG_FLUIDS_MIXTURE_TABLES_H

@@ -90,7 +90,8 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         break;
       }
       case ResidualTermType::kGaussian:
-      case ResidualTermType::kGaoB: {
+      case ResidualTermType::kGaoB:
+      case ResidualTermType::kGerg2008: {
         const bool gao = block.type == ResidualTermType::kGaoB;
         BellTerm term{};
         term.n = block.n[i];
@@ -105,7 +106,10 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         term.beta = block.beta[i];
         term.gamma = block.gamma[i];
         term.b = gao ? block.b[i] : 0.0;
-        (gao ? layout.gao : layout.gaussian).push_back(term);
+        (gao                                         ? layout.gao
+         : block.type == ResidualTermType::kGerg2008 ? layout.gerg
+                                                     : layout.gaussian)
+            .push_back(term);
         break;
       }
       case ResidualTermType::kNonAnalytic:
@@ -175,6 +179,7 @@ Layout build_layout(const EquationOfStateTable& eos) {
   residual.needs_ln_tau = !residual.tau_powers.reals.empty();
   for (const BellTerm& term : residual.gaussian) residual.needs_ln_tau |= term.log_tau != 0.0;
   for (const BellTerm& term : residual.gao) residual.needs_ln_tau |= term.log_tau != 0.0;
+  for (const BellTerm& term : residual.gerg) residual.needs_ln_tau |= term.log_tau != 0.0;
   for (int b = 0; b < eos.ideal_count; ++b) add_ideal_block(eos.ideal[b], layout.ideal);
   return layout;
 }

@@ -284,6 +284,15 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
                       S(2.0 * k.d), k.t + tau * g1, -k.t + tau * tau * g2,
                       2.0 * k.t + tau * tau * tau * g3);
   }
+  for (const BellTerm& k : layout.gerg) {
+    // exp(−η(δ−ε)² − β(δ−γ)): both parts in δ, the τ part the power alone.
+    const S dd = delta - k.epsilon;
+    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
+                exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * (delta - k.gamma));
+    accumulate<Order>(sum, T, k.d - 2.0 * k.eta * delta * dd - k.beta * delta,
+                      -k.d - 2.0 * k.eta * delta * delta, S(2.0 * k.d), S(k.t), S(-k.t),
+                      S(2.0 * k.t));
+  }
 
   const S inv_d = 1.0 / delta, inv_t = 1.0 / tau;
   Jet<S> r = non_analytic<Order>(layout.non_analytic, tau, delta);

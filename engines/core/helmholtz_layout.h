@@ -75,7 +75,8 @@ struct ExponentialTerm {
 };
 
 // n δ^d τ^t exp(σ η (δ−ε)² ...): Gaussian terms have σ = −1 and the τ part
-// −β(τ−γ)²; the terms of Gao et al. (2020) have σ = +1 and 1/(β(τ−γ)² + b).
+// −β(τ−γ)²; the terms of Gao et al. (2020) have σ = +1 and 1/(β(τ−γ)² + b);
+// those of Kunz & Wagner (2012) σ = −1 and, instead of a τ part, −β(δ−γ).
 // A τ^t with t not an integer joins the exponential as t·ln τ (log_tau = t,
 // t_slot the slot of τ⁰), which saves its own exp.
 struct BellTerm {
@@ -98,6 +99,7 @@ struct ResidualLayout {
   std::vector<ExponentialTerm> double_exponential;  // m present
   std::vector<BellTerm> gaussian;
   std::vector<BellTerm> gao;
+  std::vector<BellTerm> gerg;
   std::vector<NonAnalyticTerm> non_analytic;
   bool needs_ln_tau = false;  // a slot of τ or a bell term uses ln τ
 };

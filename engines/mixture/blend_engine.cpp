@@ -8,6 +8,7 @@
 
 #include "engines/reference/root_finding.h"
 #include "fluids/mixture_tables.h"
+#include "fluids/mixture_transport_table.h"
 
 namespace refeng {
 namespace {
@@ -40,9 +41,25 @@ std::string pair_sources(const BlendTable& table) {
   return text;
 }
 
+// The blend's pairs whose parameters rest on no mixture data, if any.
+std::string estimated_pairs(const BlendTable& table) {
+  std::string names;
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    const BinaryPairTable& pair = kBinaryPairs.pairs[k];
+    if (pair.fit != PairFit::kEstimated || !in_blend(table, pair.component_1) ||
+        !in_blend(table, pair.component_2)) {
+      continue;
+    }
+    names += std::string(names.empty() ? "" : ", ") + pair.component_1 + "/" + pair.component_2;
+  }
+  if (names.empty()) return names;
+  return "; estimated, not fitted to mixture data (combining rules only): the pairs " + names;
+}
+
 }  // namespace
 
-BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table) {
+BlendEngine::BlendEngine(const BlendTable& table)
+    : table_(table), model_(table), transport_(model_.model(), kMixtureTransport) {
   const int n = table.component_count;
   std::string components, names_liquid, names_vapour;
   for (int i = 0; i < n; ++i) {
@@ -60,7 +77,12 @@ BlendEngine::BlendEngine(const BlendTable& table) : table_(table), model_(table)
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             pair_sources(table);
+             estimated_pairs(table) + pair_sources(table) + "; transport by extended corresponding states on " +
+             kMixtureTransport.reference->name + ": " + transport_.citation();
+  if (!transport_.defaults_used().empty()) {
+    version_ += "; transport parameters not published, the model's defaults used: " +
+                transport_.defaults_used();
+  }
   units_ =
       "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
       "x [kg/kg] (vapour mass fraction), mass fractions [kg/kg], MolarMass [kg/kmol]";
@@ -111,7 +133,19 @@ BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target
   const double lo = model_.curves().p_low(Curve::bubble);
   const double hi = model_.critical().p * (1.0 - 1e-12);
   const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
-  return std::isnan(p) ? BlendState{} : flash(p);
+  if (std::isnan(p)) return BlendState{};
+  // A root of the mismatch, not a jump of it where the state changes phase.
+  const BlendState state = flash(p);
+  return holds(state, q, target) ? state : BlendState{};
+}
+
+bool BlendEngine::holds(const BlendState& state, Quantity q, double target) const {
+  switch (q) {
+    case Quantity::h: return model_.reproduces(state, Constraint::enthalpy_of(target));
+    case Quantity::s: return model_.reproduces(state, Constraint::entropy_of(target));
+    case Quantity::v: return model_.reproduces(state, Constraint::volume_of(target));
+    default: return std::fabs(evaluate(state).value(q) - target) <= 1e-8;  // Ts, dTsh [K]
+  }
 }
 
 // dTsh ≥ 0 is the vapour side, above the dew point: a superheat of 0 K is the

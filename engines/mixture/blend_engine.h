@@ -10,6 +10,7 @@
 
 #include "engine/refrigerant.h"
 #include "engines/mixture/blend_evaluation.h"
+#include "engines/mixture/blend_transport.h"
 #include "engines/reference/state_exports.h"
 #include "fluids/mixture_table.h"
 
@@ -27,8 +28,12 @@ class BlendEngine final : public Refrigerant {
 #include "engines/reference/operation_overrides.inc"
 
  private:
-  BlendEvaluation evaluate(const BlendState& state) const { return BlendEvaluation(model_, state); }
+  BlendEvaluation evaluate(const BlendState& state) const {
+    return BlendEvaluation(model_, state, &transport_);
+  }
   REFDLL_STATE_EXPORT_HELPERS(BlendState)
+  // Whether the state's q is the target, to the solvers' accuracy.
+  bool holds(const BlendState& state, Quantity q, double target) const;
   // The pressure on a curve at temperature T; NaN where the curve has no point.
   double saturation_pressure(Curve curve, double T) const;
   // The curve a state on one side of the dome refers to: the dew curve for
@@ -39,6 +44,7 @@ class BlendEngine final : public Refrigerant {
 
   const BlendTable& table_;
   Blend model_;
+  BlendTransport transport_;
   double xil_max_ = 0.0;
   std::string composition_, version_, units_, data_source_, concentration_names_;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engines/mixture/blend_transport_quantities.h"
+
 #include "engines/reference/root_finding.h"
 
 namespace refeng {
@@ -15,6 +17,7 @@ template <int K>
 struct PhasesAlong {
   Dual<K> T, quality;
   PhaseValues<Dual<K>> liquid, vapour;
+  Composition<Dual<K>> x, y;
 };
 
 template <int K>
@@ -36,6 +39,10 @@ PhasesAlong<K> phases_along(const Blend& blend, const U& X, const U (&directions
   }
   out.liquid = blend.phase(out.T, exp(u[U::kLnRhoLiquid]), x, 3);
   out.vapour = blend.phase(out.T, exp(u[U::kLnRhoVapour]), y, 3);
+  for (int i = 0; i < n; ++i) {
+    out.x[i] = x[i];
+    out.y[i] = y[i];
+  }
   out.quality = beta * blend.model().molar_mass(y) / blend.molar_mass();
   return out;
 }
@@ -90,7 +97,7 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
       // The liquid present: the state itself below the dome, else the coexisting liquid.
       if (two) return l.cp;
       return L.saturated && value_of(f.h) < value_of(b.h) ? f.cp : not_a_number<Num>();
-    // Transport properties and surface tension of blends are not modelled.
+    // Transport properties and surface tension: blend_transport_quantities.h.
     case Quantity::mu:
     case Quantity::lambda:
     case Quantity::Pr:
@@ -118,8 +125,9 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
 
 }  // namespace
 
-BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state)
-    : blend_(blend), state_(state) {
+BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state,
+                                 const BlendTransport* transport)
+    : blend_(blend), transport_(transport), state_(state) {
   BlendLocal<double>& L = values_;
   L.exists = state.exists;
   if (!state.exists) return;
@@ -131,6 +139,9 @@ BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state)
     L.Ts = state.T;
     L.liquid = blend.liquid(state.X);
     L.vapour = blend.vapour(state.X);
+    const TwoPhaseState phases = blend.equilibrium().state(state.X, false);
+    L.liquid_x = phases.x;
+    L.vapour_x = phases.y;
   } else {
     L.phase = blend.phase_of(state);
   }
@@ -201,6 +212,8 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
     D.quality = along.quality;
     D.liquid = along.liquid;
     D.vapour = along.vapour;
+    D.liquid_x = along.x;
+    D.vapour_x = along.y;
     return D;
   }
   // One phase: T and ρ from p and h, with h = h′ + x (h″ − h′) at (p, x).
@@ -286,6 +299,9 @@ double BlendEvaluation::value(Quantity q) {
     case Quantity::rhoh_p: return d_dh_at_p(Quantity::rho);
     default: break;
   }
+  if (is_transport_quantity(q)) {
+    return transport_ ? blend_transport_quantity(blend_, *transport_, L, q) : kNaN;
+  }
   if (L.exists && L.two_phase) {
     switch (q) {
       case Quantity::Cp: return heat_capacity_at_constant_pressure();
@@ -332,6 +348,9 @@ double BlendEvaluation::derivative(Quantity q, Inputs inputs, int index) {
       if (two) return kNaN;
       break;
     default: break;
+  }
+  if (is_transport_quantity(q)) {
+    return transport_ ? blend_transport_quantity(blend_, *transport_, D, q).d[index] : kNaN;
   }
   return compute(D, q).d[index];
 }

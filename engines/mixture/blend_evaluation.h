@@ -27,14 +27,19 @@ struct BlendLocal {
   bool two_phase = false;
   bool saturated = false;  // the pressure has a bubble and a dew point
   Num p{}, quality{}, T{}, Ts{};
-  PhaseValues<Num> phase;           // a single phase
-  PhaseValues<Num> liquid, vapour;  // the coexisting phases of a two-phase state
-  PhaseValues<Num> bubble, dew;     // sl and sv, where `saturated`
+  PhaseValues<Num> phase;               // a single phase
+  PhaseValues<Num> liquid, vapour;      // the coexisting phases of a two-phase state
+  Composition<Num> liquid_x, vapour_x;  // ... and their mole fractions
+  PhaseValues<Num> bubble, dew;         // sl and sv, where `saturated`
 };
+
+class BlendTransport;
 
 class BlendEvaluation {
  public:
-  BlendEvaluation(const Blend& blend, const BlendState& state);
+  // Without a transport model the transport quantities are NaN.
+  BlendEvaluation(const Blend& blend, const BlendState& state,
+                  const BlendTransport* transport = nullptr);
 
   bool exists() const { return values_.exists; }
   double value(Quantity q);
@@ -59,6 +64,7 @@ class BlendEvaluation {
   double sound_speed();
 
   const Blend& blend_;
+  const BlendTransport* transport_;
   BlendState state_;
   bool have_saturation_ = false;
   TwoPhaseUnknowns bubble_{}, dew_{};  // the saturation at the state's pressure

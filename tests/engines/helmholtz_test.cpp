@@ -17,6 +17,7 @@
 #include "engines/core/helmholtz.h"
 #include "engines/core/helmholtz_kernel.h"
 #include "fluid_data.h"
+#include "fluids/mixture_tables.h"
 
 namespace {
 
@@ -67,11 +68,17 @@ struct TermCase {
 
 void PrintTo(const TermCase& term, std::ostream* out) { *out << term.name; }
 
-// The first block of a type in any table.
+// The first block of a type in any table, a fluid's or a mixture's departure function.
 const ResidualTermBlock* find_block(ResidualTermType type) {
   for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
     for (int b = 0; b < fluid->eos.residual_count; ++b) {
       if (fluid->eos.residual[b].type == type) return &fluid->eos.residual[b];
+    }
+  }
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    const refeng::DepartureFunctionTable* f = kBinaryPairs.pairs[k].departure;
+    for (int b = 0; f != nullptr && b < f->block_count; ++b) {
+      if (f->blocks[b].type == type) return &f->blocks[b];
     }
   }
   return nullptr;
@@ -184,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     residual_case("Lemmon2005", ResidualTermType::kLemmon2005),
                     residual_case("GaoB", ResidualTermType::kGaoB),
                     residual_case("NonAnalytic", ResidualTermType::kNonAnalytic),
+                    residual_case("Gerg2008", ResidualTermType::kGerg2008),
                     ideal_case("Lead", IdealTermType::kLead),
                     ideal_case("LogTau", IdealTermType::kLogTau),
                     ideal_case("IdealPower", IdealTermType::kPower),

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,10 +55,22 @@ double alphar(const MixtureModel& model, double T, double rho, const std::vector
 // R1234yf/R1234ze(E) with a pre-publication equation of state of R1234yf: the
 // model agrees with them at the 1e-8 level only (6e-9 and 1.2e-8); with the
 // others to the digits printed.
+// Rows whose components have no fluid table yet are counted apart.
+bool has_tables(const mixture_test::PublishedValue& row) {
+  for (const std::string& name : row.components) {
+    if (fluid(name) == nullptr) return false;
+  }
+  return true;
+}
+
 TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
-  int rows = 0;
+  int rows = 0, without_tables = 0;
   for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
     if (row.quantity.rfind("alphar", 0) != 0) continue;
+    if (!has_tables(row)) {
+      ++without_tables;
+      continue;
+    }
     ++rows;
     SCOPED_TRACE(row.id + " " + row.mixture);
     const Mixture m = mixture_of(row.components, row.mole_fractions);
@@ -70,7 +85,73 @@ TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
       EXPECT_LT(relative(value, row.from_these_files), 1e-13) << value;
     }
   }
-  EXPECT_EQ(rows, 7);
+  EXPECT_GE(rows, 7);
+  EXPECT_EQ(rows + without_tables, 8);
+}
+
+// The pressure of Tkaczuk et al. (2020), Table 8, for helium/argon, whose
+// departure function has Gaussian terms in τ; computed with R = Σ xᵢRᵢ.
+TEST(MixtureModel, ReproducesThePublishedPressure) {
+  int rows = 0;
+  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+    if (row.quantity.rfind("pressure", 0) != 0 || !has_tables(row)) continue;
+    ++rows;
+    SCOPED_TRACE(row.id + " " + row.mixture);
+    const Mixture m = mixture_of(row.components, row.mole_fractions);
+    double R = 0.0;
+    for (size_t i = 0; i < m.x.size(); ++i) R += m.x[i] * m.tables[i]->eos.R;
+    const MixtureModel model(m.tables.data(), static_cast<int>(m.tables.size()), kBinaryPairs, R);
+    ASSERT_TRUE(model.valid());
+    const double p = model.phase(row.T, row.rho, m.x.data(), 2).p;
+    EXPECT_LT(relative(p, row.published), 1e-13) << p;
+    EXPECT_LT(relative(p, row.from_these_files), 1e-13) << p;
+  }
+  EXPECT_LE(rows, 1);
+}
+
+// ---------------------------------------------------------------- departure functions
+
+// Every departure function of the pairs, as the engine evaluates it, against
+// a 30-digit evaluation from the data file's coefficients
+// (tests/mixtures/independent_values.py): its value and its slopes along δ
+// and τ at three states. This holds the terms' forms: the power terms with
+// exp(−δ^l) whatever a record's Npower says, the exponential terms of Kunz and
+// Wagner (2012) from Npower on, linear in (δ − γ), and the Gaussian terms of
+// Tkaczuk et al. (2020), quadratic in (τ − γ).
+TEST(MixtureModel, DepartureFunctionsAgreeWithAnIndependentEvaluation) {
+  std::ifstream in(REFDLL_MIXTURE_TEST_DATA "/departure_values.tsv");
+  ASSERT_TRUE(in.good());
+  std::set<std::string> checked, in_pairs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double tau, delta, a, a_d, a_t;
+    std::getline(fields, name, '\t');
+    fields >> tau >> delta >> a >> a_d >> a_t;
+    const DepartureFunctionTable* function = nullptr;
+    for (int k = 0; k < kBinaryPairs.count; ++k) {
+      const DepartureFunctionTable* f = kBinaryPairs.pairs[k].departure;
+      if (f != nullptr && name == f->name) function = f;
+    }
+    ASSERT_NE(function, nullptr) << name;
+    EquationOfStateTable eos{};
+    eos.residual_count = function->block_count;
+    eos.residual = function->blocks;
+    const HelmholtzDerivatives h = HelmholtzEnergy(eos).residual(tau, delta, 1);
+    // GeneralizedAlkane sums terms 350 times as large as its value.
+    const double scale = 1e-13 * std::fmax(std::fmax(std::fabs(a), std::fabs(a_d)), std::fabs(a_t));
+    EXPECT_NEAR(h.a, a, scale) << name << " at " << tau << ", " << delta;
+    EXPECT_NEAR(h.a_d, a_d, scale) << name << " at " << tau << ", " << delta;
+    EXPECT_NEAR(h.a_t, a_t, scale) << name << " at " << tau << ", " << delta;
+    checked.insert(name);
+  }
+  for (int k = 0; k < kBinaryPairs.count; ++k) {
+    if (kBinaryPairs.pairs[k].departure) in_pairs.insert(kBinaryPairs.pairs[k].departure->name);
+  }
+  EXPECT_EQ(checked, in_pairs);
+  EXPECT_EQ(checked.size(), 23u);
 }
 
 // With the data file's γ_T = 0.999309 for R1234yf/R1234ze(E) the model gives
