@@ -429,6 +429,21 @@ bool SaturationCurve::at_T(double T, SaturationPoint& out) const {
   return true;
 }
 
+bool SaturationCurve::at_s(double s, SaturationPoint& out, SaturationPoint& slope) const {
+  out = slope = {kNaN, kNaN, kNaN, kNaN};
+  if (pieces_.empty() || !(s >= 0.0 && s <= boundaries_.back())) return false;
+  const Piece& piece = pieces_[piece_index(s)];
+  double value[3], d_dx[3];
+  sum_series<true>(piece, (s - piece.center) * piece.inverse_half_width, value, d_dx);
+  out = {critical_.T * (1.0 - s * s), std::min(fast_exp(value[0]), critical_.p),
+         std::max(fast_exp(value[1]), critical_.rho), std::min(fast_exp(value[2]), critical_.rho)};
+  // The series are of logarithms, in x = (s − center)/half_width.
+  const double dx_ds = piece.inverse_half_width;
+  slope = {-2.0 * critical_.T * s, out.p * d_dx[0] * dx_ds, out.rho_liquid * d_dx[1] * dx_ds,
+           out.rho_vapour * d_dx[2] * dx_ds};
+  return true;
+}
+
 // x on a piece where its ln p series equals y: Newton from x, within [−1, 1].
 double SaturationCurve::invert_ln_p(const Piece& piece, double y, double x) {
   for (int iteration = 0; iteration < 40; ++iteration) {

@@ -33,6 +33,11 @@ class SaturationCurve {
 
   // From the expansions; false if T is outside [T_min, T_c] or NaN (out is then NaN).
   bool at_T(double T, SaturationPoint& out) const;
+  // At s = √(1 − T/T_c) in [0, s(T_min)], with the slopes of T, p, ρ′ and ρ″
+  // along s, which stay finite up to the critical point (s = 0).
+  bool at_s(double s, SaturationPoint& out, SaturationPoint& slope) const;
+  // s at T_min.
+  double s_max() const { return boundaries_.empty() ? 0.0 : boundaries_.back(); }
   // Inverts p_sat(T); false if p is outside [p(T_min), p_c] or NaN.
   bool at_p(double p, SaturationPoint& out) const;
   // The full phase equilibrium (equal p and g) at T, for fitting and tests;

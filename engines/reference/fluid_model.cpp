@@ -10,12 +10,6 @@ namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// The derivatives of h and s with respect to T and ρ, from a phase's values.
-double dh_dT(const Phase& f) { return f.cv + f.dp_dT / f.rho; }
-double dh_drho(const Phase& f) { return (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho); }
-double ds_dT(const Phase& f) { return f.cv / f.T; }
-double ds_drho(const Phase& f) { return -f.dp_dT / (f.rho * f.rho); }
-
 }  // namespace
 
 FluidModel::FluidModel(const FluidTable& fluid)
@@ -36,6 +30,7 @@ FluidModel::FluidModel(const FluidTable& fluid)
     // No liquid of the equation's range is denser than half again the triple liquid.
     rho_cap_ = 1.5 * lowest.rho_liquid;
   }
+  find_lever_turns();
 }
 
 Phase FluidModel::phase(double T, double rho) const {

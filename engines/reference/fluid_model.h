@@ -10,6 +10,7 @@
 #define REFDLL_ENGINES_REFERENCE_FLUID_MODEL_H
 
 #include <limits>
+#include <vector>
 
 #include "engines/core/helmholtz.h"
 #include "engines/core/phase_values.h"
@@ -28,6 +29,14 @@ struct Saturation {
   double T = 0.0, p = 0.0;
   Phase liquid, vapour;
 };
+
+// The derivatives of h and s with respect to T and ρ, from a phase's values.
+inline double dh_dT(const Phase& f) { return f.cv + f.dp_dT / f.rho; }
+inline double dh_drho(const Phase& f) {
+  return (f.rho * f.dp_drho - f.T * f.dp_dT) / (f.rho * f.rho);
+}
+inline double ds_dT(const Phase& f) { return f.cv / f.T; }
+inline double ds_drho(const Phase& f) { return -f.dp_dT / (f.rho * f.rho); }
 
 // Which side of the saturation curve a single-phase search keeps to.
 enum class Side { any, liquid, vapour };
@@ -97,6 +106,12 @@ class FluidModel {
   // subcooled liquid, above 1 in the superheated vapour.
   State at_px(double p, double x) const;
   State at_Tx(double T, double x) const;
+  // The state at quality x with the given h (any x), or s or v (two-phase
+  // x; beyond the dome by a search along the state's path in pressure). Where
+  // two states share the inputs, the one at the lower pressure.
+  State at_hx(double h, double x) const;
+  State at_sx(double s, double x) const;
+  State at_vx(double v, double x) const;
 
   // The temperature at which the saturated phase of density rho lies on the
   // saturation curve (T_min where no saturated phase has that density).
@@ -124,6 +139,19 @@ class FluidModel {
   template <class Residual>
   State at_isotherm(double T, double value, Residual residual) const;
 
+  // q′ + x (q″ − q′) along the saturation curve, for q = h, s, v (the
+  // quantities of quality_search.cpp).
+  enum class Lever { enthalpy, entropy, volume };
+  static constexpr int kLevers = 3;
+  // q′ and q″ at the saturation at s = √(1 − T/Tc), with their slopes along
+  // the curve, d/ds, which stay finite up to the critical point.
+  struct LeverTerms {
+    double liquid, vapour, liquid_s, vapour_s;
+  };
+  bool lever_terms(double s, Lever q, Saturation& sat, LeverTerms& out) const;
+  State at_lever(Lever q, double value, double x) const;
+  void find_lever_turns();
+
   const FluidTable& fluid_;
   HelmholtzEnergy eos_;
   SaturationCurve saturation_;
@@ -131,6 +159,11 @@ class FluidModel {
   double molar_density_to_delta_;  // δ per kg/m³
   double T_min_, T_max_, p_max_, p_triple_, rho_cap_;
   SaturatedPhases saturated_;
+  // For each lever quantity, the values of s (falling, so pressure rising)
+  // that split the curve into pieces on which the direction of (q′_s, q″_s)
+  // turns one way and by less than π: on each, q′ + x (q″ − q′) has at most one
+  // extremum.
+  std::vector<double> lever_turns_[kLevers];
 };
 
 template <int N>

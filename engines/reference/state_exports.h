@@ -10,6 +10,8 @@
 //                            at_Tv, at_Tx, at_hs, at_hv, at_vs, and quality(state)
 //   search_pressure(flash, q, target)
 //                            the state flash(p) at the pressure where its q is target
+//                            (and, optionally, model_.at_hx, at_sx, at_vx: the states
+//                            of those pairs, solved by the model)
 //   at_p_with_superheat(p, dTsh)
 //   state_TTs(T, Ts), state_TdTsh(T, dTsh), state_Tsx(Ts, x), state_Tsh(Ts, h),
 //   state_Tsv(Ts, v), state_TsdTsh(Ts, dTsh), state_Tss(Ts, s)
@@ -20,8 +22,23 @@
 #ifndef REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
 #define REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
 
+#include <type_traits>
+#include <utility>
+
 #include "engines/reference/quantity.h"
 #include "engines/reference/records.h"
+
+namespace refeng {
+
+// Whether an engine's model solves the pairs of a quality and h, s or v
+// itself (at_hx, at_sx, at_vx); otherwise they are searched along (p, x).
+template <class Model, class = void>
+inline constexpr bool kSolvesQualityPairs = false;
+template <class Model>
+inline constexpr bool kSolvesQualityPairs<
+    Model, std::void_t<decltype(std::declval<const Model&>().at_hx(0.0, 0.0))>> = true;
+
+}  // namespace refeng
 
 #define REFDLL_STATE_EXPORT_HELPERS(State)                                            \
   using ExportState = State;                                                          \

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -642,6 +643,90 @@ TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
       expect_whole_state(e, r);
       EXPECT_GT(r.field[kT], e.Thigh() - 1e-6);
     }
+  }
+}
+
+// Two-phase states from (h, x), (s, x) and (v, x), which fix no pressure, are
+// found wherever they lie between the triple point and 1e-4 below pc, although
+// h, s and v at fixed x are not monotone in p there (h has a maximum near the
+// top of the dome, v a minimum at small x, s extrema near both ends); where
+// two states share the inputs the one at the lower pressure comes back, so
+// never a pressure above the state's own.
+TEST_P(ReferenceFluid, QualityPairsFindEveryTwoPhaseState) {
+  Refrigerant& e = engine();
+  const double p_low = e.pbegin(), p_high = e.pc() * (1.0 - 1e-4);
+  std::mt19937_64 random(20261225);
+  auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+  constexpr int kStates = 400;
+  int missed = 0;
+  for (int i = 0; i < kStates; ++i) {
+    // Half the states in the top 2 % of the dome's pressures, where the
+    // turns are.
+    const double u = uniform();
+    const double p = i % 2 == 0 ? p_low * std::pow(p_high / p_low, u) : p_high * std::pow(0.98, u);
+    const double x = uniform();
+    struct Pair {
+      const char* name;
+      double value;
+      double (Refrigerant::*find)(double, double);
+      double (Refrigerant::*at)(double, double);
+      double scale;
+    };
+    const Pair pairs[] = {
+        {"h", e.h_px(p, x), &Refrigerant::p_hx, &Refrigerant::h_px, kEnthalpyScale},
+        {"s", e.s_px(p, x), &Refrigerant::p_sx, &Refrigerant::s_px, kEntropyScale},
+        {"v", e.v_px(p, x), &Refrigerant::p_vx, &Refrigerant::v_px, 0.0},
+    };
+    for (const Pair& pair : pairs) {
+      const double found = (e.*pair.find)(pair.value, x);
+      if (std::isnan(found)) {
+        ADD_FAILURE() << "p_" << pair.name << "x(" << pair.value << ", " << x
+                      << ") missed p = " << p;
+        if (++missed > 5) return;
+        continue;
+      }
+      EXPECT_LE(found, p * (1.0 + 1e-9)) << pair.name << " at p = " << p << ", x = " << x;
+      EXPECT_LT(relative((e.*pair.at)(found, x), pair.value, pair.scale), 1e-10)
+          << pair.name << " at p = " << p << ", x = " << x;
+    }
+  }
+}
+
+// The states of the search's faults, and their bundles.
+TEST(QualityPairs, StatesThatAGridOfPressuresMissed) {
+  struct Case {
+    const char* fluid;
+    const char* pair;
+    double value, x, p;  // p: a pressure whose state has the value at x
+  };
+  const Case cases[] = {
+      {"R290", "h", 560514.7868670628, 0.7688501022073091, 1864161.1231673132},
+      {"R134a", "v", 0.001659202051193404, 0.12388666898299071, kNaN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fluid << " " << c.pair << " " << c.value);
+    Refrigerant& e = *library(c.fluid).engine;
+    const bool h = std::strcmp(c.pair, "h") == 0;
+    const double p = h ? e.p_hx(c.value, c.x) : e.p_vx(c.value, c.x);
+    ASSERT_TRUE(std::isfinite(p));
+    if (h) {
+      EXPECT_LT(relative(e.h_px(p, c.x), c.value, kEnthalpyScale), 1e-10);
+    } else {
+      EXPECT_LT(relative(e.v_px(p, c.x), c.value, 0.0), 1e-10);
+    }
+    if (!std::isnan(c.p)) {
+      EXPECT_LE(p, c.p * (1.0 + 1e-9));
+    }
+    GenRefPropertiesAll r{};
+    int status = 0;
+    if (h) {
+      e.computeGenValues_hx(c.value, c.x, r, status);
+    } else {
+      e.computeGenValues_vx(c.value, c.x, r, status);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(r.field[kP], p);
+    EXPECT_NEAR(r.field[kX], c.x, 1e-12);
   }
 }
 
