@@ -1,6 +1,7 @@
 #include "engines/mixture/blend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engines/reference/root_finding.h"
@@ -13,10 +14,6 @@ using U = TwoPhaseUnknowns;
 using Kind = Constraint::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
-
-Constraint on_curve(Curve curve) {
-  return Constraint::vapour_fraction(curve == Curve::bubble ? 0.0 : 1.0);
-}
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -85,13 +82,11 @@ PhaseValues<double> Blend::phase_of(const BlendState& state) const {
 }
 
 bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
-  if (!(valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), Constraint::pressure(p));
+  return valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X, exact);
 }
 
 bool Blend::saturation_at_T(Curve curve, double T, U& X, bool exact) const {
-  if (!(valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X))) return false;
-  return !exact || equilibrium_->solve(X, on_curve(curve), Constraint::temperature(T));
+  return valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X, exact);
 }
 
 double Blend::density(double T, double p, Side side) const {
@@ -155,6 +150,66 @@ BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& seco
   state.X = X;
   state.quality = std::clamp(vapour_mass_fraction(X), 0.0, 1.0);
   return state;
+}
+
+BlendState Blend::on_curve(const U& X, double p, double x) const {
+  BlendState state;
+  const double T = std::exp(X[U::kLnT]);
+  if (!(p > 0.0 && p <= p_max_ && within_range(T))) return state;
+  state.exists = state.two_phase = true;
+  state.T = std::clamp(T, T_min_, T_max_);
+  state.p = p;
+  state.X = X;
+  state.quality = x;
+  return state;
+}
+
+BlendState Blend::along(U X, const Constraint& fixed, Kind kind, double from, double to) const {
+  const double distance = std::fabs(to - from);
+  double at = from, step = 0.05 * distance;
+  for (int i = 0; i < 64 && at != to && step > 1e-4 * distance; ++i) {
+    U sensitivity[2];
+    if (!equilibrium_->sensitivities(X, fixed, {kind, at}, sensitivity)) return BlendState{};
+    const double next = std::fabs(to - at) <= step ? to : at + std::copysign(step, to - at);
+    U predicted = X;
+    for (int k = 0; k < size() + 4; ++k) predicted[k] += (next - at) * sensitivity[1][k];
+    if (equilibrium_->solve(predicted, fixed, {kind, next})) {
+      X = predicted;
+      at = next;
+      step = std::min(1.5 * step, 0.25 * distance);
+    } else {
+      step *= 0.5;
+    }
+  }
+  if (at != to) return BlendState{};
+  const BlendState state = on_curve(X, equilibrium_->state(X).p, vapour_mass_fraction(X));
+  return reproduces(state, fixed) ? state : BlendState{};
+}
+
+BlendState Blend::from_a_curve(bool by_temperature, double value, const Constraint& second,
+                               bool bubble_first) const {
+  // Near the critical point Newton's method from between the curves can fall
+  // to the trivial solution of two equal phases, and at the lowest
+  // temperatures, where the curves' pressures lie orders of magnitude apart,
+  // to phases off their branches: the nearer curve's own point, and from it
+  // along the isobar or isotherm in steps of the second quantity; else the
+  // other curve's.
+  const Constraint fixed =
+      by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
+  for (const Curve curve : bubble_first ? std::array{Curve::bubble, Curve::dew}
+                                        : std::array{Curve::dew, Curve::bubble}) {
+    U X;
+    const bool found = by_temperature ? saturation_at_T(curve, value, X, true)
+                                      : saturation_at_p(curve, value, X, true);
+    if (!found) continue;
+    const double x = curve == Curve::bubble ? 0.0 : 1.0;
+    const double from = second.kind == Kind::vapour_mass_fraction
+                            ? x
+                            : value_of(on_curve(X, equilibrium_->state(X).p, x), second.kind);
+    const BlendState state = along(X, fixed, second.kind, from, second.value);
+    if (state.exists) return state;
+  }
+  return BlendState{};
 }
 
 BlendState Blend::single_phase(double T, double rho, const Constraint& first,
@@ -321,7 +376,8 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     const double q_vapour = quantity_of(vapour, second.kind);
     if (target >= q_liquid && target <= q_vapour) {
       const double w = (target - q_liquid) / (q_vapour - q_liquid);
-      return two_phase(between(bubble, dew, w, size()), first, second);
+      const BlendState state = two_phase(between(bubble, dew, w, size()), first, second);
+      return state.exists ? state : from_a_curve(by_temperature, value, second, w < 0.5);
     }
     // One phase beyond the saturated phase on its side: Newton from there,
     // else the bracketed search along the isobar or isotherm.
@@ -413,9 +469,16 @@ BlendState Blend::at_px(double p, double x) const {
       !saturation_at_p(Curve::dew, p, dew, !inside)) {
     return BlendState{};
   }
+  if (x == 0.0 || x == 1.0) {
+    // On a curve: its point at p, exact as far as the equations' condition allows.
+    U X;
+    return saturation_at_p(x == 0.0 ? Curve::bubble : Curve::dew, p, X) ? on_curve(X, p, x)
+                                                                        : BlendState{};
+  }
   if (inside) {
-    return two_phase(between(bubble, dew, x, size()), Constraint::pressure(p),
-                     Constraint::quality(x));
+    const BlendState state =
+        two_phase(between(bubble, dew, x, size()), Constraint::pressure(p), Constraint::quality(x));
+    return state.exists ? state : from_a_curve(false, p, Constraint::quality(x), x < 0.5);
   }
   const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
   return at_ph(p, h_liquid + x * (h_vapour - h_liquid));
@@ -439,9 +502,16 @@ BlendState Blend::at_Tx(double T, double x) const {
       !saturation_at_T(Curve::dew, T, dew, false)) {
     return BlendState{};
   }
+  if (x == 0.0 || x == 1.0) {
+    U X;
+    return saturation_at_T(x == 0.0 ? Curve::bubble : Curve::dew, T, X)
+               ? on_curve(X, equilibrium_->state(X).p, x)
+               : BlendState{};
+  }
   if (x >= 0.0 && x <= 1.0) {
-    return two_phase(between(bubble, dew, x, size()), Constraint::temperature(T),
-                     Constraint::quality(x));
+    const BlendState state = two_phase(between(bubble, dew, x, size()), Constraint::temperature(T),
+                                       Constraint::quality(x));
+    return state.exists ? state : from_a_curve(true, T, Constraint::quality(x), x < 0.5);
   }
   // Beyond the dome: the pressure at which the state at T has quality x; the
   // quality falls with pressure along the isotherm on either side.

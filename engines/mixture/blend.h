@@ -53,7 +53,7 @@ class Blend {
   const MixtureModel& model() const { return *model_; }
   const PhaseEquilibrium& equilibrium() const { return *equilibrium_; }
   const SaturationCurves& curves() const { return *curves_; }
-  const MixtureCriticalPoint& critical() const { return envelope_->critical(); }
+  const MixtureCriticalPoint& critical() const { return curves_->critical(); }
   // The range of the blend: where every component's equation is valid.
   double T_min() const { return T_min_; }
   double T_max() const { return T_max_; }
@@ -112,6 +112,17 @@ class Blend {
   BlendState at_curve_and(bool by_temperature, double value, const Constraint& second) const;
   BlendState curve_and(bool by_temperature, double value, const Constraint& second) const;
   BlendState two_phase(TwoPhaseUnknowns X, const Constraint& first, const Constraint& second) const;
+  // The two-phase state X at p and x (from a curve or a solve).
+  BlendState on_curve(const TwoPhaseUnknowns& X, double p, double x) const;
+  // From the two-phase state X where the quantity `kind` (quality, h, s or
+  // v) is `from`, the one where it is `to` with the same `fixed` (T or p), in
+  // steps each predicted from the sensitivities of the last.
+  BlendState along(TwoPhaseUnknowns X, const Constraint& fixed, Constraint::Kind kind, double from,
+                   double to) const;
+  // The two-phase state at p (or T) and the second constraint, followed
+  // from the bubble or the dew point there.
+  BlendState from_a_curve(bool by_temperature, double value, const Constraint& second,
+                          bool bubble_first) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
   // method in (ln T, ln ρ) on two constraints, and the stability test.
   BlendState single_phase(double T, double rho, const Constraint& first,

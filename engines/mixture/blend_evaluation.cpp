@@ -191,7 +191,10 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
     }
   }
   const bool by_quality = inputs == Inputs::pressure_quality;
-  if (by_quality && !L.saturated) {
+  // Beyond the dome x needs the bubble and dew points at p; two phases
+  // carry their own (at the range's lowest pressures the state's p may have
+  // no bubble point within the range).
+  if (by_quality && !L.saturated && !L.two_phase) {
     D.exists = false;
     return D;
   }

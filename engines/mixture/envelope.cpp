@@ -14,8 +14,6 @@ constexpr double kMaxChange = 0.25, kMaxChangeLnT = 0.02;
 // Near the critical point (|ln ρ′ − ln ρ″| below this) the split is specified,
 // in steps of at most kCriticalStep.
 constexpr double kNearCritical = 0.25, kCriticalStep = 0.02;
-// The spacing in split of the points about the critical point that locate it.
-constexpr double kCriticalSpacing = 0.02;
 
 Constraint fixed_beta() { return {Constraint::Kind::unknown, 0.0, U::kBeta}; }
 
@@ -96,38 +94,7 @@ PhaseEnvelope::PhaseEnvelope(const PhaseEquilibrium& equilibrium, double T_start
     return;
   }
   points_.back() = {last, sensitivity[1], U::kLnT, std::log(equilibrium.state(last).p)};
-  ok_ = locate_critical_point(equilibrium);
-}
-
-bool PhaseEnvelope::locate_critical_point(const PhaseEquilibrium& equilibrium) {
-  // Envelope points at splits ±h, ±2h, ±3h, each from the nearer of the two
-  // points about the crossing along its tangent; T, p and ρ at split 0 by
-  // interpolation, to O(h⁶). Closer to the critical point the equations grow
-  // too ill-conditioned to pin the unknowns down.
-  const EnvelopePoint& before = points_[critical_index_ - 1];
-  const EnvelopePoint& after = points_[critical_index_];
-  if (before.specified != kSplit || after.specified != kSplit) return false;
-  const int unknowns = equilibrium.size() + 4;
-  constexpr int kNodes = 6;
-  const double h = kCriticalSpacing;
-  const double at[kNodes] = {-3.0 * h, -2.0 * h, -h, h, 2.0 * h, 3.0 * h};
-  double lnT = 0.0, lnp = 0.0, lnrho = 0.0;
-  for (int m = 0; m < kNodes; ++m) {
-    const EnvelopePoint& from =
-        std::fabs(at[m] - split(after.X)) < std::fabs(at[m] - split(before.X)) ? after : before;
-    U X = from.X;
-    for (int k = 0; k < unknowns; ++k) X[k] += (at[m] - split(from.X)) * from.sensitivity[k];
-    if (!equilibrium.solve(X, fixed_beta(), constraint(kSplit, at[m]))) return false;
-    double weight = 1.0;  // of node m in the interpolating polynomial at 0
-    for (int k = 0; k < kNodes; ++k) {
-      if (k != m) weight *= at[k] / (at[k] - at[m]);
-    }
-    lnT += weight * X[U::kLnT];
-    lnp += weight * std::log(equilibrium.state(X).p);
-    lnrho += weight * 0.5 * (X[U::kLnRhoLiquid] + X[U::kLnRhoVapour]);
-  }
-  critical_ = {std::exp(lnT), std::exp(lnp), std::exp(lnrho)};
-  return true;
+  ok_ = true;
 }
 
 }  // namespace refeng

@@ -30,10 +30,6 @@ struct EnvelopePoint {
   double ln_p;
 };
 
-struct MixtureCriticalPoint {
-  double T, p, rho;  // K, Pa, mol/m³
-};
-
 class PhaseEnvelope {
  public:
   // Traces the envelope from the bubble point at T_start; ok() is false where
@@ -44,14 +40,10 @@ class PhaseEnvelope {
   const std::vector<EnvelopePoint>& points() const { return points_; }
   // The index of the first point past the critical point.
   int critical_index() const { return critical_index_; }
-  const MixtureCriticalPoint& critical() const { return critical_; }
 
  private:
-  bool locate_critical_point(const PhaseEquilibrium& equilibrium);
-
   std::vector<EnvelopePoint> points_;
   int critical_index_ = -1;
-  MixtureCriticalPoint critical_{};
   bool ok_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engines/reference/root_finding.h"
+
 namespace refeng {
 namespace {
 
@@ -12,6 +14,9 @@ using U = TwoPhaseUnknowns;
 // The expansions end where |ln ρ′ − ln ρ″| falls below kEndSplit, or short of
 // an extremum of their variable by kExtremumMargin (in ln T or ln p).
 constexpr double kEndSplit = 0.1, kExtremumMargin = 1e-4;
+// Near the critical point, the split above which the equations at a given T
+// or p still converge to the point (below it they lose the condition to).
+constexpr double kWellConditionedSplit = 0.02;
 
 double split(const U& X) { return X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]; }
 
@@ -83,9 +88,10 @@ U guess(const TracedBranch& b, double value, int unknowns) {
 SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
                                    const PhaseEnvelope& envelope)
     : equilibrium_(equilibrium) {
-  if (!envelope.ok()) return;
-  T_critical_ = envelope.critical().T;
-  p_critical_ = envelope.critical().p;
+  if (!envelope.ok() || !build_critical_series(envelope)) return;
+  const U critical = critical_series(0.0);
+  critical_point_ = {std::exp(critical[U::kLnT]), std::exp(critical_series_ln_p(0.0)),
+                     std::exp(0.5 * (critical[U::kLnRhoLiquid] + critical[U::kLnRhoVapour]))};
   const int n = equilibrium.size(), unknowns = n + 4, functions = n + 3;
   for (Curve curve : {Curve::bubble, Curve::dew}) {
     for (bool by_temperature : {true, false}) {
@@ -95,7 +101,7 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
       // start Newton's method or give saturated phases, to 1e-10. Near the
       // critical point the samples themselves are not better than that.
       std::vector<double> tolerance(functions, 1e-10);
-      tolerance[0] = by_temperature ? 1e-12 : 1e-12 * T_critical_;
+      tolerance[0] = by_temperature ? 1e-12 : 1e-12 * critical_point_.T;
       // Each sample starts from the branch's points about it and is solved exactly.
       auto sample = [&](double t, double* out) {
         const double variable = by_temperature ? std::log(t) : t;
@@ -114,6 +120,49 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
     }
   }
   ok_ = true;
+}
+
+bool SaturationCurves::build_critical_series(const PhaseEnvelope& envelope) {
+  const std::vector<EnvelopePoint>& points = envelope.points();
+  const int unknowns = equilibrium_.size() + 4;
+  double X_values[kMaxUnknowns][CriticalSeries::kTerms] = {};
+  double ln_p_values[CriticalSeries::kTerms];
+  for (int k = 0; k < CriticalSeries::kTerms; ++k) {
+    const double s = kCriticalHalfWidth * CriticalSeries::node(k);
+    // From the traced points about s, linear in the split.
+    size_t i = 1;
+    while (i < points.size() && !((split(points[i - 1].X) - s) * (split(points[i].X) - s) <= 0.0 &&
+                                  split(points[i - 1].X) != split(points[i].X))) {
+      ++i;
+    }
+    if (i == points.size()) return false;
+    const U& a = points[i - 1].X;
+    const U& b = points[i].X;
+    const double w = (s - split(a)) / (split(b) - split(a));
+    U X;
+    for (int j = 0; j < unknowns; ++j) X[j] = (1.0 - w) * a[j] + w * b[j];
+    if (!equilibrium_.solve(X, on_curve(Curve::bubble), {Constraint::Kind::density_split, s})) {
+      return false;
+    }
+    for (int j = 0; j < unknowns; ++j) X_values[j][k] = X[j];
+    ln_p_values[k] = std::log(equilibrium_.state(X).p);
+  }
+  for (int j = 0; j < unknowns; ++j) CriticalSeries::fit(X_values[j], critical_[j]);
+  CriticalSeries::fit(ln_p_values, critical_ln_p_);
+  return true;
+}
+
+U SaturationCurves::critical_series(double s) const {
+  U X;
+  for (int j = 0; j < equilibrium_.size() + 4; ++j) {
+    X[j] = CriticalSeries::evaluate(critical_[j], s / kCriticalHalfWidth);
+  }
+  X[U::kBeta] = 0.0;
+  return X;
+}
+
+double SaturationCurves::critical_series_ln_p(double s) const {
+  return CriticalSeries::evaluate(critical_ln_p_, s / kCriticalHalfWidth);
 }
 
 double SaturationCurves::within(const ChebyshevSet& set, double t) {
@@ -136,15 +185,52 @@ bool SaturationCurves::unknowns(const ChebyshevSet& set, double t, bool by_tempe
   return true;
 }
 
-bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, U& X) const {
-  // Between the end of the expansion and the critical point: Newton's method
-  // from the end.
+bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bool exact,
+                              U& X) const {
+  // Between the end of the expansion and the critical point: the point of
+  // the near-critical series, found in s from the expansion's end towards
+  // s = 0 on the curve's side.
   const ChebyshevSet& set = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
-  const double limit = by_temperature ? T_critical_ : std::log(p_critical_);
-  if (set.empty() || !(value > set.upper() && value <= limit)) return false;
-  if (!unknowns(set, set.upper(), by_temperature, curve, X)) return false;
-  return equilibrium_.solve(X, on_curve(curve),
-                            at(by_temperature, by_temperature ? std::log(value) : value));
+  // Up to the critical point; on the dew curve in T up to the cricondentherm,
+  // past the critical temperature (the point continuing the curve from low
+  // temperatures: the series is searched from the expansion's end on).
+  const double limit = by_temperature ? critical_point_.T : std::log(critical_point_.p);
+  const bool retrograde = by_temperature && curve == Curve::dew;
+  if (set.empty() || !(value > set.upper() && (retrograde || value <= limit))) return false;
+  U end;
+  if (!unknowns(set, set.upper(), by_temperature, curve, end)) return false;
+  const double side = curve == Curve::bubble ? 1.0 : -1.0;
+  // From a little before the expansion's end, for the series and the
+  // expansion differ by their roundings there.
+  const double s_end = side * std::min(1.2 * split(end), kCriticalHalfWidth);
+  auto mismatch = [&](double s) {
+    return (by_temperature ? std::exp(critical_series(s)[U::kLnT]) : critical_series_ln_p(s)) -
+           value;
+  };
+  constexpr int kSteps = 32;
+  double s = kNaN, previous = s_end, g_previous = mismatch(s_end);
+  for (int k = 1; k <= kSteps && std::isnan(s); ++k) {
+    const double next = s_end * (1.0 - static_cast<double>(k) / kSteps);
+    const double g = mismatch(next);
+    if ((g <= 0.0) != (g_previous <= 0.0))
+      s = regula_falsi(mismatch, previous, g_previous, next, g);
+    previous = next;
+    g_previous = g;
+  }
+  // Up to the critical point itself, within the series' rounding of it.
+  if (std::isnan(s) && std::fabs(g_previous) <= 1e-12 * std::fabs(value)) s = 0.0;
+  if (std::isnan(s)) return false;
+  X = labelled(critical_series(s), curve, equilibrium_.size());
+  // Where the phases still differ enough for the equations to pin the
+  // unknowns down, Newton's method makes the point exact.
+  if (exact && std::fabs(s) >= kWellConditionedSplit) {
+    U refined = X;
+    if (equilibrium_.solve(refined, on_curve(curve),
+                           at(by_temperature, by_temperature ? std::log(value) : value))) {
+      X = refined;
+    }
+  }
+  return true;
 }
 
 double SaturationCurves::pressure(Curve curve, double T) const {
@@ -157,14 +243,20 @@ double SaturationCurves::temperature(Curve curve, double p) const {
   return p > 0.0 ? set.value(within(set, std::log(p)), 0) : std::nan("");
 }
 
-bool SaturationCurves::at_T(Curve curve, double T, U& X) const {
-  return unknowns(by_T_[index(curve)], T, true, curve, X) || beyond(curve, T, true, X);
+bool SaturationCurves::at_T(Curve curve, double T, U& X, bool exact) const {
+  if (unknowns(by_T_[index(curve)], T, true, curve, X)) {
+    return !exact || equilibrium_.solve(X, on_curve(curve), at(true, std::log(T)));
+  }
+  return beyond(curve, T, true, exact, X);
 }
 
-bool SaturationCurves::at_p(Curve curve, double p, U& X) const {
+bool SaturationCurves::at_p(Curve curve, double p, U& X, bool exact) const {
   if (!(p > 0.0)) return false;
   const double ln_p = std::log(p);
-  return unknowns(by_ln_p_[index(curve)], ln_p, false, curve, X) || beyond(curve, ln_p, false, X);
+  if (unknowns(by_ln_p_[index(curve)], ln_p, false, curve, X)) {
+    return !exact || equilibrium_.solve(X, on_curve(curve), at(false, ln_p));
+  }
+  return beyond(curve, ln_p, false, exact, X);
 }
 
 }  // namespace refeng

@@ -8,11 +8,17 @@
 // They run from the lowest temperature of the blend towards the critical
 // point, and end where the curve stops rising in the expansion's variable or
 // where the two phases grow so alike that the equations lose their
-// condition; between that end and the critical point (a fraction of a kelvin),
-// points are solved from the end of the expansion.
+// condition. About the critical point one more series follows the envelope
+// through it, in the split s = ln ρ′ − ln ρ″ of the trace (positive on the
+// bubble side, negative on the dew side): the envelope is smooth in s, and
+// the equations with s given are well conditioned away from s = 0, where
+// the series needs no sample (its nodes avoid it). Between the expansions'
+// ends and the critical point, points come from that series, refined where
+// the equations allow.
 #ifndef REFDLL_ENGINES_MIXTURE_SATURATION_CURVES_H
 #define REFDLL_ENGINES_MIXTURE_SATURATION_CURVES_H
 
+#include "engines/core/chebyshev.h"
 #include "engines/core/chebyshev_set.h"
 #include "engines/mixture/envelope.h"
 
@@ -20,11 +26,17 @@ namespace refeng {
 
 enum class Curve { bubble, dew };
 
+struct MixtureCriticalPoint {
+  double T, p, rho;  // K, Pa, mol/m³
+};
+
 class SaturationCurves {
  public:
   SaturationCurves(const PhaseEquilibrium& equilibrium, const PhaseEnvelope& envelope);
 
   bool ok() const { return ok_; }
+  // Where the bubble and dew curves meet: the near-critical series at s = 0.
+  const MixtureCriticalPoint& critical() const { return critical_point_; }
 
   // The pressure [Pa] on the curve at T, the temperature [K] at p: from the
   // expansions alone; NaN outside them.
@@ -34,8 +46,10 @@ class SaturationCurves {
   // The two-phase unknowns of the curve's point at T or p: from the
   // expansions where they reach, else solved from the end of the expansion
   // towards the critical point. False where there is no such point.
-  bool at_T(Curve curve, double T, TwoPhaseUnknowns& X) const;
-  bool at_p(Curve curve, double p, TwoPhaseUnknowns& X) const;
+  // `exact`: refined by Newton's method to the equations' accuracy (near the
+  // critical point, as far as their condition allows).
+  bool at_T(Curve curve, double T, TwoPhaseUnknowns& X, bool exact = false) const;
+  bool at_p(Curve curve, double p, TwoPhaseUnknowns& X, bool exact = false) const;
 
   // The ranges the expansions cover.
   double T_low() const { return by_T_[0].lower(); }
@@ -50,12 +64,23 @@ class SaturationCurves {
   static double within(const ChebyshevSet& set, double t);
   bool unknowns(const ChebyshevSet& set, double t, bool by_temperature, Curve curve,
                 TwoPhaseUnknowns& X) const;
-  bool beyond(Curve curve, double value, bool by_temperature, TwoPhaseUnknowns& X) const;
+  bool beyond(Curve curve, double value, bool by_temperature, bool exact,
+              TwoPhaseUnknowns& X) const;
+
+  // The near-critical series: the traced unknowns (overall composition in
+  // the liquid slot) as functions of s on [−kCriticalHalfWidth, kCriticalHalfWidth].
+  using CriticalSeries = Chebyshev<15>;
+  static constexpr double kCriticalHalfWidth = 0.25;
+  bool build_critical_series(const PhaseEnvelope& envelope);
+  TwoPhaseUnknowns critical_series(double s) const;
+  double critical_series_ln_p(double s) const;
 
   const PhaseEquilibrium& equilibrium_;
+  double critical_[kMaxUnknowns][CriticalSeries::kTerms] = {};
+  double critical_ln_p_[CriticalSeries::kTerms] = {};
   ChebyshevSet by_T_[2];     // ln p, ln ρ′, ln ρ″, ln Kᵢ as functions of T
   ChebyshevSet by_ln_p_[2];  // T, ln ρ′, ln ρ″, ln Kᵢ as functions of ln p
-  double T_critical_ = 0.0, p_critical_ = 0.0;
+  MixtureCriticalPoint critical_point_{};
   bool ok_ = false;
 };
 

@@ -74,15 +74,17 @@ TEST(BlendLibraries, EachLoadsUnderItsNameWithItsComposition) {
   }
 }
 
-// Every blend of the data whose pairs all have parameters has a library.
+// Every blend of the data whose pairs all have parameters.
+const char* const kBlends[] = {
+    "R404A", "R407A", "R407B", "R407C", "R407D", "R407E", "R407F", "R407G", "R407H", "R407I",
+    "R410A", "R410B", "R427A", "R427C", "R439A", "R444A", "R444B", "R447A", "R447B", "R448A",
+    "R448B", "R449A", "R449B", "R449C", "R452A", "R452B", "R452C", "R454A", "R454B", "R454C",
+    "R455A", "R456A", "R457A", "R457B", "R457C", "R459A", "R459B", "R460A", "R460B", "R460C",
+    "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A"};
+
+// Each has a library.
 TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
-  const char* blends[] = {"R404A", "R407A", "R407B", "R407C", "R407D", "R407E", "R407F", "R407G",
-                          "R407H", "R407I", "R410A", "R410B", "R427A", "R427C", "R439A", "R444A",
-                          "R444B", "R447A", "R447B", "R448A", "R448B", "R449A", "R449B", "R449C",
-                          "R452A", "R452B", "R452C", "R454A", "R454B", "R454C", "R455A", "R456A",
-                          "R457A", "R457B", "R457C", "R459A", "R459B", "R460A", "R460B", "R460C",
-                          "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A"};
-  for (const char* name : blends) {
+  for (const char* name : kBlends) {
     SCOPED_TRACE(name);
     Refrigerant& e = blend(name);
     const double p = 0.5 * e.pc();
@@ -268,8 +270,9 @@ TEST(BlendLibraries, CompressedLiquidStatesAreTheLiquid) {
   EXPECT_LT(relative(e.h_pT(130e5, r.field[kT]), 150000.0), 1e-12);
 }
 
-// Along liquid isotherms up to the equations' highest pressure the liquid has
-// no holes: h_pT is defined, the density rises with p, and (p, h) gives T back.
+// Along liquid isotherms up to 14.9 MPa (the lowest of the blends' highest
+// pressures is 15 MPa) the liquid has no holes: h_pT is defined, the density rises with p, and (p,
+// h) gives T back.
 TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
   for (const char* name : {"R404A", "R407C", "R410A", "R448A", "R454B", "R455A", "R513A"}) {
     Refrigerant& e = blend(name);
@@ -278,7 +281,7 @@ TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
       const double p_bubble = e.p_Tx(T, 0.0);
       double previous = e.rhosl_px(p_bubble, 0.0);
       for (int k = 1; k <= 24; ++k) {
-        const double p = p_bubble * std::pow(15e6 / p_bubble, k / 24.0);
+        const double p = p_bubble * std::pow(14.9e6 / p_bubble, k / 24.0);
         SCOPED_TRACE(std::string(name) + " T " + std::to_string(T) + " p " + std::to_string(p));
         const double h = e.h_pT(p, T);
         ASSERT_TRUE(std::isfinite(h));
@@ -289,6 +292,74 @@ TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------- the envelope's ends
+
+// The curves hold their own ends: the bubble point at pbegin is the one at
+// Tlow, whichever expansion a host reaches it through.
+TEST(BlendLibraries, TheBubbleCurveStartsAtPbegin) {
+  for (const char* name : kBlends) {
+    SCOPED_TRACE(name);
+    Refrigerant& e = blend(name);
+    const double T_low = e.Tlow(), p_begin = e.pbegin();
+    EXPECT_LT(relative(e.p_Tx(T_low, 0.0), p_begin), 1e-12);
+    EXPECT_LT(relative(e.T_px(p_begin, 0.0), T_low), 1e-11);
+    EXPECT_LT(relative(e.T_px(e.p_Tx(T_low, 0.0), 0.0), T_low), 1e-11);
+    EXPECT_LT(relative(e.Ts_px(p_begin, 0.0), T_low), 1e-11);
+    // Whatever the rounding, T stays in the range.
+    EXPECT_GE(e.T_px(p_begin, 0.0), T_low);
+    GenRefPropertiesAll r{};
+    int status = 0;
+    e.computeGenValues_Tx(T_low, 0.5, r, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(r.field[kCp], 0.0);
+  }
+  // A liquid at the bubble point of Tlow, given by (T, x) a rounding inside the range.
+  GenRefPropertiesAll r{};
+  int status = 0;
+  blend("R404A").computeGenValues_Tx(172.79069242863704, 0.5, r, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::isfinite(r.field[kCp]));
+}
+
+// Up to the critical point the bubble and dew points, the glide and the
+// two-phase states exist; the curves meet there, and where the blend's
+// critical point lies off the top of its dome (a cricondenbar above pc) the
+// glide at pc is that of the model, not 0.
+TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
+  for (const char* name : {"R404A", "R407C", "R410A", "R448A", "R455A", "R469A", "R472B"}) {
+    Refrigerant& e = blend(name);
+    const double p_c = e.pc(), T_c = e.Tc();
+    for (double below : {1e-3, 1e-4, 1e-5, 1e-6, 1e-8}) {
+      const double p = p_c * (1.0 - below);
+      SCOPED_TRACE(std::string(name) + " pc (1 - " + std::to_string(below) + ")");
+      const double T_bubble = e.T_px(p, 0.0), T_dew = e.T_px(p, 1.0);
+      ASSERT_TRUE(std::isfinite(T_bubble) && std::isfinite(T_dew));
+      EXPECT_LE(T_bubble, T_dew);
+      EXPECT_NEAR(e.dTglide_p(p), T_dew - T_bubble, 1e-9);
+      EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-9);
+      EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-9);
+      EXPECT_TRUE(std::isfinite(e.hsl_px(p, 0.0)) && std::isfinite(e.hsv_px(p, 1.0)));
+      // One of the curves ends at the critical point.
+      const double to_critical = std::fmin(std::fabs(T_bubble - T_c), std::fabs(T_dew - T_c));
+      EXPECT_LT(to_critical, 5e4 * below * T_c);
+      if (below >= 1e-5) {
+        const double T = e.T_px(p, 0.5);
+        EXPECT_GT(T, T_bubble);
+        EXPECT_LT(T, T_dew);
+        // x = (h − h′)/(h″ − h′) over a dome that closes: to the equations' condition.
+        EXPECT_NEAR(e.x_ph(p, e.h_px(p, 0.5)), 0.5, 1e-5);
+      }
+    }
+    EXPECT_TRUE(std::isnan(e.T_px(p_c * (1.0 + 1e-9), 0.0)));  // no x above pc
+  }
+  // The glide shrinks towards the critical point: R407C's bubble point at
+  // 4.638 MPa, 1.3 kPa below pc, lies between those at lower pressures and Tc.
+  Refrigerant& e = blend("R407C");
+  const double T = e.T_px(4638000.0, 0.0);
+  EXPECT_GT(T, e.T_px(4630000.0, 0.0));
+  EXPECT_LT(T, e.Tc());
 }
 
 // Beyond the dome the saturation temperature is the dew point of a vapour and
