@@ -99,6 +99,7 @@ constexpr InputNames kFourInputs = {{"in1", "in2", "in3", "in4"}};
 
 struct Export {
   const char* name;
+  const char* linkage;  // "plain" or "decorated"
   int slot;
   int shape;
   int input_count;
@@ -113,7 +114,7 @@ struct Export {
 // An export's row, with what its engine operation's declaration tells. `copied`
 // counts the doubles a bundle copies to the host.
 template <auto Operation, int Copied = 0>
-constexpr Export describe(const char* name, int slot, InputNames inputs,
+constexpr Export describe(const char* name, const char* linkage, int slot, InputNames inputs,
                           const char* record = nullptr) {
   using S = Signature<decltype(Operation)>;
   using Result = typename S::ResultType;
@@ -130,23 +131,34 @@ constexpr Export describe(const char* name, int slot, InputNames inputs,
   } else {
     runs = &run<Operation, kOutputs>;
   }
-  return {name,   slot,   kShape,   static_cast<int>(S::kInputs),
-          inputs, record, kOutputs, S::kStatus ? 1 : 0,
-          runs,   text};
+  return {name,
+          linkage,
+          slot,
+          kShape,
+          static_cast<int>(S::kInputs),
+          inputs,
+          record,
+          kOutputs,
+          S::kStatus ? 1 : 0,
+          runs,
+          text};
 }
 
 constexpr Export kExports[] = {
-#define REFDLL_QUERY(slot, family, Result, name) describe<&Refrigerant::name>(#name, slot, {}),
-#define REFDLL_ONE_INPUT(slot, family, name, a) describe<&Refrigerant::name>(#name, slot, {{#a}}),
+#define REFDLL_QUERY(slot, family, Result, name) \
+  describe<&Refrigerant::name>(#name, "plain", slot, {}),
+#define REFDLL_ONE_INPUT(slot, family, name, a) \
+  describe<&Refrigerant::name>(#name, "plain", slot, {{#a}}),
 #define REFDLL_TWO_INPUTS(slot, family, name, a, b) \
-  describe<&Refrigerant::name>(#name, slot, {{#a, #b}}),
+  describe<&Refrigerant::name>(#name, "plain", slot, {{#a, #b}}),
 #define REFDLL_FOUR_INPUTS(slot, family, name) \
-  describe<&Refrigerant::name>(#name, slot, kFourInputs),
-#define REFDLL_WITH_STATUS REFDLL_TWO_INPUTS
+  describe<&Refrigerant::name>(#name, "plain", slot, kFourInputs),
+#define REFDLL_WITH_STATUS(slot, family, name, a, b) \
+  describe<&Refrigerant::name>(#name, "decorated", slot, {{#a, #b}}),
 #define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied) \
-  describe<&Refrigerant::name, copied>(#name, slot, {{#a, #b}}, #Record),
+  describe<&Refrigerant::name, copied>(#name, #linkage, slot, {{#a, #b}}, #Record),
 #define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied) \
-  describe<&Refrigerant::name, copied>(#name, slot, kFourInputs, #Record),
+  describe<&Refrigerant::name, copied>(#name, #linkage, slot, kFourInputs, #Record),
 #define REFDLL_BUNDLE_NO_STATUS REFDLL_BUNDLE
 #include "engine/operations.def"
 };
@@ -269,7 +281,7 @@ int run_states(refdll_handle* handle, int id, const States& states, bool numbere
     if (!told && text.taken()) {
       if (numbered) text.add("state %s: ", StateNumber(state).shown);
       const refdll::FailedCall call{entry->name, entry->inputs.name, entry->input_count,
-                                    safe.inputs + state * n_in, status};
+                                    safe.inputs + state * n_in};
       refdll::explain_failure(text, handle->engine, call);
       told = true;
     }
@@ -297,6 +309,7 @@ int refdll_export_id(const char* name) {
 
 const char* refdll_export_name(int id) { return of_export(id, &Export::name, nullptr); }
 int refdll_export_slot(int id) { return of_export(id, &Export::slot, -1); }
+const char* refdll_export_linkage(int id) { return of_export(id, &Export::linkage, nullptr); }
 int refdll_export_shape(int id) { return of_export(id, &Export::shape, -1); }
 int refdll_export_input_count(int id) { return of_export(id, &Export::input_count, -1); }
 

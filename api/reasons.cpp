@@ -10,7 +10,6 @@ namespace {
 struct Limits {
   const char* name = "";
   double T_low = NAN, T_high = NAN, T_critical = NAN, p_critical = NAN;
-  int components = 1;
 };
 
 // Each query by itself: one that throws leaves its limit unknown.
@@ -30,7 +29,6 @@ Limits limits_of(Refrigerant* engine) {
   ask(limits.T_high, [&] { return engine->Thigh(); });
   ask(limits.T_critical, [&] { return engine->Tc(); });
   ask(limits.p_critical, [&] { return engine->pc(); });
-  ask(limits.components, [&] { return engine->getRefComNum(); });
   return limits;
 }
 
@@ -89,20 +87,27 @@ bool has_input(const FailedCall& call, Kind kind) {
   return false;
 }
 
-// The reason an input gives by itself, if any.
-bool explain_input(Message& message, const Limits& limits, const FailedCall& call, int i) {
+// An input that is no number or not finite.
+bool explain_not_finite(Message& message, const FailedCall& call, int i) {
   const char* name = call.input_names[i];
   const double value = call.inputs[i];
-  const Input input = input_of(name);
   if (std::isnan(value)) {
     message.add("%s is NaN", name);
     return true;
   }
   if (!std::isfinite(value)) {
-    add_value(message, name, value, input.unit);
+    add_value(message, name, value, input_of(name).unit);
     message.add(" is not finite");
     return true;
   }
+  return false;
+}
+
+// The reason a finite input gives by itself, if any.
+bool explain_input(Message& message, const Limits& limits, const FailedCall& call, int i) {
+  const char* name = call.input_names[i];
+  const double value = call.inputs[i];
+  const Input input = input_of(name);
   if (input.kind == Kind::kPressure && value <= 0.0) {
     add_value(message, name, value, input.unit);
     message.add(" is not above zero");
@@ -149,6 +154,9 @@ void add_inputs(Message& message, const FailedCall& call) {
 }  // namespace
 
 void explain_failure(Message& message, Refrigerant* engine, const FailedCall& call) {
+  for (int i = 0; i < call.input_count; ++i) {
+    if (explain_not_finite(message, call, i)) return;
+  }
   const Limits limits = limits_of(engine);
   for (int i = 0; i < call.input_count; ++i) {
     if (explain_input(message, limits, call, i)) return;
@@ -158,7 +166,6 @@ void explain_failure(Message& message, Refrigerant* engine, const FailedCall& ca
   message.add("%s has no %s", *limits.name != '\0' ? limits.name : "the library",
               transport != nullptr ? transport : "state");
   add_inputs(message, call);
-  if (call.status != 0) message.add(" (status %d)", call.status);
 }
 
 }  // namespace refdll

@@ -87,6 +87,14 @@ REFDLL_EXPORT int refdll_fluid_kind(int index);
  * ("propane" for R290), "" where it has none, NULL for an index that is none. */
 REFDLL_EXPORT const char* refdll_fluid_aliases(int index);
 
+/* The names of the list (fluids and their aliases) closest to `name`, for a
+ * name that failed to load: written to `names` as "R410A" or "R1234ze(E),
+ * R1234zeZ", best first, at most three; returns how many. Closest are, in
+ * turn, the same name in another letter case ("r134a", "R410a"), the name
+ * without an isomer's "(E)" or "(Z)" ("R1234ze"), the name without its "R"
+ * ("134a"), each of which stands alone, and else names a letter or two away. */
+REFDLL_EXPORT int refdll_fluid_suggestions(const char* name, char* names, size_t names_size);
+
 /* The number of exports (264). */
 REFDLL_EXPORT int refdll_export_count(void);
 
@@ -96,6 +104,20 @@ REFDLL_EXPORT int refdll_export_id(const char* name);
 /* The export's name and engine slot; NULL and -1 for an id that is none. */
 REFDLL_EXPORT const char* refdll_export_name(int id);
 REFDLL_EXPORT int refdll_export_slot(int id);
+
+/* What the export gives, in words ("specific enthalpy h at (p, x)",
+ * "(dh/dp) at constant x of specific enthalpy, at (p, x)", "the
+ * SatRefProperties record of the state at (p, x)"), and the SI unit of a
+ * number or count ("J/kg", "J/kg/Pa"; "" for a quantity of dimension one;
+ * NULL for text and records, whose fields name their own units). NULL for an
+ * id that is none. Both are made from the export's name and a table of the
+ * quantities that names are made of. */
+REFDLL_EXPORT const char* refdll_export_meaning(int id);
+REFDLL_EXPORT const char* refdll_export_unit(int id);
+
+/* "plain" for an export with a C name, "decorated" for one whose name is its
+ * C++ declaration's (the status functions and 72 bundles); NULL for no id. */
+REFDLL_EXPORT const char* refdll_export_linkage(int id);
 
 /* The export's shape, REFDLL_SHAPE_NUMBER, _COUNT, _TEXT or _RECORD; or -1. */
 REFDLL_EXPORT int refdll_export_shape(int id);
@@ -141,8 +163,9 @@ REFDLL_EXPORT int refdll_field_name(refdll_handle* handle, const char* record, i
  * Where the state has no value (a nonzero status, or a NaN result), the
  * message says why, worked out from the inputs and the engine's own limits:
  * "T = 20 K is below Tlow = 169.85 K of R134a", "p = 8 MPa is at or above the
- * critical pressure pc = 4.05928 MPa of R134a: no quality", "R410A: viscosity
- * is not modelled for blends", or "R134a has no state at p = 300 kPa, h = ...".
+ * critical pressure pc = 4.05928 MPa of R134a: no quality", "R32 has no
+ * thermal conductivity at p = 100 kPa, x = 1", or "R134a has no state at
+ * p = 300 kPa, h = ...".
  * That asks the engine for its limits after the call; with no message buffer
  * (NULL and 0) nothing is asked and the engine is called once. */
 REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* inputs, double* outputs,

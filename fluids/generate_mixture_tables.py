@@ -16,6 +16,9 @@ SHEET_FOLDERs, and writes (layout: fluids/mixture_table.h)
   fluids/mixture_tables.h         the declarations;
   fluids/mixtures/blends.cmake    the blends with their components' tables,
                                   and the blends left out with the reason;
+  engines/README.md               between its markers: the blends built and left
+                                  out, and the pairs of built blends that are not
+                                  fully fitted;
 
 and, with --check-file, a copy of the published check values that the tests
 read (the columns they use).
@@ -310,6 +313,75 @@ def cmake_source(built, left_out):
     return "\n".join(lines) + "\n"
 
 
+# ---- The engines' README -------------------------------------------------------
+
+README_BEGIN = "<!-- blends: written by fluids/generate_mixture_tables.py; do not edit -->"
+README_END = "<!-- end of the generated blends -->"
+
+FIT_TEXT = {
+    "partly fitted": "partly fitted",
+    "partly fitted (one parameter)": "γ_T only",
+    "estimated": "estimated",
+}
+
+
+def wrap(text, width=80):
+    lines, line = [], ""
+    for word in text.split(" "):
+        if line and len(line) + 1 + len(word) > width:
+            lines.append(line)
+            line = word
+        else:
+            line = word if not line else line + " " + word
+    return "\n".join(lines + [line])
+
+
+def readme_section(built, left_out, pair_data, blend_count):
+    """The built and left-out blends, and the pairs of built blends that are
+    not fully fitted, each with the blends it enters."""
+    text = ["**Built** (%d of the data's %d blends, every one whose pairs all have"
+            " parameters and whose components have fluid tables): %s." % (
+                len(built), blend_count, ", ".join(sorted(built)))]
+    reasons = {}
+    for name, reason in left_out.items():
+        reasons.setdefault(reason, []).append(name)
+    text.append("**Left out** (%d): %s." % (len(left_out), "; ".join(
+        "%s (%s)" % (", ".join(sorted(names)), reason) for reason, names in sorted(
+            reasons.items(), key=lambda item: sorted(item[1])[0]))))
+    rows = []
+    for pair in pair_data["pairs"]:
+        status = pair["parameter_status"]
+        if status == "fitted":
+            continue
+        members = sorted(b for b, c in built.items()
+                         if pair["component_1"] in c and pair["component_2"] in c)
+        if members:
+            rows.append((status, pair["pair"], members, pair.get("pure_eos_caveat")))
+    estimated = [r for r in rows if r[0] == "estimated"]
+    paragraphs = ["\n\n".join(wrap(t) for t in text)]
+    paragraphs.append(wrap(
+        "**Pairs not fully fitted** in the built blends, which inherit that: *partly fitted*"
+        " (β_T, γ_T or the γ fitted to mixture data, the other parameters and F = 0 set),"
+        " *γ_T only* (only γ_T adjusted, β_T = β_v = γ_v = 1 and F = 0 set), *estimated*"
+        " (nothing fitted: combining rules only; a blend with such a pair says so in"
+        " `getVersionInfo`). Estimated pairs in built blends: %s." % (
+            ", ".join("%s (%s)" % (r[1], ", ".join(r[2])) for r in estimated) or "none")))
+    table = ["| pair | parameters | blends | caveat of the data |", "|---|---|---|---|"]
+    table += ["| %s | %s | %s | %s |" % (name, FIT_TEXT[status], ", ".join(members),
+                                         caveat or "")
+              for status, name, members, caveat in sorted(rows, key=lambda r: (r[0], r[1]))]
+    return "\n\n".join(paragraphs + ["\n".join(table)])
+
+
+def update_readme(path, section):
+    text = path.read_text(encoding="utf-8")
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        raise SheetError("%s lacks the markers of the generated blends" % path)
+    path.write_text(text[:begin + len(README_BEGIN)] + "\n" + section + "\n" + text[end:],
+                    encoding="utf-8")
+
+
 # ---- Published check values ----------------------------------------------------
 
 CHECK_COLUMNS = ["id", "mixture", "components", "mole_fractions", "quantity", "T_K",
@@ -472,6 +544,8 @@ def main():
     header.write_text(header_source(built), encoding="utf-8")
     written.append(header)
     (output / "blends.cmake").write_text(cmake_source(built, left_out), encoding="utf-8")
+    update_readme(root.parent / "engines" / "README.md",
+                  readme_section(built, left_out, pair_data, len(blend_data["blends"])))
     if args.check_file:
         target = pathlib.Path(args.check_file)
         target.parent.mkdir(parents=True, exist_ok=True)

@@ -94,7 +94,8 @@ module refdll
   ! The size of a message that holds any reason refdll gives.
   integer, parameter, public :: refdll_message_length = 1024
 
-  integer, parameter :: shape_number = 0, shape_count = 1, shape_text = 2, shape_record = 3
+  ! What an export gives, as the host API's introspection says.
+  integer, parameter :: shape_number = 0, shape_count = 1, shape_record = 3
 """
 
 FORTRAN_INTERFACES = """\
@@ -406,6 +407,10 @@ def fortran_module(library, fields):
     return "\n".join(lines) + "\n"
 
 
+SHAPE_NAMES = {refdll.SHAPE_NUMBER: "shape_number", refdll.SHAPE_COUNT: "shape_count",
+               refdll.SHAPE_RECORD: "shape_record"}
+
+
 def continued(names):
     """Names separated by commas, one a line, within Fortran's line length."""
     return ", &\n        ".join(names)
@@ -470,7 +475,8 @@ def fortran_one(export):
     ]
     if outputs == "outputs":
         lines.append("    real(c_double) :: outputs(1)")
-    lines.append(f"    call run_one(fluid, {export.id}_c_int, {export.shape}, {inputs}, {outputs}, "
+    lines.append(f"    call run_one(fluid, {export.id}_c_int, {SHAPE_NAMES[export.shape]}, {inputs}, "
+                 f"{outputs}, "
                  "status, message)")
     if store:
         lines.append(store)
@@ -506,7 +512,8 @@ def fortran_many(export, arrays):
                   "    end if"]
     for row, name in enumerate(export.inputs, 1):
         lines.append(f"    inputs({row}, :) = {name}")
-    lines.append(f"    call run_many(fluid, {export.id}_c_int, {export.shape}, inputs, {target}, "
+    lines.append(f"    call run_many(fluid, {export.id}_c_int, {SHAPE_NAMES[export.shape]}, inputs, "
+                 f"{target}, "
                  "status, message, statuses)")
     if target == "outputs":
         lines.append("    value = outputs(1, :)")
@@ -604,8 +611,8 @@ def matlab_class(library):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--library", required=True, help="the refdll library built")
-    parser.add_argument("--fluid", required=True,
+    parser.add_argument("--library", help="the refdll library built")
+    parser.add_argument("--fluid",
                         help="a refrigerant library whose field names the constants take")
     parser.add_argument("--fortran", help="the Fortran module to write")
     parser.add_argument("--matlab", help="the MATLAB class of a loaded fluid to write")
@@ -616,6 +623,10 @@ def main():
     for example in options.example:
         host, path = example.split("=", 1)
         write(path, readme_example(options.readme, host))
+    if not (options.fortran or options.matlab):
+        return
+    if not (options.library and options.fluid):
+        parser.error("--fortran and --matlab need --library and --fluid")
     library = refdll.Library(options.library)
     check_names(library)
     if options.fortran:

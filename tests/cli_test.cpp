@@ -93,6 +93,71 @@ TEST(Cli, CallsPrintExactValuesRecordsAndStatus) {
   EXPECT_NE(status.output.find("status = 0\n"), std::string::npos) << status.output;
 }
 
+// The value printed after "NAME [unit] = " or in a state's table row NAME.
+double value_after(const std::string& output, const std::string& start) {
+  const std::size_t at = output.find(start);
+  EXPECT_NE(at, std::string::npos) << start << " in " << output;
+  return at == std::string::npos ? NAN : std::strtod(output.c_str() + at + start.size(), nullptr);
+}
+
+TEST(Cli, ReadsAndPrintsEngineeringUnits) {
+  const Outcome si = run("call R134a h_pT 2e5 293.15");
+  const Outcome engineering = run("call R134a h_pT 2 20 --units engineering");
+  EXPECT_EQ(engineering.status, 0) << engineering.output;
+  EXPECT_EQ(engineering.output.rfind("h_pT [kJ/kg] = ", 0), 0u) << engineering.output;
+  EXPECT_NEAR(value_after(engineering.output, "h_pT [kJ/kg] = ") * 1e3,
+              value_after(si.output, "h_pT = "), 1e-9 * value_after(si.output, "h_pT = "));
+  // A temperature becomes °C, a temperature difference stays in K.
+  const Outcome record = run("call R134a computeGenValues_px 2 1.2 --units engineering");
+  EXPECT_EQ(record.status, 0) << record.output;
+  EXPECT_NE(record.output.find("\np [bar] = 2\n"), std::string::npos) << record.output;
+  EXPECT_NEAR(value_after(record.output, "dTsh [K] = "),
+              value_after(record.output, "T [°C] = ") - value_after(record.output, "Ts [°C] = "),
+              1e-9);
+  EXPECT_GT(value_after(record.output, "dTsh [K] = "), 5.0);
+  // R134a boils at -26.4 °C at 1 bar (-26.07 °C at 1 atm).
+  const Outcome sweep = run("sweep R134a Ts_px p=1:2:1 x=0 --units engineering");
+  const std::vector<std::string> rows = lines(sweep.output);
+  ASSERT_EQ(rows.size(), 3u) << sweep.output;
+  EXPECT_EQ(rows[0], "p [bar],x,Ts_px [°C]");
+  EXPECT_EQ(rows[1].rfind("1,0,-26.", 0), 0u) << rows[1];
+  EXPECT_EQ(run("call R134a Tc --units imperial").status, 2);
+  EXPECT_EQ(run("call R134a dh_px 1 2 3 4 --units engineering").status, 2);
+}
+
+TEST(Cli, StateGivesEveryPropertyAtTwoInputs) {
+  // The IIR reference state of a pure fluid: h = 200 kJ/kg and s = 1 kJ/(kg K)
+  // for the saturated liquid at 0 °C, where R134a boils at 2.928 bar
+  // (Tillner-Roth and Baehr's table).
+  const Outcome state = run("state R134a T=0 x=0 --units engineering");
+  EXPECT_EQ(state.status, 0) << state.output;
+  EXPECT_EQ(state.output.rfind("R134a at T = 0 °C, x = 0: saturated liquid\n", 0), 0u)
+      << state.output;
+  EXPECT_NEAR(value_after(state.output, "\nh         "), 200.0, 1e-4);
+  EXPECT_NEAR(value_after(state.output, "\ns         "), 1.0, 1e-6);
+  EXPECT_NEAR(value_after(state.output, "\np         "), 2.928, 0.001);
+  EXPECT_NEAR(value_after(state.output, "\nT         "), 0.0, 1e-9);
+  for (const char* row :
+       {"\nrho ", "\nv ", "\nu ", "\nCp ", "\nCv ", "\nc ", "\nmu ", "\nlambda ", "\nPr "}) {
+    EXPECT_NE(state.output.find(row), std::string::npos) << row;
+  }
+  // Two-phase: the phases' values, and the reason where a property has none.
+  const Outcome blend = run("state R410A p=10 x=0.5 --units engineering");
+  EXPECT_EQ(blend.status, 0) << blend.output;
+  EXPECT_NE(blend.output.find(": two-phase\n"), std::string::npos) << blend.output;
+  EXPECT_NE(blend.output.find("\nhsl "), std::string::npos);
+  EXPECT_NE(blend.output.find("(a two-phase state has none)"), std::string::npos);
+  // R32's conductivity has no conformal state in its vapour below 234 K.
+  const Outcome cold = run("state R32 p=1e5 x=1");
+  EXPECT_EQ(cold.status, 0) << cold.output;
+  EXPECT_NE(cold.output.find("(R32 has no thermal conductivity at p = 100 kPa"), std::string::npos)
+      << cold.output;
+  const Outcome none = run("state R134a p=3e5 T=20");
+  EXPECT_EQ(none.status, 5);
+  EXPECT_NE(none.output.find("T = 20 K is below Tlow"), std::string::npos) << none.output;
+  EXPECT_EQ(run("state R134a p=3e5 q=1").status, 2);
+}
+
 TEST(Cli, SweepsOneInputAsCsv) {
   const Outcome sweep = run("sweep example_r134a h_px x=0:1:4 p=3e5");
   EXPECT_EQ(sweep.status, 0) << sweep.output;
@@ -137,8 +202,8 @@ TEST(Cli, BadInputGetsAClearMessageAndStatusTwo) {
 }
 
 TEST(Cli, HelpForEveryCommand) {
-  for (const char* command :
-       {"--help", "list --help", "call --help", "sweep --help", "check --help"}) {
+  for (const char* command : {"--help", "list --help", "fluids --help", "call --help",
+                              "sweep --help", "state --help", "check --help", "chart --help"}) {
     SCOPED_TRACE(command);
     const Outcome help = run(command);
     EXPECT_EQ(help.status, 0);
@@ -146,20 +211,75 @@ TEST(Cli, HelpForEveryCommand) {
   }
 }
 
-TEST(Cli, UnloadableLibraryEndsWithTheLibrarysMessage) {
+TEST(Cli, UnloadableLibraryEndsWithTheLibrarysMessageAndItsReason) {
   const Outcome missing = run("call no_such_refrigerant T_px 1 2");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.output, "Error loading refrigerant library no_such_refrigerant\n");
+  EXPECT_EQ(missing.output,
+            "Error loading refrigerant library no_such_refrigerant: no_such_refrigerant.dll: "
+            "cannot open shared object file: No such file or directory (file "
+            "no_such_refrigerant.dll)\n");
   const Outcome no_factory = run("check nofactory");
   EXPECT_EQ(no_factory.status, 1);
-  EXPECT_EQ(no_factory.output,
-            "Error getting address of createRefrigerant from refrigerant library nofactory\n");
+  EXPECT_EQ(no_factory.output.rfind("Error getting address of createRefrigerant from refrigerant "
+                                    "library nofactory: ",
+                                    0),
+            0u)
+      << no_factory.output;
   for (const char* arguments : {"call throwingfactory T_px 1 2", "check throwingfactory"}) {
     SCOPED_TRACE(arguments);
     const Outcome thrown = run(arguments);
     EXPECT_EQ(thrown.status, 1);
-    EXPECT_EQ(thrown.output, "Error loading refrigerant library throwingfactory\n");
+    EXPECT_EQ(thrown.output.rfind("Error loading refrigerant library throwingfactory: ", 0), 0u)
+        << thrown.output;
+    EXPECT_NE(thrown.output.find("createRefrigerant throws on purpose"), std::string::npos);
   }
+}
+
+TEST(Cli, AMistypedFluidNameGetsTheClosestNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"r134a", "refdll: did you mean R134a?\n"},     {"R410a", "refdll: did you mean R410A?\n"},
+      {"R1234ze", "refdll: did you mean R1234ze(E)"}, {"co2", "refdll: did you mean CO2?\n"},
+      {"134a", "refdll: did you mean R134a"},
+  };
+  for (const auto& [typed, suggestion] : cases) {
+    SCOPED_TRACE(typed);
+    const Outcome result = run(std::string("call '") + typed + "' Tc");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output.rfind(std::string("Error loading refrigerant library ") + typed, 0), 0u)
+        << result.output;
+    EXPECT_NE(result.output.find(suggestion), std::string::npos) << result.output;
+  }
+  EXPECT_EQ(run("call no_such_refrigerant Tc").output.find("did you mean"), std::string::npos);
+}
+
+TEST(Cli, AStateThatIsNoneIsAFailureWithItsReasonNeverARowOfZeros) {
+  // A record with a nonzero status prints no fields; a NaN prints as nan; both
+  // end with status 5 and say why.
+  const Outcome record = run("call R134a computeSatValues_px 8e6 0");
+  EXPECT_EQ(record.status, 5);
+  EXPECT_EQ(record.output,
+            "refdll: no state (status 2): p = 8 MPa is at or above the critical pressure pc = "
+            "4.05928 MPa of R134a: no quality\n");
+  const Outcome scalar = run("call R134a h_pT 3e5 20");
+  EXPECT_EQ(scalar.status, 5);
+  EXPECT_EQ(scalar.output,
+            "h_pT = nan\nrefdll: no state: T = 20 K is below Tlow = 169.85 K of R134a\n");
+  const Outcome status = run("call echo x_pv 1 2");  // status 1 from the first echo engine
+  EXPECT_EQ(status.status, 5);
+  EXPECT_EQ(status.output.rfind("x_pv = 5\nstatus = 1\nrefdll: no state (status 1): ", 0), 0u)
+      << status.output;
+
+  // A sweep through the critical pressure: rows above it are empty, not zeros,
+  // and each one's reason goes to stderr.
+  const Outcome sweep = run("sweep R134a computeSatValues_px p=3e6:7e6:2 x=0 --fields 1,2");
+  EXPECT_EQ(sweep.status, 0);
+  const std::vector<std::string> rows = lines(sweep.output);
+  ASSERT_EQ(rows.size(), 6u) << sweep.output;
+  EXPECT_EQ(rows[0], "p,x,Ts [K],p [Pa]");
+  EXPECT_EQ(rows[1].rfind("3000000,0,359.", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2], "5000000,0,,");
+  EXPECT_EQ(rows[3].rfind("refdll: row 2: no state (status 2): p = 5 MPa", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4], "7000000,0,,");
 }
 
 TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
@@ -239,7 +359,7 @@ TEST(Cli, SweepRowsAreExactlyFromAndToWhateverTheirMagnitude) {
 TEST(Cli, OutputThatCannotBeWrittenEndsWithStatusFour) {
   for (const char* arguments :
        {"list", "--help", "--version", "call --help", "call example_r134a T_px 3e5 0.5",
-        "call echo computeSatValues_px 1 2", "sweep example_r134a h_px x=0:1:4 p=3e5",
+        "call hostcheck computeSatValues_px 1 0", "sweep example_r134a h_px x=0:1:4 p=3e5",
         "sweep echo T_px p=0:1:100000 x=0", "check echo"}) {
     SCOPED_TRACE(arguments);
     const Outcome full = run(arguments, "/dev/full");
@@ -254,10 +374,9 @@ TEST(Cli, NumbersAreReadWithWhiteSpaceAroundThemAndInfinityOnlyAsWritten) {
     const char* result;
   };
   const Case cases[] = {
-      {"' 2'", "T_px = 3\n"},       {"'2 '", "T_px = 3\n"},  {"'\t2\t'", "T_px = 3\n"},
-      {"' 2\n'", "T_px = 3\n"},     {"inf", "T_px = inf\n"}, {"-inf", "T_px = -inf\n"},
-      {"infinity", "T_px = inf\n"}, {"nan", "T_px = nan\n"}, {"1e308", "T_px = 1e+308\n"},
-      {"+0x1p3", "T_px = 9\n"},
+      {"' 2'", "T_px = 3\n"},       {"'2 '", "T_px = 3\n"},       {"'\t2\t'", "T_px = 3\n"},
+      {"' 2\n'", "T_px = 3\n"},     {"inf", "T_px = inf\n"},      {"-inf", "T_px = -inf\n"},
+      {"infinity", "T_px = inf\n"}, {"1e308", "T_px = 1e+308\n"}, {"+0x1p3", "T_px = 9\n"},
   };
   for (const Case& read : cases) {
     SCOPED_TRACE(read.x);
@@ -265,6 +384,10 @@ TEST(Cli, NumbersAreReadWithWhiteSpaceAroundThemAndInfinityOnlyAsWritten) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, read.result);
   }
+  // NaN is read, and the engine's NaN for it is no state, with the reason.
+  const Outcome nan = run("call echo T_px 0 nan");
+  EXPECT_EQ(nan.status, 5);
+  EXPECT_EQ(nan.output, "T_px = nan\nrefdll: no state: x is NaN\n");
   // A subnormal number is a double like any other.
   const Outcome tiny = run("sweep echo T_px p=0:1:1 x=4.9e-324");
   EXPECT_EQ(tiny.status, 0);
@@ -345,9 +468,10 @@ TEST(Cli, VersionIsTheLibrarysAndTheChangelogHasIt) {
 }
 
 TEST(Cli, LabelsRecordFieldsWithTheLibrarysNames) {
-  // The echo engine names SatRefProperties "T [K],p [Pa],,hv [J/kg]" (a gap,
-  // and 4 of 15 names), names pxProperties "" and names no other record.
-  const Outcome named = run("call echo computeSatValues_px 1 2");
+  // The host-check engine names SatRefProperties "T [K],p [Pa],,hv [J/kg]" (a
+  // gap, and 4 of 15 names) and fills field i with p + i; the echo engine
+  // names pxProperties "" and no other record.
+  const Outcome named = run("call hostcheck computeSatValues_px 1 0");
   EXPECT_EQ(named.status, 0);
   const std::vector<std::string> fields = lines(named.output);
   ASSERT_EQ(fields.size(), 15u) << named.output;
@@ -358,7 +482,7 @@ TEST(Cli, LabelsRecordFieldsWithTheLibrarysNames) {
   EXPECT_EQ(fields[4], "field 5 = 5");
   EXPECT_EQ(fields[14], "field 15 = 15");
 
-  const Outcome columns = run("sweep echo computeSatValues_px p=1:2:1 x=0 --fields 4,1,3,15");
+  const Outcome columns = run("sweep hostcheck computeSatValues_px p=1:2:1 x=0 --fields 4,1,3,15");
   EXPECT_EQ(columns.status, 0);
   EXPECT_EQ(columns.output.rfind("p,x,hv [J/kg],T [K],field 3,field 15\n1,0,4,1,3,15\n", 0), 0u)
       << columns.output;
@@ -367,7 +491,7 @@ TEST(Cli, LabelsRecordFieldsWithTheLibrarysNames) {
       {"call echo px_Th 1 2", "field 1 = 1\nfield 2 = 2\n"},                       // ""
       {"call echo computeGenThermalValues_px 1 2", "field 1 = 1\nfield 2 = 2\n"},  // null
       {"call borrowingnames px_Th 1 2", "field 1 = 1\nfield 2 = 2\n"},             // a dependency's
-      {"call example_r134a px_Th 300 250000", "field 1 = "},                       // none
+      {"call probe px_Th 300 250000", "field 1 = "},                               // none
   };
   for (const auto& [arguments, start] : unnamed) {
     SCOPED_TRACE(arguments);

@@ -172,6 +172,13 @@ TEST_P(EveryHostExport, IsDescribedAsTheInterfaceHasIt) {
   EXPECT_EQ(refdll_export_shape(id), expected_shape(entry.shape));
   EXPECT_EQ(refdll_export_outputs(id), expected_outputs(entry));
   EXPECT_EQ(refdll_export_has_status(id), expected_status(entry.shape) ? 1 : 0);
+  EXPECT_STREQ(refdll_export_linkage(id),
+               entry.linkage == expected::Linkage::Decorated ? "decorated" : "plain");
+  // Every export says what it gives; numbers and counts say in which unit.
+  ASSERT_NE(refdll_export_meaning(id), nullptr);
+  EXPECT_STRNE(refdll_export_meaning(id), "");
+  const bool has_unit = entry.record == nullptr && entry.shape != Shape::Text;
+  EXPECT_EQ(refdll_export_unit(id) != nullptr, has_unit);
   const int inputs = refdll_export_input_count(id);
   EXPECT_EQ(inputs, expected::input_count(entry.shape));
   std::string names;
@@ -466,8 +473,8 @@ TEST(HostBatch, AgreesWithTheExportsValueForValue) {
     RefrigerantProperties::GenRefPropertiesAll all;
     computeGenValues_ph(handle, p, x, &all);
     for (int field = 0; field < 8; ++field) EXPECT_EQ(gen[state * 8 + field], all.field[field]);
-    EXPECT_EQ(statuses[state], number);  // the echo engine's status is its number
-    EXPECT_EQ(gen_statuses[state], number);
+    EXPECT_EQ(statuses[state], number - 1);  // the echo engine's bundles' status
+    EXPECT_EQ(gen_statuses[state], number - 1);
   }
 }
 
@@ -644,12 +651,13 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
       {"R134a", "p_Tx", {400.0, 0.5}, 0, "T = 400 K is at or above the critical temperature Tc"},
       {"R134a", "h_px", {-1.0, 0.5}, 0, "p = -1 Pa is not above zero"},
       {"R134a", "T_px", {NAN, 0.5}, 0, "p is NaN"},
+      {"R134a", "T_px", {-1.0, INFINITY}, 0, "x = inf is not finite"},
       {"R134a", "T_ph", {3e5, 1e9}, 0, "R134a has no state at p = 300 kPa, h = 1e+09 J/kg"},
       {"R134a",
        "computeGenValues_hs",
        {1e9, 1e9},
        2,
-       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K) (status 2)"},
+       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K)"},
       // Where a state exists but a correlation is outside its physical range.
       {"R134a",
        "mu_ph",
@@ -695,6 +703,47 @@ TEST(HostReasons, BatchesTellOfTheFirstStateWithoutAValueAndSuccessSaysNothing) 
   EXPECT_TRUE(std::isfinite(outputs[0]));
   EXPECT_EQ(refdll_call(r134a, id_of("h_pT"), inputs, outputs, message, sizeof message), 0);
   EXPECT_STREQ(message, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostDescriptions, GiveEachExportsMeaningAndUnitAsTheEnginesDocumentThem) {
+  // From the engines' documentation of every export.
+  const struct {
+    const char* name;
+    const char* unit;
+    const char* meaning;
+  } documented[] = {
+      {"T_px", "K", "T at (p, x): temperature"},
+      {"h_ps", "J/kg", "h at (p, s): specific enthalpy"},
+      {"sigma_px", "N/m", "sigma at (p, x): surface tension"},
+      {"dTdp_px", "K/Pa", "(dT/dp) at constant x, at (p, x)"},
+      {"dhdp_px", "J/kg/Pa", "(dh/dp) at constant x, at (p, x)"},
+      {"dsdx_px", "J/(kg K)", "(ds/dx) at constant p, at (p, x)"},
+      {"dxdh_ph", "1/(J/kg)", "(dx/dh) at constant p, at (p, h)"},
+      {"dh_pT", "J/kg", "dh = (dh/dp)_T dp + (dh/dT)_p dT at (p, T), from (p, T, dp, dT)"},
+      {"dmu_px", "Pa s", "dmu = (dmu/dp)_x dp + (dmu/dx)_p dx at (p, x)"},
+      {"MolarMass", "kg/kmol", "molar mass"},
+      {"Tlow", "K", "lowest temperature of the equation of state"},
+      {"CpCv_ph", "", "CpCv at (p, h): ratio of the specific heat capacities"},
+      {"x_pv", "", "x at (p, v): quality"},
+      {"getRefComNum", "", "number of components"},
+  };
+  for (const auto& entry : documented) {
+    SCOPED_TRACE(entry.name);
+    const int id = id_of(entry.name);
+    EXPECT_STREQ(refdll_export_unit(id), entry.unit);
+    EXPECT_THAT(refdll_export_meaning(id), StartsWith(entry.meaning));
+  }
+  EXPECT_THAT(refdll_export_meaning(id_of("computeSatValues_Tx")),
+              HasSubstr("SatRefProperties record of the state at (T, x)"));
+  EXPECT_EQ(refdll_export_unit(id_of("computeSatValues_Tx")), nullptr);
+  EXPECT_EQ(refdll_export_unit(id_of("getName")), nullptr);
+  EXPECT_EQ(refdll_export_meaning(-1), nullptr);
+  EXPECT_EQ(refdll_export_unit(refdll_export_count()), nullptr);
+  EXPECT_EQ(refdll_export_linkage(-1), nullptr);
 }
 
 }  // namespace

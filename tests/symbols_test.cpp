@@ -115,10 +115,14 @@ const char* const kHostFunctions[] = {
     "refdll_fluid_name",
     "refdll_fluid_kind",
     "refdll_fluid_aliases",
+    "refdll_fluid_suggestions",
     "refdll_export_count",
     "refdll_export_id",
     "refdll_export_name",
     "refdll_export_slot",
+    "refdll_export_linkage",
+    "refdll_export_meaning",
+    "refdll_export_unit",
     "refdll_export_shape",
     "refdll_export_input_count",
     "refdll_export_input_name",
@@ -142,7 +146,7 @@ TEST(Symbols, LibraryExportsExactlyItsInterface) {
     wanted.insert(expected::symbol_of(entry));
   ASSERT_EQ(wanted.size(), 266u);
   wanted.insert(std::begin(kHostFunctions), std::end(kHostFunctions));
-  ASSERT_EQ(wanted.size(), 266u + 21u);
+  ASSERT_EQ(wanted.size(), 266u + 25u);
 
   const std::set<std::string> exported(functions.begin(), functions.end());
   EXPECT_EQ(exported.size(), functions.size()) << "a name is exported twice";

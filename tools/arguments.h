@@ -14,6 +14,7 @@ inline constexpr int kLoadFailed = 1;  // refdll_load's own status for a library
 inline constexpr int kBadInput = 2;
 inline constexpr int kEngineThrew = 3;
 inline constexpr int kOutputFailed = 4;
+inline constexpr int kNoState = 5;  // the library has no state at the inputs given
 
 // Prints "refdll: <message>" on stderr and exits with status 2.
 [[noreturn]] void bad_input(const std::string& message);

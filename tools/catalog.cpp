@@ -2,149 +2,76 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
-#include <type_traits>
+
+#include "api/refdll_host.h"
 
 namespace cli {
 namespace {
 
-Outcome outcome_of(double value) {
-  Outcome outcome;
-  outcome.number = value;
-  return outcome;
-}
-Outcome outcome_of(int value) {
-  Outcome outcome;
-  outcome.count = value;
-  return outcome;
-}
-Outcome outcome_of(const char* value) {
-  Outcome outcome;
-  outcome.text = value;
-  return outcome;
+Result result_of(int shape) {
+  switch (shape) {
+    case REFDLL_SHAPE_COUNT: return Result::Count;
+    case REFDLL_SHAPE_TEXT: return Result::Text;
+    case REFDLL_SHAPE_RECORD: return Result::Bundle;
+    default: return Result::Number;
+  }
 }
 
-template <typename Value>
-constexpr Result result_of() {
-  if (std::is_same_v<Value, int>) return Result::Count;
-  if (std::is_same_v<Value, const char*>) return Result::Text;
-  return Result::Number;
+std::vector<Export> read_exports() {
+  std::vector<Export> all;
+  for (int id = 0; id < refdll_export_count(); ++id) {
+    Export entry{};
+    entry.id = id;
+    entry.name = refdll_export_name(id);
+    entry.slot = refdll_export_slot(id);
+    entry.linkage = refdll_export_linkage(id);
+    entry.result = result_of(refdll_export_shape(id));
+    entry.has_status = refdll_export_has_status(id) == 1;
+    entry.host_status = entry.has_status && entry.result == Result::Number;
+    for (int input = 0; input < refdll_export_input_count(id); ++input) {
+      entry.inputs.push_back(refdll_export_input_name(id, input));
+    }
+    entry.record = refdll_export_record(id);
+    entry.record_doubles = entry.record != nullptr ? refdll_record_doubles(entry.record) : 0;
+    entry.copied = refdll_export_outputs(id);
+    entry.meaning = refdll_export_meaning(id);
+    entry.unit = refdll_export_unit(id);
+    all.push_back(entry);
+  }
+  return all;
 }
-
-template <typename Record>
-void copy_out(const Record& from, double* to) {
-  std::memcpy(to, &from, sizeof from);
-}
-
-constexpr int doubles_of(std::size_t bytes) { return static_cast<int>(bytes / sizeof(double)); }
-
-#define REFDLL_QUERY(slot, family, ResultType, name) \
-  {#name,                                            \
-   slot,                                             \
-   "plain",                                          \
-   result_of<ResultType>(),                          \
-   false,                                            \
-   {},                                               \
-   nullptr,                                          \
-   0,                                                \
-   0,                                                \
-   [](refdll_handle* handle, const double*, double*, int&) { return outcome_of(name(handle)); }},
-#define REFDLL_ONE_INPUT(slot, family, name, a)                 \
-  {#name,                                                       \
-   slot,                                                        \
-   "plain",                                                     \
-   Result::Number,                                              \
-   false,                                                       \
-   {#a},                                                        \
-   nullptr,                                                     \
-   0,                                                           \
-   0,                                                           \
-   [](refdll_handle* handle, const double* in, double*, int&) { \
-     return outcome_of(name(handle, in[0]));                    \
-   }},
-#define REFDLL_TWO_INPUTS(slot, family, name, a, b)             \
-  {#name,                                                       \
-   slot,                                                        \
-   "plain",                                                     \
-   Result::Number,                                              \
-   false,                                                       \
-   {#a, #b},                                                    \
-   nullptr,                                                     \
-   0,                                                           \
-   0,                                                           \
-   [](refdll_handle* handle, const double* in, double*, int&) { \
-     return outcome_of(name(handle, in[0], in[1]));             \
-   }},
-#define REFDLL_FOUR_INPUTS(slot, family, name)                    \
-  {#name,                                                         \
-   slot,                                                          \
-   "plain",                                                       \
-   Result::Number,                                                \
-   false,                                                         \
-   {"in1", "in2", "in3", "in4"},                                  \
-   nullptr,                                                       \
-   0,                                                             \
-   0,                                                             \
-   [](refdll_handle* handle, const double* in, double*, int&) {   \
-     return outcome_of(name(handle, in[0], in[1], in[2], in[3])); \
-   }},
-#define REFDLL_WITH_STATUS(slot, family, name, a, b)                   \
-  {#name,                                                              \
-   slot,                                                               \
-   "decorated",                                                        \
-   Result::Number,                                                     \
-   true,                                                               \
-   {#a, #b},                                                           \
-   nullptr,                                                            \
-   0,                                                                  \
-   0,                                                                  \
-   [](refdll_handle* handle, const double* in, double*, int& status) { \
-     return outcome_of(name(handle, in[0], in[1], status));            \
-   }},
-#define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied) \
-  {#name,                                                                \
-   slot,                                                                 \
-   #linkage,                                                             \
-   Result::Bundle,                                                       \
-   false,                                                                \
-   {#a, #b},                                                             \
-   #Record,                                                              \
-   doubles_of(sizeof(RefrigerantProperties::Record)),                    \
-   copied,                                                               \
-   [](refdll_handle* handle, const double* in, double* record, int&) {   \
-     RefrigerantProperties::Record host{};                               \
-     name(handle, in[0], in[1], &host);                                  \
-     copy_out(host, record);                                             \
-     return Outcome{};                                                   \
-   }},
-#define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied) \
-  {#name,                                                                     \
-   slot,                                                                      \
-   #linkage,                                                                  \
-   Result::Bundle,                                                            \
-   false,                                                                     \
-   {"in1", "in2", "in3", "in4"},                                              \
-   #Record,                                                                   \
-   doubles_of(sizeof(RefrigerantProperties::Record)),                         \
-   copied,                                                                    \
-   [](refdll_handle* handle, const double* in, double* record, int&) {        \
-     RefrigerantProperties::Record host{};                                    \
-     name(handle, in[0], in[1], in[2], in[3], &host);                         \
-     copy_out(host, record);                                                  \
-     return Outcome{};                                                        \
-   }},
-#define REFDLL_BUNDLE_NO_STATUS REFDLL_BUNDLE
-
-const std::vector<Export> kExports = {
-#include "engine/operations.def"
-};
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-int edit_distance(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool Outcome::threw() const { return status == REFDLL_STATUS_EXCEPTION; }
+
+std::string Outcome::thrown() const {
+  // The host API's message: "<export> threw: <what>".
+  const std::size_t colon = message.find(": ");
+  return colon != std::string::npos ? message.substr(colon + 2) : message;
+}
+
+const std::vector<Export>& exports() {
+  static const std::vector<Export> all = read_exports();
+  return all;
+}
+
+const Export* find_export(const std::string& name) {
+  for (const Export& entry : exports()) {
+    if (name == entry.name) return &entry;
+  }
+  return nullptr;
+}
+
+int distance(const std::string& a_text, const std::string& b_text) {
+  const std::string a = lower(a_text), b = lower(b_text);
   std::vector<int> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -159,31 +86,37 @@ int edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-}  // namespace
-
-const std::vector<Export>& exports() { return kExports; }
-
-const Export* find_export(const std::string& name) {
-  for (const Export& entry : kExports) {
-    if (name == entry.name) return &entry;
-  }
-  return nullptr;
-}
-
 std::vector<std::string> close_names(const std::string& name) {
   std::vector<std::pair<int, std::string>> ranked;
-  for (const Export& entry : kExports) {
-    const int distance = edit_distance(lower(name), lower(entry.name));
-    if (distance <= 2) ranked.emplace_back(distance, entry.name);
+  for (const Export& entry : exports()) {
+    const int edits = distance(name, entry.name);
+    if (edits <= 2) ranked.emplace_back(edits, entry.name);
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> names;
-  for (const auto& [distance, close] : ranked) {
+  for (const auto& [edits, close] : ranked) {
     if (names.size() == 6) break;
     names.push_back(close);
   }
   return names;
+}
+
+Outcome call(const Export& entry, refdll_handle* handle, const double* inputs, double* outputs) {
+  Outcome outcome;
+  char message[1024];
+  if (entry.result == Result::Text) {
+    outcome.status = refdll_text(handle, entry.id, &outcome.text, message, sizeof message);
+  } else {
+    outcome.status = refdll_call(handle, entry.id, inputs, outputs, message, sizeof message);
+  }
+  outcome.message = message;
+  return outcome;
+}
+
+bool has_state(const Export& entry, const Outcome& outcome, const double* outputs) {
+  if (outcome.status != 0) return false;
+  return entry.result != Result::Number || !std::isnan(outputs[0]);
 }
 
 }  // namespace cli

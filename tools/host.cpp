@@ -2,31 +2,32 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include "api/refdll_host.h"
 #include "tools/arguments.h"
 
 namespace cli {
-namespace {
 
-int report(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const int written = std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-  return written;
+refdll_handle* load(const std::string& name) {
+  char message[1024];
+  refdll_handle* handle = nullptr;
+  try {
+    handle = refdll_try_load(name.c_str(), message, sizeof message);
+  } catch (...) {
+    engine_threw("the factory createRefrigerant of " + name);
+  }
+  if (handle != nullptr) return handle;
+  char close[512];
+  const int suggested = refdll_fluid_suggestions(name.c_str(), close, sizeof close);
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", message);
+  if (suggested > 0) std::fprintf(stderr, "refdll: did you mean %s?\n", close);
+  std::exit(finish_output(kLoadFailed));
 }
-
-refdll_callbacks reporting{nullptr, &report};
-
-}  // namespace
-
-refdll_handle* load(const std::string& name) { return refdll_load(name.c_str(), &reporting); }
 
 std::string thrown_text() {
   try {
@@ -38,8 +39,9 @@ std::string thrown_text() {
   }
 }
 
-void engine_threw(const std::string& where) {
-  const std::string text = thrown_text();
+void engine_threw(const std::string& where) { engine_threw(where, thrown_text()); }
+
+void engine_threw(const std::string& where, const std::string& text) {
   std::fflush(stdout);
   std::fprintf(stderr, "refdll: %s threw an exception: %s\n", where.c_str(), text.c_str());
   std::exit(finish_output(kEngineThrew));
@@ -55,10 +57,13 @@ std::string exact(double value) {
 }
 
 int finish_output(int status) {
+  // A write that failed before says why in errno, unless a flush says so now.
+  const bool failed_before = std::ferror(stdout) != 0;
+  const int earlier = errno;
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
   if (flushed && !std::ferror(stdout)) return status;
-  const int reason = errno;
+  const int reason = errno != 0 ? errno : failed_before ? earlier : 0;
   std::fprintf(stderr, "refdll: the output could not be written%s%s\n", reason != 0 ? ": " : "",
                reason != 0 ? std::strerror(reason) : "");
   return kOutputFailed;

@@ -9,16 +9,20 @@
 
 namespace cli {
 
-// refdll_load with a reporter that prints the library's message on stderr; a
-// library that cannot be loaded (its factory throws, among others) ends the
-// tool with status 1.
+// The refrigerant `name` through refdll_try_load. A library that cannot be
+// loaded ends the tool with status 1, its message giving the platform's reason
+// and the names of the build's fluids closest to `name` ("did you mean
+// R410A?"); one whose factory throws ends it with status 3.
 refdll_handle* load(const std::string& name);
 
 // Inside a catch block: the text of the exception being handled.
 std::string thrown_text();
 
-// Inside a catch block: prints "refdll: <where> threw an exception: <text>" and
-// ends the tool with status 3.
+// Prints "refdll: <where> threw an exception: <text>" and ends the tool with
+// status 3.
+[[noreturn]] void engine_threw(const std::string& where, const std::string& text);
+
+// Inside a catch block: engine_threw with the text of the exception.
 [[noreturn]] void engine_threw(const std::string& where);
 
 // The shortest text that reads back as exactly `value`.

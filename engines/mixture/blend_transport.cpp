@@ -1,6 +1,7 @@
 #include "engines/mixture/blend_transport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace refeng {
@@ -118,7 +119,11 @@ BlendTransport::BlendTransport(const MixtureModel& model, const MixtureTransport
     };
     if (!c.is_reference && defaulted("psi_eta")) add("psi_eta = 1");
     if (!c.is_reference && defaulted("psi_lambda")) add("psi_lambda = 1");
-    if (!c.own_dilute_conductivity && defaulted("f_int")) add("f_int = 1.32e-3");
+    if (!c.own_dilute_conductivity && defaulted("f_int")) {
+      char f_int[48];
+      std::snprintf(f_int, sizeof f_int, "f_int = %g", parameters.default_f_int.a[0]);
+      add(f_int);
+    }
     if (!c.own_dilute_viscosity && !own_lennard_jones) add("sigma and epsilon/k estimated (Chung)");
     if (!c.is_reference) c.starts.emplace(c.eos, reference_eos_);
     if (!defaults.empty()) {

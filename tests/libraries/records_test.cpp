@@ -41,10 +41,11 @@ double documented(const HostFluid& f, const std::string& q, double p, double x) 
   if (q == "vsl") return 1.0 / at("rhosl");
   if (q == "vsv") return 1.0 / at("rhosv");
   if (q == "hsv-hsl") return at("hsv") - at("hsl");
-  // Pr and a need Cp, which a boiling pure fluid does not have.
+  // Pr and a are a single phase's: in two phases a boiling pure fluid has no
+  // Cp, and a blend's Cp along its glide belongs to no one phase.
   if (q == "a" || q == "Pr") {
+    if (x > 0.0 && x < 1.0) return kNaN;
     const double Cp = at("Cp");
-    if (std::isinf(Cp)) return kNaN;
     return q == "a" ? at("lambda") / (at("rho") * Cp) : at("mu") * Cp / at("lambda");
   }
   if (q == "nu") return at("mu") / at("rho");
@@ -241,11 +242,23 @@ TEST_P(Records, ConcentrationsAreTheMassFractionsOfBothPhases) {
 // In two phases a pure fluid's viscosity and conductivity follow the
 // documented homogeneous rules: 1/mu = x/mu'' + (1 - x)/mu', and
 // lambda = (1 - alpha) lambda' + alpha lambda'' with the void fraction
-// alpha = x v''/v. Blends model no transport: NaN.
+// alpha = x v''/v. A blend applies the rules to its coexisting phases, whose
+// compositions are not the saturated phases' (the bubble-point liquid and the
+// dew-point vapour of the overall composition), except at the ends of the
+// glide, where the state is that bubble-point liquid or dew-point vapour.
 TEST_P(Records, TwoPhaseTransportFollowsTheHomogeneousRules) {
   if (GetParam().blend) {
+    const double P = p();
     for (const char* name : {"mu_px", "lambda_px", "musl_px", "lambdasv_px", "sigma_px"}) {
-      EXPECT_TRUE(std::isnan(fluid().scalar(name, p(), 0.4))) << name;
+      EXPECT_GT(fluid().scalar(name, P, 0.4), 0.0) << name;
+    }
+    for (const char* q : {"mu", "lambda"}) {
+      const std::string own = std::string(q) + "_px";
+      const std::string liquid = std::string(q) + "sl_px", vapour = std::string(q) + "sv_px";
+      const double at_bubble = fluid().scalar(own.c_str(), P, 0.0);
+      const double at_dew = fluid().scalar(own.c_str(), P, 1.0);
+      EXPECT_NEAR(at_bubble, fluid().scalar(liquid.c_str(), P, 0.0), 1e-9 * at_bubble) << q;
+      EXPECT_NEAR(at_dew, fluid().scalar(vapour.c_str(), P, 1.0), 1e-9 * at_dew) << q;
     }
     return;
   }

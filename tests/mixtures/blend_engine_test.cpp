@@ -75,23 +75,50 @@ TEST(BlendLibraries, EachLoadsUnderItsNameWithItsComposition) {
 }
 
 // Every blend of the data whose pairs all have parameters.
-const char* const kBlends[] = {
+const char* const kBlendNames[] = {
     "R404A", "R407A", "R407B", "R407C", "R407D", "R407E", "R407F", "R407G", "R407H", "R407I",
     "R410A", "R410B", "R427A", "R427C", "R439A", "R444A", "R444B", "R447A", "R447B", "R448A",
     "R448B", "R449A", "R449B", "R449C", "R452A", "R452B", "R452C", "R454A", "R454B", "R454C",
     "R455A", "R456A", "R457A", "R457B", "R457C", "R459A", "R459B", "R460A", "R460B", "R460C",
-    "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A"};
+    "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A", "R421A", "R421B",
+    "R422A", "R422B", "R422C", "R422D", "R422E", "R428A", "R430A", "R434A", "R436A", "R436B",
+    "R436C", "R440A", "R450A", "R451A", "R451B", "R475A", "R512A"};
 
 // Each has a library.
 TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
-  for (const char* name : kBlends) {
+  for (const char* name : kBlendNames) {
     SCOPED_TRACE(name);
     Refrigerant& e = blend(name);
     const double p = 0.5 * e.pc();
     // Both curves at half the critical pressure, the bubble point below the dew point.
     EXPECT_LT(e.Ts_px(p, 0.0), e.Ts_px(p, 1.0) + 1e-9);
-    EXPECT_GT(e.Tc(), 300.0);
-    EXPECT_LT(e.Tc(), 400.0);
+    EXPECT_GT(e.Tc(), 250.0);
+    EXPECT_LT(e.Tc(), 450.0);
+  }
+}
+
+// Every blend through its library's exports: the bubble and dew pressures of
+// the independent 30-digit evaluation (tests/mixtures/independent_values.py),
+// the way back to the temperature, and the glide at the bubble point's
+// pressure.
+TEST(BlendLibraries, EveryBlendsBubbleAndDewPointsThroughTheExports) {
+  std::map<std::string, int> per_blend;
+  for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
+    SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
+                 std::to_string(point.T) + " K");
+    ++per_blend[point.blend];
+    Refrigerant& e = blend(point.blend);
+    const double x = point.bubble ? 0.0 : 1.0;
+    EXPECT_LT(relative(e.p_Tx(point.T, x), point.p), 1e-9);
+    EXPECT_LT(relative(e.Ts_px(point.p, x), point.T), 1e-11);
+    if (point.bubble) {
+      EXPECT_NEAR(e.dTglide_p(point.p), point.glide, 1e-7);
+    }
+    // A zeotrope's bubble point lies below its dew point, an azeotrope's on it.
+    EXPECT_LT(e.Ts_px(point.p, 0.0), e.Ts_px(point.p, 1.0) + 1e-9);
+  }
+  for (int k = 0; k < ::kBlends.count; ++k) {
+    EXPECT_EQ(per_blend[::kBlends.blends[k]->name], 4) << ::kBlends.blends[k]->name;
   }
 }
 
@@ -299,7 +326,7 @@ TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
 // The curves hold their own ends: the bubble point at pbegin is the one at
 // Tlow, whichever expansion a host reaches it through.
 TEST(BlendLibraries, TheBubbleCurveStartsAtPbegin) {
-  for (const char* name : kBlends) {
+  for (const char* name : kBlendNames) {
     SCOPED_TRACE(name);
     Refrigerant& e = blend(name);
     const double T_low = e.Tlow(), p_begin = e.pbegin();

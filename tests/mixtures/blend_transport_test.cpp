@@ -137,6 +137,37 @@ TEST(BlendTransport, OfTwoIdenticalComponentsIsEitherAlone) {
       << model.defaults_used();
 }
 
+// A component the parameters do not list takes every default: ψ = 1, the
+// f_int of fluids without conductivity data, 1.32e-3, and σ, ε/k by the
+// estimate of Chung et al. from its reducing state where its η₀ is by kinetic
+// theory (R32's default viscosity is not a sum of contributions), and says so.
+// Its dilute gas is then Chapman–Enskog with those σ, ε/k.
+TEST(BlendTransport, AComponentWithoutParametersTakesTheDefaults) {
+  FluidTable unlisted = kR32;
+  unlisted.name = "R32, unlisted";
+  const FluidTable* components[] = {&unlisted};
+  const refeng::BinaryPairList no_pairs{0, nullptr};
+  const refeng::MixtureModel alone(components, 1, no_pairs, kR32.eos.R);
+  const BlendTransport model(alone, kMixtureTransport);
+  EXPECT_EQ(model.defaults_used(),
+            "R32, unlisted: psi_eta = 1, psi_lambda = 1, f_int = 0.00132, sigma and epsilon/k "
+            "estimated (Chung)");
+  const double one[] = {1.0};
+  const double T = 300.0;
+  const double sigma_nm = 0.809 / std::cbrt(kR32.eos.rho_reducing / 1000.0);
+  const double T_star = T / (kR32.eos.T_reducing / 1.2593);
+  const double omega = 1.16145 * std::pow(T_star, -0.14874) +
+                       0.52487 * std::exp(-0.77320 * T_star) +
+                       2.16178 * std::exp(-2.43787 * T_star);
+  const double eta0 =
+      26.692e-9 * std::sqrt(1000.0 * kR32.eos.M * T) / (sigma_nm * sigma_nm * omega);
+  EXPECT_NEAR(model.viscosity(T, 1e-3, one) / eta0, 1.0, 1e-6);
+  const double liquid = model.viscosity(250.0, 22000.0, one);
+  EXPECT_GT(liquid, 1e-4);
+  EXPECT_LT(liquid, 5e-4);
+  EXPECT_GT(model.conductivity(250.0, 22000.0, one), 0.1);
+}
+
 // The published values the model's documentation compares with (mixtures
 // README, 11.5 and 11.10): R410A's vapour near its critical point, 332.09 K and
 // 3.69 MPa, 22.76 mW/(m K) measured, which the model (without a critical

@@ -26,9 +26,10 @@ double number(const std::string& text) {
 }  // namespace
 
 const std::vector<const refeng::FluidTable*>& all_fluids() {
+#define REFDLL_TEST_TABLE(identifier) &k##identifier,
   static const std::vector<const refeng::FluidTable*> tables = {
-      &kR1233zdE, &kR1234yf, &kR1234zeE, &kR125,  &kR134a, &kR143a,
-      &kR152a,    &kR290,    &kR32,      &kR600a, &kR717,  &kR744};
+      REFENG_FOR_EACH_FLUID_TABLE(REFDLL_TEST_TABLE)};
+#undef REFDLL_TEST_TABLE
   return tables;
 }
 
@@ -69,6 +70,29 @@ std::vector<PublishedValue> published_values() {
     rows.push_back(row);
   }
   return rows;
+}
+
+std::vector<SaturationPoint> independent_saturation_points() {
+  std::ifstream in(REFDLL_MIXTURE_TEST_DATA "/blend_saturation.tsv");
+  if (!in) throw std::runtime_error("no blend_saturation.tsv");
+  std::vector<SaturationPoint> points;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = split(line, '\t');
+    if (f.size() < 7) throw std::runtime_error("short row: " + line);
+    SaturationPoint point;
+    point.blend = f[0];
+    point.bubble = f[1] == "bubble";
+    point.T = number(f[2]);
+    point.p = number(f[3]);
+    point.rho_liquid = number(f[4]);
+    point.rho_vapour = number(f[5]);
+    for (const std::string& x : split(f[6], ';')) point.incipient.push_back(number(x));
+    point.glide = f.size() > 7 ? number(f[7]) : std::nan("");
+    points.push_back(point);
+  }
+  return points;
 }
 
 }  // namespace mixture_test

@@ -1,5 +1,7 @@
-// What the mixture tests read: the fluid tables by name, and the published
-// check values of the mixture model (tests/data/mixtures/check_published.tsv).
+// What the mixture tests read: the fluid tables by name, the published check
+// values of the mixture model (tests/data/mixtures/check_published.tsv) and the
+// blends' saturation points of an independent evaluation
+// (tests/data/mixtures/blend_saturation.tsv).
 #ifndef REFDLL_TESTS_MIXTURES_MIXTURE_DATA_H
 #define REFDLL_TESTS_MIXTURES_MIXTURE_DATA_H
 
@@ -23,6 +25,19 @@ struct PublishedValue {
   double T, rho, published, from_these_files, rel_dev;
 };
 std::vector<PublishedValue> published_values();
+
+// A blend's bubble or dew point at T from the 30-digit evaluation of the model
+// (tests/mixtures/independent_values.py): p [Pa], the densities [mol/m³], the
+// incipient phase's mole fractions, and at a bubble point the glide at its
+// pressure (the dew point's T less T) [K], NaN at a dew point.
+struct SaturationPoint {
+  std::string blend;
+  bool bubble;
+  double T, p, rho_liquid, rho_vapour;
+  std::vector<double> incipient;
+  double glide;
+};
+std::vector<SaturationPoint> independent_saturation_points();
 
 }  // namespace mixture_test
 

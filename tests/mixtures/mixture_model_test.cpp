@@ -200,6 +200,44 @@ TEST(MixtureModel, APairWithoutParametersMakesTheModelInvalid) {
   EXPECT_TRUE(model_of(mixture_of({"R32", "R125"}, {0.5, 0.5})).valid());
 }
 
+// R744's non-analytic terms (Span & Wagner 1996) and R717's terms of Gao et
+// al. (2020) enter a mixture with the rest of their equations: at (τ, δ) close
+// to 1, where those terms are not small, the mixture's αʳ is the weighted sum
+// of the components' whole equations (these pairs have no departure function),
+// and leaving the terms out would move it by more than 1e-6.
+TEST(MixtureModel, TheComponentsWholeEquationsEnterTheMixture) {
+  struct Case {
+    std::vector<std::string> components;
+    ResidualTermType special;
+  };
+  for (const Case& c : {Case{{"R744", "R32"}, ResidualTermType::kNonAnalytic},
+                        Case{{"R717", "R290"}, ResidualTermType::kGaoB}}) {
+    SCOPED_TRACE(c.components[0]);
+    const Mixture m = mixture_of(c.components, {0.3, 0.7});
+    const MixtureModel model = model_of(m);
+    ASSERT_TRUE(model.valid());
+    const double tau = 1.01, delta = 1.02;
+    const MixtureModel::Residual r = model.residual(tau, delta, m.x.data(), 2);
+    double expected = 0.0;
+    for (size_t i = 0; i < m.x.size(); ++i) {
+      expected += m.x[i] * HelmholtzEnergy(m.tables[i]->eos).residual(tau, delta, 2).a;
+    }
+    EXPECT_NEAR(r.v[0], expected, 1e-15 * std::fabs(expected));
+    // The same component without its special terms.
+    EquationOfStateTable without = m.tables[0]->eos;
+    std::vector<ResidualTermBlock> blocks;
+    for (int b = 0; b < without.residual_count; ++b) {
+      if (without.residual[b].type != c.special) blocks.push_back(without.residual[b]);
+    }
+    ASSERT_LT(blocks.size(), static_cast<size_t>(without.residual_count));
+    without.residual_count = static_cast<int>(blocks.size());
+    without.residual = blocks.data();
+    const double full = HelmholtzEnergy(m.tables[0]->eos).residual(tau, delta, 2).a;
+    const double partial = HelmholtzEnergy(without).residual(tau, delta, 2).a;
+    EXPECT_GT(std::fabs(m.x[0] * (full - partial)), 1e-6 * std::fabs(expected));
+  }
+}
+
 // ---------------------------------------------------------------- one component
 
 // A mixture of one component is that fluid: every property the core gives

@@ -123,54 +123,16 @@ TEST(PhaseEquilibrium, FugacitiesOfThePhasesAreEqual) {
 
 // ---------------------------------------------------------------- every blend
 
-// A bubble or dew point of a blend from the 30-digit evaluation of the model
-// (tests/mixtures/independent_values.py): its pressure, the phases' densities
-// [mol/m³], the incipient phase's mole fractions, and for a bubble point the
-// glide at its pressure [K].
-struct SaturationPoint {
-  std::string blend;
-  Curve curve;
-  double T, p, rho_liquid, rho_vapour;
-  std::vector<double> incipient;
-  double glide;
-};
-
-std::vector<SaturationPoint> independent_saturation_points() {
-  std::ifstream in(REFDLL_MIXTURE_TEST_DATA "/blend_saturation.tsv");
-  std::vector<SaturationPoint> points;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, '\t');) f.push_back(cell);
-    SaturationPoint point{f[0],
-                          f[1] == "bubble" ? Curve::bubble : Curve::dew,
-                          std::stod(f[2]),
-                          std::stod(f[3]),
-                          std::stod(f[4]),
-                          std::stod(f[5]),
-                          {},
-                          f.size() > 7 && !f[7].empty() ? std::stod(f[7]) : std::nan("")};
-    std::istringstream fractions(f[6]);
-    for (std::string cell; std::getline(fractions, cell, ';');) {
-      point.incipient.push_back(std::stod(cell));
-    }
-    points.push_back(point);
-  }
-  return points;
-}
-
 // Every blend's bubble and dew points at two temperatures, three quarters of
 // the way to its critical temperature and close to it, against the
 // independent evaluation: the pressure, both densities and the incipient
 // phase's composition to 1e-9, the phases' fugacities equal to 1e-10, and the
 // glide at the bubble point's pressure to 1e-7 K.
 TEST(PhaseEquilibrium, EveryBlendsBubbleAndDewPointsAgreeWithAnIndependentEvaluation) {
-  const std::vector<SaturationPoint> points = independent_saturation_points();
   std::map<std::string, int> per_blend;
-  for (const SaturationPoint& point : points) {
-    SCOPED_TRACE(point.blend + (point.curve == Curve::bubble ? " bubble" : " dew") + " at " +
+  for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
+    const Curve curve = point.bubble ? Curve::bubble : Curve::dew;
+    SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
                  std::to_string(point.T) + " K");
     const BlendTable* table = nullptr;
     for (int k = 0; k < kBlends.count; ++k) {
@@ -181,16 +143,16 @@ TEST(PhaseEquilibrium, EveryBlendsBubbleAndDewPointsAgreeWithAnIndependentEvalua
     const Blend& b = blend(*table);
     ASSERT_TRUE(b.valid());
     U X;
-    ASSERT_TRUE(b.saturation_at_T(point.curve, point.T, X));
+    ASSERT_TRUE(b.saturation_at_T(curve, point.T, X));
     const TwoPhaseState s = b.equilibrium().state(X);
     EXPECT_LT(relative(s.p, point.p), 1e-9) << s.p;
     EXPECT_LT(relative(s.rho_liquid, point.rho_liquid), 1e-9) << s.rho_liquid;
     EXPECT_LT(relative(s.rho_vapour, point.rho_vapour), 1e-9) << s.rho_vapour;
-    const Composition<double>& incipient = point.curve == Curve::bubble ? s.y : s.x;
+    const Composition<double>& incipient = point.bubble ? s.y : s.x;
     ASSERT_EQ(point.incipient.size(), static_cast<size_t>(b.size()));
     for (int i = 0; i < b.size(); ++i) EXPECT_NEAR(incipient[i], point.incipient[i], 1e-9) << i;
     EXPECT_LT(max_fugacity_difference(b, X), 1e-10);
-    if (point.curve == Curve::bubble) {
+    if (point.bubble) {
       U dew;
       ASSERT_TRUE(b.saturation_at_p(Curve::dew, s.p, dew));
       EXPECT_NEAR(std::exp(dew[U::kLnT]) - point.T, point.glide, 1e-7);

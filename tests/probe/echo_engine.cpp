@@ -1,7 +1,9 @@
 // A refrigerant library that keeps no state, for calls from many threads: every
 // engine answers from its inputs and its own number alone. MolarMass gives the
-// number, scalars give number + 2a + b (+ c + d), and bundles set field i to
-// number + i. It names the fields of one record (getRecordFieldNames) with a
+// number, scalars give number + 2a + b (+ c + d) and the status functions
+// status number, and bundles set field i to number + i and status number - 1
+// (0 for the first engine made: a host that reads its status takes its
+// records for states). It names the fields of one record (getRecordFieldNames) with a
 // gap and fewer names than doubles, and of no other; built with
 // ECHO_WITHOUT_FIELD_NAMES it names none.
 
@@ -36,13 +38,13 @@ class EchoEngine : public Refrigerant {
 #define REFDLL_BUNDLE(slot, family, linkage, name, a, b, Record, copied)                   \
   void name(double, double, RefrigerantProperties::Record& record, int& status) override { \
     fill(record);                                                                          \
-    status = number_;                                                                      \
+    status = number_ - 1;                                                                  \
   }
 #define REFDLL_FOUR_INPUT_BUNDLE(slot, family, linkage, name, Record, copied)                   \
   void name(double, double, double, double, RefrigerantProperties::Record& record, int& status) \
       override {                                                                                \
     fill(record);                                                                               \
-    status = number_;                                                                           \
+    status = number_ - 1;                                                                       \
   }
 #define REFDLL_BUNDLE_NO_STATUS(slot, family, linkage, name, a, b, Record, copied) \
   void name(double, double, RefrigerantProperties::Record& record) override { fill(record); }

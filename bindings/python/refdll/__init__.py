@@ -4,6 +4,7 @@
     refdll.fluids()                           # [FluidInfo(name='R32', kind='pure', ...), ...]
     r134a = refdll.load("R134a")              # or refdll.LoadError, with the reason
     r134a.T_px(3e5, 0.5)                      # a float
+    r134a.state(p=2, T=20, units="engineering").h   # kJ/kg, and every other property
     sat = r134a.computeSatValues_px(3e5, 0)   # named by the engine: sat.T, sat.p, ...
     r134a.h_px(numpy.linspace(1e5, 1e6, 1000), 0.5)   # an array, from one call
 
@@ -23,6 +24,7 @@ library search resolves.
 import os
 
 from ._library import Export, Fluid, FluidInfo, Library, LoadError, StateError
+from ._state import State
 from ._native import (LIBRARY_VARIABLE, SHAPE_COUNT, SHAPE_NUMBER, SHAPE_RECORD, SHAPE_TEXT,
                       STATUS_EXCEPTION, STATUS_INVALID, STATUS_NAN, STATUS_OK, LibraryError,
                       default_location)
@@ -30,7 +32,7 @@ from ._native import (LIBRARY_VARIABLE, SHAPE_COUNT, SHAPE_NUMBER, SHAPE_RECORD,
 __version__ = "0.1.0"
 
 __all__ = [
-    "Export", "Fluid", "FluidInfo", "Library", "LibraryError", "LoadError", "StateError", "default_location",
+    "Export", "Fluid", "FluidInfo", "Library", "State", "LibraryError", "LoadError", "StateError", "default_location",
     "fluids", "library", "load", "path", "LIBRARY_VARIABLE", "PATH_VARIABLE", "SHAPE_COUNT",
     "SHAPE_NUMBER", "SHAPE_RECORD", "SHAPE_TEXT", "STATUS_EXCEPTION", "STATUS_INVALID", "STATUS_NAN",
     "STATUS_OK",

@@ -23,12 +23,15 @@ _NAN = float("nan")
 
 class LoadError(Exception):
     """A refrigerant library cannot be loaded. The message is refdll's, with
-    the platform's reason and the file name tried."""
+    the platform's reason and the file name tried, and the names of the
+    build's fluids closest to the one given ("did you mean R410A?"), which
+    `suggestions` holds."""
 
-    def __init__(self, message, name, searched=()):
+    def __init__(self, message, name, searched=(), suggestions=()):
         super().__init__(message)
         self.name = name
         self.searched = tuple(searched)
+        self.suggestions = tuple(suggestions)
 
 
 class StateError(ValueError):
@@ -52,11 +55,12 @@ class StateError(ValueError):
 
 
 Export = collections.namedtuple(
-    "Export", "name id slot shape inputs record outputs has_status")
+    "Export", "name id slot shape inputs record outputs has_status meaning unit")
 Export.__doc__ = """An export as the library describes it: `shape` is one of
 SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT and SHAPE_RECORD, `inputs` the names of
 its inputs, `record` the record type of a bundle, `outputs` the doubles a call
-gives, and `has_status` whether the engine reports a status."""
+gives, `has_status` whether the engine reports a status, `meaning` what it
+gives in words and `unit` its SI unit (None for text and records)."""
 
 FluidInfo = collections.namedtuple("FluidInfo", "name kind aliases")
 FluidInfo.__doc__ = """A refrigerant library that the refdll library was built with: `name`
@@ -83,6 +87,8 @@ def _describe(library, export_id):
         record=_text(library.refdll_export_record(export_id)),
         outputs=library.refdll_export_outputs(export_id),
         has_status=bool(library.refdll_export_has_status(export_id)),
+        meaning=_text(library.refdll_export_meaning(export_id)),
+        unit=_text(library.refdll_export_unit(export_id)),
     )
 
 
@@ -97,8 +103,9 @@ def _docstring(export):
         gives = "the engine's count, an int"
     else:
         gives = "a float"
-    lines = [f"{export.name}({inputs}): the engine's {export.name}, slot {export.slot}; "
-             f"gives {gives}."]
+    unit = f" [{export.unit}]" if export.unit else ""
+    lines = [f"{export.name}({inputs}): {export.meaning}{unit}.",
+             f"The engine's {export.name}, slot {export.slot}; gives {gives}. Units are SI."]
     if export.inputs:
         lines.append("Inputs may be numpy arrays (or anything numpy.asarray takes), broadcast "
                      "against each other: the result is then an array per value, from one "
@@ -230,6 +237,21 @@ class Fluid:
             labels.append(_text(buffer.value))
         return tuple(labels)
 
+    def state(self, *, units="SI", errors=None, **inputs):
+        """The state that two inputs fix, with every property by name:
+        fluid.state(p=3e5, T=300), fluid.state(T=0, x=0, units="engineering").
+
+        The inputs are two of p, T, h, s, v, x, Ts, dTsh, in any pair that the
+        library's computeGenValues_<pair> exports take (p-T, p-h, p-s, p-x,
+        T-x, h-s, T-h, ...), numbers or numpy arrays. `units` is "SI" (K, Pa,
+        J/kg, J/(kg K), Pa s, W/(m K)) or "engineering" (°C, bar, kJ/kg,
+        kJ/(kg K), mPa s, mW/(m K)), for the inputs and the state alike. A pair
+        with no state raises StateError (errors="nan" gives a state of NaN);
+        a property the library cannot give is NaN, and state.reasons says why.
+        See refdll.State for the properties."""
+        from ._state import make_state
+        return make_state(self, inputs, units, self._mode(errors))
+
     def _result_type(self, export):
         """The named tuple of a bundle's outputs, named by the engine."""
         found = self._results.get(export.name)
@@ -259,7 +281,9 @@ class Fluid:
         if errors == "nan" and status != _native.STATUS_INVALID:
             return result
         shown = ", ".join(f"{n}={a!r}" for n, a in zip(export.inputs, arguments))
-        why = message or (f"status {status}" if status != 0 else "the engine answered NaN")
+        why = message or "the engine answered NaN"
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if message else f"status {status}"
         raise StateError(f"{export.name}({shown}) of {self.name}: {why}", export.name, status)
 
     def _call_once(self, export, arguments, errors):
@@ -306,7 +330,10 @@ class Fluid:
             scratch.inputs[i] = value
         status = native.refdll_call(self.handle, export.id, scratch.inputs, scratch.outputs,
                                     scratch.message, _MESSAGE_SIZE)
-        return _text(scratch.message.value) or f"status {status}"
+        why = _text(scratch.message.value)
+        if status != 0 and status != _native.STATUS_EXCEPTION:
+            why = f"status {status}: {why}" if why else f"status {status}"
+        return why
 
     def _call_batch(self, export, arguments, errors):
         if numpy is None:
@@ -418,5 +445,9 @@ class Library:
             text = _text(message.value)
             if path:
                 text += "; searched " + os.pathsep.join(path)
-            raise LoadError(text, name, path)
+            close = ctypes.create_string_buffer(_MESSAGE_SIZE)
+            suggested = self.native.refdll_fluid_suggestions(name.encode(), close, _MESSAGE_SIZE)
+            if suggested > 0:
+                text += f"; did you mean {_text(close.value)}?"
+            raise LoadError(text, name, path, _text(close.value).split(", ") if suggested else ())
         return self.Fluid(handle, name, file_name, errors)

@@ -1,8 +1,8 @@
 // A simple vapour-compression cycle through a refrigerant library's exports:
 // an isentropic compressor, a condenser at constant pressure, an isenthalpic
 // valve and an evaporator at constant pressure.
-#ifndef REFDLL_TOOLS_CYCLE_H
-#define REFDLL_TOOLS_CYCLE_H
+#ifndef REFDLL_TOOLS_CHART_CYCLE_H
+#define REFDLL_TOOLS_CHART_CYCLE_H
 
 #include <array>
 
@@ -34,4 +34,4 @@ Cycle simple_cycle(refdll_handle* fluid, double T_evaporating, double T_condensi
 
 }  // namespace cli
 
-#endif  // REFDLL_TOOLS_CYCLE_H
+#endif  // REFDLL_TOOLS_CHART_CYCLE_H

@@ -1,7 +1,7 @@
 // A small writer of plain SVG 1.1: groups, lines, polylines, rectangles,
 // circles and text, with nothing a renderer would have to fetch.
-#ifndef REFDLL_TOOLS_SVG_H
-#define REFDLL_TOOLS_SVG_H
+#ifndef REFDLL_TOOLS_CHART_SVG_H
+#define REFDLL_TOOLS_CHART_SVG_H
 
 #include <sstream>
 #include <string>
@@ -50,4 +50,4 @@ class Document {
 
 }  // namespace svg
 
-#endif  // REFDLL_TOOLS_SVG_H
+#endif  // REFDLL_TOOLS_CHART_SVG_H

@@ -1,4 +1,4 @@
-#include "tools/svg.h"
+#include "tools/chart/svg.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/plot.h"
+#include "tools/chart/plot.h"
 
 #include <algorithm>
 #include <array>

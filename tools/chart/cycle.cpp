@@ -1,4 +1,4 @@
-#include "tools/cycle.h"
+#include "tools/chart/cycle.h"
 
 namespace cli {
 namespace {

@@ -1,7 +1,7 @@
 // refdll chart: the log p-h diagram of a refrigerant library as plain SVG,
 // drawn from the library's exports alone, as any host would call them.
-#ifndef REFDLL_TOOLS_CHART_H
-#define REFDLL_TOOLS_CHART_H
+#ifndef REFDLL_TOOLS_CHART_CHART_H
+#define REFDLL_TOOLS_CHART_CHART_H
 
 #include <string>
 #include <vector>
@@ -13,4 +13,4 @@ int chart(const std::vector<std::string>& arguments);
 
 }  // namespace cli
 
-#endif  // REFDLL_TOOLS_CHART_H
+#endif  // REFDLL_TOOLS_CHART_CHART_H

@@ -1,4 +1,4 @@
-#include "tools/chart.h"
+#include "tools/chart/chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "api/refdll.h"
 #include "api/refdll_host.h"
 #include "tools/arguments.h"
-#include "tools/cycle.h"
+#include "tools/chart/cycle.h"
 #include "tools/host.h"
-#include "tools/plot.h"
-#include "tools/svg.h"
+#include "tools/chart/plot.h"
+#include "tools/chart/svg.h"
 
 namespace cli {
 namespace {

@@ -1,13 +1,13 @@
 // Drawing curves on a page: adaptive sampling of a parametric curve into
 // polylines, and labels placed so that none covers another.
-#ifndef REFDLL_TOOLS_PLOT_H
-#define REFDLL_TOOLS_PLOT_H
+#ifndef REFDLL_TOOLS_CHART_PLOT_H
+#define REFDLL_TOOLS_CHART_PLOT_H
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/svg.h"
+#include "tools/chart/svg.h"
 
 namespace plot {
 
@@ -87,4 +87,4 @@ class Labels {
 
 }  // namespace plot
 
-#endif  // REFDLL_TOOLS_PLOT_H
+#endif  // REFDLL_TOOLS_CHART_PLOT_H
