@@ -34,7 +34,10 @@
 // inputs a thousand times more strongly, each is a thousand times wider. The
 // pressure of a state found from inputs other than p is compared on the
 // scale of the bulk modulus rho c^2 (a liquid's pressure follows a change of
-// its density a thousandfold or more), and n_is = rho c^2/p with it.
+// its density a thousandfold or more), and n_is = rho c^2/p with it; x =
+// (h - h')/(h'' - h') carries h's error divided by h'' - h', so x (and in two
+// phases c and n_is, which follow it) is compared on a scale 1e5 J/kg /
+// (h'' - h') larger where that exceeds 1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -427,8 +430,11 @@ Role role_of(const TrialRun& t, const Pair& pair, const Seed& s) {
   // from.
   if (saturated && has_dTsh) return {true, false, false};
   // (T, x) beyond the critical temperature, where x is the quality at a
-  // pressure below pc: a state may or may not have it.
+  // pressure below pc: a state may or may not have it. Below it, beyond the
+  // dome, the quality along an isotherm need not be monotonic in p, so more
+  // than one state may have it.
   if (p == "Tx" && !(f[kT] < (t.blend() ? t.Tend : t.Tc))) return {true, false, false};
+  if (p == "Tx" && !saturated) return {true, true, false};
   // A compressed liquid shares (T, h) with a two-phase state at T, which comes
   // first.
   if (p == "Th" && !saturated && f[kT] < (t.blend() ? t.Tend : t.Tc)) return {true, true, false};
@@ -443,8 +449,8 @@ bool on_saturation(const double* state) {
 
 // The found state is the seed: T, v, h, s and x agree, and the quantities
 // that follow from them.
-bool same_state(const TrialRun& t, const double* got, const Seed& s, bool p_input, double tolerance,
-                int n, std::string& differs) {
+bool same_state(const TrialRun& t, const double* got, const Seed& s, bool p_input,
+                double x_conditioning, double tolerance, int n, std::string& differs) {
   const double* seed = s.f;
   const double widen = t.near_critical(seed[kT], seed[kP]) ? 1e3 : 1.0;
   for (int field : {kT, kV, kH, kS, kX, kCp, kCpCv, kC, kNis, kU}) {
@@ -459,10 +465,14 @@ bool same_state(const TrialRun& t, const double* got, const Seed& s, bool p_inpu
       const double p = std::isnan(got[kX]) ? got[kP] : seed[kP];
       if (!(p >= t.pbegin && p < t.pc)) continue;
     }
-    const double allowed = (derived(field) ? 1e2 * tolerance : tolerance) * widen;
-    // x = (h - h'(p))/(h'' - h') follows the pressure where p is found.
+    double allowed = (derived(field) ? 1e2 * tolerance : tolerance) * widen;
+    // In two phases c and n_is follow x.
+    if (derived(field) && seed[kX] > 0 && seed[kX] < 1) allowed *= x_conditioning;
+    // x = (h - h'(p))/(h'' - h') follows the pressure where p is found, and
+    // h's accuracy divided by h'' - h'.
     double scale = scale_of(field, seed);
     if (field == kX && !p_input) scale *= pressure_scale(seed) / seed[kP];
+    if (field == kX) scale *= x_conditioning;
     if (!agree(got[field], seed[field], scale, allowed)) {
       differs = gen_layout().fields[field] + " = " + number(got[field]) + " instead of " +
                 number(seed[field]);
@@ -476,6 +486,7 @@ bool same_state(const TrialRun& t, const double* got, const Seed& s, bool p_inpu
 struct Saturation {
   int status = 2;
   double f[15] = {};
+  double hlv = kNaN;  // hsv - hsl as the library gives it, coherent or not
 };
 
 Saturation saturation_at(TrialRun& t, double p, double x) {
@@ -484,6 +495,7 @@ Saturation saturation_at(TrialRun& t, double p, double x) {
   const double in[2] = {p, x};
   const int id = export_id("computeSatValues_px");
   s.status = t.call(id, in, s.f);
+  s.hlv = s.f[field_index(sat_layout(), "hsv-hsl")];
   if (!coherent(t, id, in, s.status, s.f, 15)) s.status = 2;
   return s;
 }
@@ -512,6 +524,9 @@ bool same_saturation(const TrialRun& t, const double* got, const double* expecte
 // One seed through every pair.
 void try_pairs(TrialRun& t, const Seed& s) {
   const Saturation seed_saturation = saturation_at(t, s.f[kP], s.f[kX]);
+  // How much x magnifies an error of h: 1e5 J/kg / (h'' - h'), at least 1.
+  const double hlv = seed_saturation.hlv;
+  const double x_conditioning = hlv > 0 ? std::fmax(1.0, 1e5 / hlv) : 1.0;
   for (const Pair& pair : pairs()) {
     const Role role = role_of(t, pair, s);
     if (!role.asked) continue;
@@ -546,7 +561,7 @@ void try_pairs(TrialRun& t, const Seed& s) {
       if (!inputs_back) continue;
       std::string differs;
       const bool p_input = pair.first == kP || pair.second == kP;
-      if (role.unique && !same_state(t, r, s, p_input, kTolerance, n, differs)) {
+      if (role.unique && !same_state(t, r, s, p_input, x_conditioning, kTolerance, n, differs)) {
         t.wrong(id, in, differs, asked + " (" + record_text(gen_layout(), s.f, kGenFields) + ")");
         continue;
       }
@@ -593,9 +608,15 @@ void try_pairs(TrialRun& t, const Seed& s) {
         continue;
       }
       const double widen = t.near_critical(state[kT], state[kP]) ? 1e3 : 1.0;
-      const bool no_saturation = !(r[0] >= t.pbegin && r[0] < t.pc) && std::isnan(r[1]);
-      const double x_scale = scale_of(kX, state) * pressure_scale(state) / state[kP];
-      if (!agree(r[0], state[kP], pressure_scale(state), kTolerance * widen) ||
+      // x is NaN beyond the saturation's pressures, where a state found a
+      // rounding from pc or pbegin may lie.
+      const bool at_an_end = std::fabs(r[0] / t.pc - 1) <= kTolerance * widen ||
+                             std::fabs(r[0] / t.pbegin - 1) <= kTolerance * widen;
+      const bool no_saturation = (!(r[0] >= t.pbegin && r[0] < t.pc) && std::isnan(r[1])) ||
+                                 (at_an_end && std::isnan(r[1]) != std::isnan(state[kX]));
+      const double p_scale = pressure_scale(at);
+      const double x_scale = scale_of(kX, state) * x_conditioning * p_scale / state[kP];
+      if (!agree(r[0], state[kP], p_scale, kTolerance * widen) ||
           !(agree(r[1], state[kX], x_scale, kTolerance * widen) || no_saturation)) {
         t.wrong(id, in, "p = " + number(r[0]) + ", x = " + number(r[1]),
                 "p = " + number(state[kP]) + ", x = " + number(state[kX]));
@@ -620,10 +641,15 @@ void try_pairs(TrialRun& t, const Seed& s) {
       }
       // The pressure found by a search in it, from (h, x), (v, x), ...: its
       // density's accuracy, on the scale of the bulk modulus rho c^2.
-      const double scale =
-          scalar.field == kP ? pressure_scale(state) : scale_of(scalar.field, state);
+      double scale = scalar.field == kP ? pressure_scale(state) : scale_of(scalar.field, state);
+      if (scalar.field == kX) scale *= x_conditioning;
       const double widen = t.near_critical(state[kT], state[kP]) ? 1e3 : 1.0;
-      const double allowed = (derived(scalar.field) ? 1e2 : 1.0) * kTolerance * widen;
+      double allowed = (derived(scalar.field) ? 1e2 : 1.0) * kTolerance * widen;
+      if (derived(scalar.field) && state[kX] > 0 && state[kX] < 1) allowed *= x_conditioning;
+      // A state a rounding from pc has x or none.
+      if (scalar.field == kX && std::isnan(expected) &&
+          std::fabs(state[kP] / t.pc - 1) <= kTolerance * widen)
+        continue;
       if (!agree(value, expected, scale, allowed))
         t.wrong(scalar.id, in, number(value), number(expected) + " (" + s.origin + ")");
     }
