@@ -888,7 +888,9 @@ void try_bad_inputs(TrialRun& t) {
         run(in);
       }
     }
-    // Both inputs bad at once, from a few of the kinds.
+    // Both inputs bad at once, from a few of the kinds (not where every call
+    // is slower: sanitizers, the emulator).
+    if (!REFDLL_TRIAL_BOTH_INPUTS_BAD) continue;
     const double both[] = {kNaN, kInf, -0.0, 1e300, denormal};
     for (double first : both) {
       for (double second : both) {
