@@ -151,6 +151,20 @@ void add_inputs(Message& message, const FailedCall& call) {
   }
 }
 
+// The temperature of the state a (p, h) or (p, x) call asks for; NaN where
+// there is none or the inputs are another pair.
+double temperature_of_state(Refrigerant* engine, const FailedCall& call) {
+  if (call.input_count != 2 || std::strcmp(call.input_names[0], "p") != 0) return NAN;
+  const bool enthalpy = std::strcmp(call.input_names[1], "h") == 0;
+  if (!enthalpy && std::strcmp(call.input_names[1], "x") != 0) return NAN;
+  double T = NAN;
+  ask(T, [&] {
+    return enthalpy ? engine->T_ph(call.inputs[0], call.inputs[1])
+                    : engine->T_px(call.inputs[0], call.inputs[1]);
+  });
+  return T;
+}
+
 }  // namespace
 
 void explain_failure(Message& message, Refrigerant* engine, const FailedCall& call) {
@@ -163,6 +177,15 @@ void explain_failure(Message& message, Refrigerant* engine, const FailedCall& ca
   }
   if (explain_critical(message, limits, call)) return;
   const char* transport = transport_quantity(call.export_name);
+  const double T = transport != nullptr ? temperature_of_state(engine, call) : NAN;
+  if (std::isfinite(T)) {
+    // The state exists: its correlation does not hold there.
+    if (*limits.name != '\0') message.add("%s: ", limits.name);
+    message.add("the %s correlation does not hold", transport);
+    add_inputs(message, call);
+    message.add(" (T = %.6g K)", T);
+    return;
+  }
   message.add("%s has no %s", *limits.name != '\0' ? limits.name : "the library",
               transport != nullptr ? transport : "state");
   add_inputs(message, call);

@@ -20,8 +20,9 @@ struct FailedCall {
 
 // Adds to `message` why `engine` gave no state for `call`: the first input
 // outside the engine's limits ("T = 20 K is below Tlow = 169.85 K of R134a"),
-// a saturation asked for above the critical point, or else that the library
-// has no state, or no value of the transport property asked for, there.
+// a saturation asked for above the critical point, a transport property at a
+// state that exists but beyond where its correlation holds, or else that the
+// library has no state there.
 void explain_failure(Message& message, Refrigerant* engine, const FailedCall& call);
 
 }  // namespace refdll

@@ -163,9 +163,10 @@ REFDLL_EXPORT int refdll_field_name(refdll_handle* handle, const char* record, i
  * Where the state has no value (a nonzero status, or a NaN result), the
  * message says why, worked out from the inputs and the engine's own limits:
  * "T = 20 K is below Tlow = 169.85 K of R134a", "p = 8 MPa is at or above the
- * critical pressure pc = 4.05928 MPa of R134a: no quality", "R32 has no
- * thermal conductivity at p = 100 kPa, x = 1", or "R134a has no state at
- * p = 300 kPa, h = ...".
+ * critical pressure pc = 4.05928 MPa of R134a: no quality", "R134a: the
+ * viscosity correlation does not hold at p = 63.6913 MPa, h = 101706 J/kg
+ * (T = 170.475 K)" (a state the correlation is not made for), or "R134a has
+ * no state at p = 300 kPa, h = ...".
  * That asks the engine for its limits after the call; with no message buffer
  * (NULL and 0) nothing is asked and the engine is called once. */
 REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* inputs, double* outputs,

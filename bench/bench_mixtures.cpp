@@ -9,10 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 #include "api/refdll.h"
 #include "engines/mixture/blend.h"
+#include "engines/mixture/blend_transport.h"
 #include "fluids/mixture_tables.h"
+#include "fluids/mixture_transport_table.h"
 
 namespace {
 
@@ -28,7 +32,7 @@ const BlendCase kBlends[] = {
 // A pressure at 30 % of the way (in ln p) up the expanded curves, its bubble
 // and dew temperatures, and the enthalpy of the two-phase state at x = 0.4.
 struct States {
-  double p, T_bubble, T_dew, T_inside, h_inside;
+  double p, T_bubble, T_dew, T_inside, h_inside, s_inside, v_inside;
 };
 States states_of(refdll_handle* h) {
   States s;
@@ -37,6 +41,8 @@ States states_of(refdll_handle* h) {
   s.T_dew = Ts_px(h, s.p, 1.0);
   s.T_inside = T_px(h, s.p, 0.4);
   s.h_inside = h_px(h, s.p, 0.4);
+  s.s_inside = s_px(h, s.p, 0.4);
+  s.v_inside = v_px(h, s.p, 0.4);
   return s;
 }
 
@@ -65,6 +71,29 @@ const std::pair<const char*, Call> kCalls[] = {
     {"x_ph_two_phase", [](refdll_handle* h, const States& s) { return x_ph(h, s.p, s.h_inside); }},
     {"T_px_two_phase", [](refdll_handle* h, const States& s) { return T_px(h, s.p, 0.4); }},
     {"h_pT_vapour", [](refdll_handle* h, const States& s) { return h_pT(h, s.p, s.T_dew + 20.0); }},
+    {"h_pT_liquid",
+     [](refdll_handle* h, const States& s) { return h_pT(h, 4.0 * s.p, 0.9 * s.T_bubble); }},
+    // The searches in pressure.
+    {"p_hx", [](refdll_handle* h, const States& s) { return p_hx(h, s.h_inside, 0.4); }},
+    {"hs_two_phase",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::GenRefPropertiesAll r{};
+       computeGenValues_hs(h, s.h_inside, s.s_inside, &r);
+       return r.field[0];
+     }},
+    {"vs_two_phase",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::pxProperties r{};
+       px_vs(h, s.v_inside, s.s_inside, &r);
+       return r.field[0];
+     }},
+    // Refused before any search: a saturation temperature below absolute zero.
+    {"refused_Tsh",
+     [](refdll_handle* h, const States& s) {
+       RefrigerantProperties::pxProperties r{};
+       px_Tsh(h, -1.0, s.h_inside, &r);
+       return r.field[0];
+     }},
 };
 
 // The flash alone, on the blend in this process.
@@ -111,6 +140,31 @@ void phase_derivatives(benchmark::State& state, const refeng::BlendTable* table)
   }
 }
 
+// The transport model alone at the blend's saturated liquid and vapour at
+// 273.15 K: viscosity or conductivity, values or with derivatives along T and ρ.
+enum class TransportCall { viscosity, conductivity };
+template <class Num>
+void blend_transport(benchmark::State& state, const refeng::BlendTable* table, TransportCall call,
+                     bool vapour) {
+  const refeng::Blend blend(*table);
+  const refeng::BlendTransport transport(blend.model(), kMixtureTransport);
+  refeng::TwoPhaseUnknowns X;
+  blend.saturation_at_T(vapour ? refeng::Curve::dew : refeng::Curve::bubble, 273.15, X);
+  const refeng::TwoPhaseState at = blend.equilibrium().state(X);
+  Num x[refeng::kMaxComponents];
+  for (int i = 0; i < blend.size(); ++i) x[i] = Num(blend.composition()[i]);
+  Num T(273.15), rho(vapour ? at.rho_vapour : at.rho_liquid);
+  if constexpr (!std::is_same_v<Num, double>) {
+    T = Num::variable(273.15, 0);
+    rho = Num::variable(refeng::value_of(rho), 1);
+  }
+  for (auto _ : state) {
+    const Num value = call == TransportCall::viscosity ? transport.viscosity(T, rho, x)
+                                                       : transport.conductivity(T, rho, x);
+    T = T + refeng::value_of(value) * 0.0;
+  }
+}
+
 void register_all() {
   for (const BlendCase& c : kBlends) {
     const std::string name = c.library;
@@ -124,6 +178,16 @@ void register_all() {
                        : c.table.component_count == 3 ? &phase_derivatives<3>
                                                       : &phase_derivatives<5>;
     benchmark::RegisterBenchmark(("phase_derivatives/" + name).c_str(), derivatives, &c.table);
+    for (const auto& [label, call] : {std::pair{"viscosity", TransportCall::viscosity},
+                                      {"conductivity", TransportCall::conductivity}}) {
+      for (const bool vapour : {false, true}) {
+        const std::string where = std::string(label) + (vapour ? "_vapour/" : "_liquid/") + name;
+        benchmark::RegisterBenchmark(where.c_str(), blend_transport<double>, &c.table, call,
+                                     vapour);
+        benchmark::RegisterBenchmark((where + "/derivatives").c_str(),
+                                     blend_transport<refeng::Dual<2>>, &c.table, call, vapour);
+      }
+    }
     for (const auto& [label, call] : kCalls) {
       benchmark::RegisterBenchmark((std::string(label) + "/" + name).c_str(), library_call,
                                    c.library, call);

@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bindings",
                                 "python"))
@@ -44,6 +45,18 @@ def record_fields(fluid, library):
         fields[record] = [field_name(label, i + 1, taken)
                           for i, label in enumerate(fluid.fields(record))]
     return fields
+
+
+def fortran_comment(text):
+    """A comment of lines that keep within the line length."""
+    return "\n".join("  ! " + line for line in textwrap.wrap(text, 96))
+
+
+def described(export):
+    """What an export gives, in the host API's words, with its unit:
+    "specific enthalpy h at (p, x) [J/kg]"."""
+    unit = f" [{export.unit}]" if export.unit else ""
+    return f"{export.meaning}{unit}"
 
 
 def check_names(library):
@@ -99,6 +112,10 @@ module refdll
 """
 
 FORTRAN_INTERFACES = """\
+  interface mismatch
+    module procedure mismatch_1, mismatch_2
+  end interface
+
   interface
     function c_version() bind(C, name='refdll_version') result(text)
       import :: c_ptr
@@ -113,6 +130,14 @@ FORTRAN_INTERFACES = """\
     end function
     function c_fluid_count() bind(C, name='refdll_fluid_count') result(count)
       import :: c_int
+      integer(c_int) :: count
+    end function
+    function c_fluid_suggestions(name, names, names_size) &
+        bind(C, name='refdll_fluid_suggestions') result(count)
+      import :: c_char, c_size_t, c_int
+      character(kind=c_char), intent(in) :: name(*)
+      character(kind=c_char), intent(out) :: names(*)
+      integer(c_size_t), value :: names_size
       integer(c_int) :: count
     end function
     function c_fluid_name(index) bind(C, name='refdll_fluid_name') result(name)
@@ -238,14 +263,16 @@ contains
 
   ! Loads refrigerant library `name` (the file <name>.dll, found by the
   ! platform's library search, or a path). status is 0 on success; otherwise
-  ! nonzero, with refdll's reason in message. Without status a failed load
+  ! nonzero, with refdll's reason in message, and the names of the fluids
+  ! closest to `name` ("; did you mean R134a?"). Without status a failed load
   ! stops the program with the reason.
   subroutine refdll_open(fluid, name, status, message)
     type(refdll_fluid), intent(out) :: fluid
     character(len=*), intent(in) :: name
     integer, intent(out), optional :: status
     character(len=*), intent(out), optional :: message
-    character(kind=c_char) :: buffer(refdll_message_length)
+    character(kind=c_char) :: buffer(refdll_message_length), close(256)
+    character(len=:), allocatable :: reason
     fluid%handle = c_try_load(to_c(name), buffer, int(size(buffer), c_size_t))
     fluid%name = name
     if (present(message)) message = ''
@@ -253,12 +280,16 @@ contains
       if (present(status)) status = 0
       return
     end if
-    if (present(message)) message = from_buffer(buffer)
+    reason = from_buffer(buffer)
+    if (c_fluid_suggestions(to_c(name), close, int(size(close), c_size_t)) > 0) then
+      reason = reason//'; did you mean '//from_buffer(close)//'?'
+    end if
+    if (present(message)) message = reason
     if (present(status)) then
       status = 1
       return
     end if
-    write (error_unit, '(a)') from_buffer(buffer)
+    write (error_unit, '(a)') reason
     error stop 1
   end subroutine
 
@@ -402,6 +433,8 @@ def fortran_module(library, fields):
     lines.append("  end type")
     lines.append("")
     lines.append(FORTRAN_INTERFACES)
+    lines.append(FORTRAN_MISMATCH.format(rank=1, dims=":"))
+    lines.append(FORTRAN_MISMATCH.format(rank=2, dims=":, :"))
     lines.extend(bodies)
     lines.append("end module refdll")
     return "\n".join(lines) + "\n"
@@ -444,7 +477,7 @@ def fortran_declarations(export, arrays=()):
 
 def fortran_text(export):
     return "\n".join([
-        f"  ! {export.name}(): the engine's text.",
+        fortran_comment(f"{export.name}(): {described(export)}."),
         f"  function @SPECIFIC@(fluid, status, message) result(value)",
         *fortran_declarations(export),
         "    character(len=:), allocatable :: value",
@@ -455,20 +488,20 @@ def fortran_text(export):
 
 def fortran_one(export):
     arguments = "".join(f"{name}, " for name in export.inputs)
+    gives = described(export)
     if export.shape == refdll.SHAPE_RECORD:
         result = f"    real(c_double) :: value({export.outputs})"
-        gives = f"the {export.outputs} doubles of its {export.record}"
+        gives += f", {export.outputs} doubles"
         outputs, store = "value", ""
     else:
         kind = "integer" if export.shape == refdll.SHAPE_COUNT else "real(c_double)"
         result = f"    {kind} :: value"
-        gives = "a count" if export.shape == refdll.SHAPE_COUNT else "a number"
         outputs = "outputs"
         store = "    value = int(outputs(1))" if export.shape == refdll.SHAPE_COUNT \
             else "    value = outputs(1)"
     inputs = "[" + ", ".join(export.inputs) + "]" if export.inputs else "[0.0_c_double]"
     lines = [
-        f"  ! {export.name}({', '.join(export.inputs)}): {gives}.",
+        fortran_comment(f"{export.name}({', '.join(export.inputs)}): {gives}."),
         f"  function @SPECIFIC@(fluid, {arguments}status, message) result(value)",
         *fortran_declarations(export),
         result,
@@ -496,7 +529,8 @@ def fortran_many(export, arrays):
         result = f"    real(c_double) :: value(size({first}))"
         target = f"outputs"
     lines = [
-        f"  ! {export.name}({', '.join(export.inputs)}) at size({first}) states, one batch call.",
+        fortran_comment(f"{export.name}({', '.join(export.inputs)}) at size({first}) states, "
+                        f"one batch call: {described(export)}."),
         f"  function @SPECIFIC@(fluid, {arguments}status, message, statuses) result(value)",
         *fortran_declarations(export, arrays),
         "    integer, intent(out), optional :: statuses(:)",
@@ -532,17 +566,6 @@ FORTRAN_MISMATCH = """\
     if (present(message)) message = 'the input arrays differ in size'
   end subroutine
 """
-
-
-def fortran_source(library, fields):
-    text = fortran_module(library, fields)
-    helpers = (FORTRAN_MISMATCH.format(rank=1, dims=":") + "\n" +
-               FORTRAN_MISMATCH.format(rank=2, dims=":, :"))
-    generic = ("  interface mismatch\n    module procedure mismatch_1, mismatch_2\n"
-               "  end interface\n\n")
-    text = text.replace("  interface\n    function c_version", generic +
-                        "  interface\n    function c_version", 1)
-    return text.replace("\nend module refdll", "\n" + helpers + "end module refdll")
 
 
 # ---------------------------------------------------------------------------
@@ -592,14 +615,9 @@ def matlab_class(library):
         result = {refdll.SHAPE_RECORD: "record", refdll.SHAPE_TEXT: "text",
                   refdll.SHAPE_COUNT: "count"}.get(export.shape, "value")
         parameters = ", ".join(["f"] + inputs)
+        gives = described(export)
         if export.shape == refdll.SHAPE_RECORD:
-            gives = f"a struct of its {export.record}, by the engine's field names"
-        elif export.shape == refdll.SHAPE_TEXT:
-            gives = "the engine's text"
-        elif export.shape == refdll.SHAPE_COUNT:
-            gives = "a count"
-        else:
-            gives = "a number per state"
+            gives += ", as a struct of the engine's field names"
         arguments = ", ".join(["'call'", "f.handle", str(export.id), "f.errors"] + inputs)
         lines.append(f"\n    function {result} = {export.name}({parameters})")
         lines.append(f"      % {export.name}({', '.join(inputs)}): {gives}.")
@@ -631,7 +649,7 @@ def main():
     check_names(library)
     if options.fortran:
         fields = record_fields(library.load(options.fluid), library)
-        write(options.fortran, fortran_source(library, fields))
+        write(options.fortran, fortran_module(library, fields))
     if options.matlab:
         write(options.matlab, matlab_class(library))
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "api/refdll.h"
+#include "api/refdll_host.h"
 #include "support/command.h"
 
 namespace {
@@ -442,13 +444,168 @@ TEST(Chart, AFailedStateEndsALineWithoutASpike) {
   EXPECT_GE(split, 5) << "isotherms that the band cuts in two";
 }
 
+// The angle of a label's rotate() transform in degrees, 0 where it has none.
+double angle_of(const Element& label) {
+  std::smatch rotation;
+  const std::string transform =
+      label.attributes.count("transform") ? label.attributes.at("transform") : "";
+  if (!std::regex_search(transform, rotation, std::regex(R"(rotate\((\S+) )"))) return 0.0;
+  return std::stod(rotation[1]);
+}
+
+// The number after `start` in the tool's output.
+double printed(const std::string& output, const std::string& start) {
+  std::smatch found;
+  EXPECT_TRUE(std::regex_search(output, found, std::regex(start + R"(\s*(\S+))"))) << output;
+  return found.empty() ? NAN : std::stod(found[1]);
+}
+
+// The row of cycle state `state` in the printed table: p, T, h, s.
+std::array<double, 4> cycle_row(const std::string& output, const std::string& state) {
+  std::smatch found;
+  std::array<double, 4> row{NAN, NAN, NAN, NAN};
+  const std::regex line(state + R"( [a-z ]+ +(\S+) +(\S+) +(\S+) +(\S+))");
+  EXPECT_TRUE(std::regex_search(output, found, line)) << output;
+  for (std::size_t i = 0; i < 4 && !found.empty(); ++i) row[i] = std::stod(found[i + 1]);
+  return row;
+}
+
+TEST(Chart, ATranscriticalCycleWithACompressorEfficiency) {
+  // R744 evaporating at -5 °C with 5 K superheat, a gas cooler at 90 bar to
+  // 35 °C, a compressor of isentropic efficiency 0.7: worked out here.
+  const Drawn drawn =
+      chart("R744", "--units engineering --transcritical -5,90,35,5 --efficiency 0.7");
+  ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
+  refdll_handle* fluid = load("R744");
+  const double p_low = p_Tx(fluid, 268.15, 1.0), p_high = 9e6;
+  const double h1 = h_pT(fluid, p_low, 273.15);
+  const double h2 = h1 + (h_ps(fluid, p_high, s_ph(fluid, p_low, h1)) - h1) / 0.7;
+  const double h3 = h_pT(fluid, p_high, 308.15);
+  const double cop = (h1 - h3) / (h2 - h1);
+  EXPECT_NEAR(printed(drawn.run.output, "COP cooling ="), cop, 1e-12 * cop);
+  EXPECT_NEAR(cycle_row(drawn.run.output, "2")[2], h2 / 1e3, 5e-4);
+  EXPECT_NEAR(cycle_row(drawn.run.output, "3")[1], 35.0, 5e-3);
+  // No signed zero in the table: the compressor inlet is at 0 °C.
+  EXPECT_NE(drawn.run.output.find("       0.00 "), std::string::npos) << drawn.run.output;
+  EXPECT_EQ(drawn.run.output.find("-0.00"), std::string::npos) << drawn.run.output;
+  EXPECT_NE(drawn.run.output.find("3 gas cooler outlet"), std::string::npos);
+  const Axes axes(drawn.elements);
+  const std::vector<Point> states = {axes.at(h1, p_low), axes.at(h2, p_high), axes.at(h3, p_high),
+                                     axes.at(h3, p_low)};
+  const std::vector<const Element*> markers = of_class(drawn.elements, "cycle-state");
+  ASSERT_EQ(markers.size(), 4u);
+  for (const Element* marker : markers) {
+    const Point expected = states[std::stoi(marker->attributes.at("data-state")) - 1];
+    EXPECT_NEAR(marker->number("cx"), expected.x, 0.5);
+    EXPECT_NEAR(marker->number("cy"), expected.y, 0.5);
+  }
+}
+
+TEST(Chart, ABlendsCycleEvaporatesAtItsDewPointAndCondensesAtItsBubblePoint) {
+  const Drawn drawn = chart("R454B", "--units engineering --cycle -10,40,5,2");
+  ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
+  EXPECT_NE(drawn.run.output.find("evaporating at -10.0 °C (dew point), condensing at 40.0 °C "
+                                  "(bubble point)"),
+            std::string::npos)
+      << drawn.run.output;
+  refdll_handle* fluid = load("R454B");
+  const std::array<double, 4> inlet = cycle_row(drawn.run.output, "1");
+  EXPECT_NEAR(inlet[0], p_Tx(fluid, 263.15, 1.0) / 1e5, 5e-4);
+  EXPECT_NEAR(inlet[1], -5.0, 5e-3);
+  const std::array<double, 4> outlet = cycle_row(drawn.run.output, "3");
+  EXPECT_NEAR(outlet[0], p_Tx(fluid, 313.15, 0.0) / 1e5, 5e-4);
+  EXPECT_NEAR(outlet[1], 38.0, 5e-3);
+  EXPECT_NE(drawn.svg.find("(dew point)"), std::string::npos);
+}
+
+TEST(Chart, LabelsOfSteepLinesReadUpwardsAndNoneUpsideDown) {
+  for (const char* name : {REFDLL_CHART_FLUID, "R744"}) {
+    SCOPED_TRACE(name);
+    const Drawn drawn = chart(name, "");
+    ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
+    int steep = 0;
+    for (const Element* label : of_class(drawn.elements, "label")) {
+      const double angle = angle_of(*label);
+      EXPECT_GT(angle, -100.0) << label->text;
+      EXPECT_LE(angle, 80.0) << label->text;
+      steep += std::fabs(angle) > 80.0;
+    }
+    EXPECT_GE(steep, 3) << "steep isotherm labels, all reading upwards";
+  }
+}
+
+TEST(Chart, StatesItsReferenceState) {
+  // Pure fluids on the IIR convention; a blend where its numbers land.
+  EXPECT_NE(fluid_chart().svg.find("Reference state: IIR, h = 200 kJ/kg and s = 1 kJ/(kg·K) "
+                                   "for the saturated liquid at 0 °C"),
+            std::string::npos);
+  // R410A's bubble-point liquid at 0 °C lands at 201.21 kJ/kg.
+  const Drawn blend = chart("R410A", "--units engineering");
+  EXPECT_NE(blend.svg.find("Reference state: the bubble-point liquid at 0.00 °C has h = 201.21 "
+                           "kJ/kg"),
+            std::string::npos);
+}
+
+// A name that a test's name can carry: "R1234ze(E)" as "R1234ze_E_".
+std::string test_name_of(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+std::vector<std::string> built_fluids() {
+  std::vector<std::string> names;
+  for (int index = 0; index < refdll_fluid_count(); ++index) {
+    names.emplace_back(refdll_fluid_name(index));
+  }
+  return names;
+}
+
+class EveryLibrarysChart : public testing::TestWithParam<std::string> {};
+
+// The default chart of every library of the build: it draws, its frame starts
+// at or above the lowest saturation pressure, every family of lines is there,
+// and every label lies inside the frame.
+TEST_P(EveryLibrarysChart, HasEveryFamilyOfLinesAndItsLabelsInsideTheFrame) {
+  const std::string name = GetParam();
+  const Drawn drawn = chart("'" + name + "'", "");
+  ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
+  for (const char* family :
+       {"dome", "quality", "isotherm", "isentrope", "isochore", "critical-point"}) {
+    EXPECT_FALSE(of_class(drawn.elements, family).empty()) << "no " << family;
+  }
+  EXPECT_GE(of_class(drawn.elements, "quality").size(), 9u);
+  const Area area = plot_area(drawn.elements);
+  const Axes axes(drawn.elements);
+  refdll_handle* fluid = load(name.c_str());
+  EXPECT_GE(axes.p_at(area.bottom), p_Tx(fluid, Tlow(fluid), 0.0) * (1 - 1e-6));
+  const std::vector<const Element*> labels = of_class(drawn.elements, "label");
+  EXPECT_GE(labels.size(), 10u);
+  for (const Element* label : labels) {
+    for (const Point& corner : label_box(*label)) {
+      EXPECT_TRUE(corner.x >= area.left - 1.0 && corner.x <= area.right + 1.0 &&
+                  corner.y >= area.top - 1.0 && corner.y <= area.bottom + 1.0)
+          << "\"" << label->text << "\" outside the frame";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, EveryLibrarysChart, testing::ValuesIn(built_fluids()),
+                         test_name_of);
+
+TEST(Chart, DomesOfOtherFluidsRunToTheirCriticalPoints) {
+  for (const char* name : {"R744", "R32"}) expect_dome_to_critical_point(chart(name, ""), name);
+}
+
 TEST(Chart, BadOptionsAreBadInput) {
   support::expect_bad_input(
       std::string(REFDLL_CLI) + " chart toyfluid",
       {
           {"", "chart needs -o FILE.svg"},
           {"-o a.svg -o b.svg", "-o is given twice"},
-          {"--units kelvin -o a.svg", "\"kelvin\" is not si or bar"},
+          {"--units kelvin -o a.svg", "\"kelvin\" is not si or engineering"},
           {"--p 10 -o a.svg", "\"10\" is not MIN:MAX"},
           {"--p 100:10 -o a.svg", "is not a range from a lower to a higher finite number"},
           {"--p 0:10 -o a.svg", "the pressure range must be above zero"},
@@ -457,6 +614,12 @@ TEST(Chart, BadOptionsAreBadInput) {
           {"--cycle -10,40,5 -o a.svg", "is not TE,TC,SH,SC"},
           {"--cycle 40,-10,5,0 -o a.svg", "--cycle needs TE below TC"},
           {"--size 100x100 -o a.svg", "is not a page width"},
+          {"--transcritical -5,90,35 -o a.svg", "is not TE,PGC,TGC,SH"},
+          {"--transcritical 40,90,35,5 -o a.svg", "TE below TGC"},
+          {"--cycle -10,40,5,0 --transcritical -5,90,35,5 -o a.svg", "give one"},
+          {"--efficiency 0.7 -o a.svg", "give --cycle or --transcritical"},
+          {"--cycle -10,40,5,0 --efficiency 1.2 -o a.svg", "above 0 and at most 1"},
+          {"--cycle -10,40,5,0 --efficiency 0 -o a.svg", "above 0 and at most 1"},
           {"--frobnicate -o a.svg", "\"--frobnicate\" is not an option of chart"},
       });
   const Ran unwritable =

@@ -150,7 +150,9 @@ TEST(Cli, StateGivesEveryPropertyAtTwoInputs) {
   // R32's conductivity has no conformal state in its vapour below 234 K.
   const Outcome cold = run("state R32 p=1e5 x=1");
   EXPECT_EQ(cold.status, 0) << cold.output;
-  EXPECT_NE(cold.output.find("(R32 has no thermal conductivity at p = 100 kPa"), std::string::npos)
+  EXPECT_NE(
+      cold.output.find("(R32: the thermal conductivity correlation does not hold at p = 100 kPa"),
+      std::string::npos)
       << cold.output;
   const Outcome none = run("state R134a p=3e5 T=20");
   EXPECT_EQ(none.status, 5);

@@ -663,15 +663,21 @@ TEST(HostReasons, SayWhyAStateHasNoValue) {
        "mu_ph",
        {63691271.634066544, 101706.19925708935},
        0,
-       "R134a has no viscosity at p = 63.6913 MPa, h = 101706 J/kg"},
+       "R134a: the viscosity correlation does not hold at p = 63.6913 MPa, h = 101706 J/kg "
+       "(T = 170.475 K)"},
       {"R1234yf",
        "lambdasv_px",
        {0.5, 0.0},
        0,
-       "R1234yf has no thermal conductivity at p = 0.5 Pa, x = 0"},
+       "R1234yf: the thermal conductivity correlation does not hold at p = 0.5 Pa, x = 0 (T = "},
       {"R410A", "sigma_px", {2e7, 0.5}, 0, "p = 20 MPa is at or above the critical pressure"},
       // R32's conductivity has no conformal state in its cold vapour.
-      {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
+      {"R32",
+       "lambda_px",
+       {1e5, 1.0},
+       0,
+       "R32: the thermal conductivity correlation does not hold at p = 100 kPa, x = 1 (T = 221.241 "
+       "K)"},
   };
   for (const Case& failed : cases) {
     SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);

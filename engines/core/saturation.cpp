@@ -435,7 +435,7 @@ bool SaturationCurve::at_s(double s, SaturationPoint& out, SaturationPoint& slop
   const Piece& piece = pieces_[piece_index(s)];
   double value[3], d_dx[3];
   sum_series<true>(piece, (s - piece.center) * piece.inverse_half_width, value, d_dx);
-  out = {critical_.T * (1.0 - s * s), std::min(fast_exp(value[0]), critical_.p),
+  out = {std::max(critical_.T * (1.0 - s * s), T_min_), std::min(fast_exp(value[0]), critical_.p),
          std::max(fast_exp(value[1]), critical_.rho), std::min(fast_exp(value[2]), critical_.rho)};
   // The series are of logarithms, in x = (s − center)/half_width.
   const double dx_ds = piece.inverse_half_width;
@@ -498,7 +498,8 @@ bool SaturationCurve::at_p(double p, SaturationPoint& out) const {
     out.rho_vapour = at.rho_vapour;
   }
   const double s = piece.center + piece.half_width * x;
-  out.T = critical_.T * (1.0 - s * s);
+  // Within the curve's range, whatever the rounding of s.
+  out.T = std::clamp(critical_.T * (1.0 - s * s), T_min_, critical_.T);
   out.p = p;
   out.rho_liquid = std::max(out.rho_liquid, critical_.rho);
   out.rho_vapour = std::min(out.rho_vapour, critical_.rho);

@@ -165,15 +165,18 @@ BlendState Blend::on_curve(const U& X, double p, double x) const {
 }
 
 BlendState Blend::along(U X, const Constraint& fixed, Kind kind, double from, double to) const {
+  // From a predicted start Newton's method converges in a few steps, or the
+  // step is too long: each solve is held to kStepIterations.
+  constexpr int kSteps = 32, kStepIterations = 10;
   const double distance = std::fabs(to - from);
   double at = from, step = 0.05 * distance;
-  for (int i = 0; i < 64 && at != to && step > 1e-4 * distance; ++i) {
+  for (int i = 0; i < kSteps && at != to && step > 1e-3 * distance; ++i) {
     U sensitivity[2];
     if (!equilibrium_->sensitivities(X, fixed, {kind, at}, sensitivity)) return BlendState{};
     const double next = std::fabs(to - at) <= step ? to : at + std::copysign(step, to - at);
     U predicted = X;
     for (int k = 0; k < size() + 4; ++k) predicted[k] += (next - at) * sensitivity[1][k];
-    if (equilibrium_->solve(predicted, fixed, {kind, next})) {
+    if (equilibrium_->solve(predicted, fixed, {kind, next}, nullptr, kStepIterations)) {
       X = predicted;
       at = next;
       step = std::min(1.5 * step, 0.25 * distance);
@@ -203,9 +206,11 @@ BlendState Blend::from_a_curve(bool by_temperature, double value, const Constrai
                                       : saturation_at_p(curve, value, X, true);
     if (!found) continue;
     const double x = curve == Curve::bubble ? 0.0 : 1.0;
-    const double from = second.kind == Kind::vapour_mass_fraction
-                            ? x
-                            : value_of(on_curve(X, equilibrium_->state(X).p, x), second.kind);
+    const double p = equilibrium_->state(X).p;
+    const double from = second.kind == Kind::vapour_mass_fraction ? x
+                        : second.kind == Kind::ln_pressure
+                            ? std::log(p)
+                            : value_of(on_curve(X, p, x), second.kind);
     const BlendState state = along(X, fixed, second.kind, from, second.value);
     if (state.exists) return state;
   }
@@ -270,8 +275,9 @@ BlendState Blend::at_pT(double p, double T) const {
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
-      return two_phase(between(bubble, dew, w, size()), Constraint::temperature(T),
-                       Constraint::pressure(p));
+      const BlendState state = two_phase(between(bubble, dew, w, size()),
+                                         Constraint::temperature(T), Constraint::pressure(p));
+      return state.exists ? state : from_a_curve(true, T, Constraint::pressure(p), w < 0.5);
     }
     return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
   }
@@ -425,12 +431,13 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
   // No bubble and dew point here (above the critical point, or below the
   // curves): one phase, found along the isobar or isotherm.
   if (by_temperature) {
+    // Along the isotherm from the dilute gas up: h falls to a minimum and
+    // rises again in the dense fluid, and the lighter state is returned.
     const double rho_max = 5.0 * critical().rho;
     auto along = [&](double rho) {
       return quantity_of(phase(value, rho, composition().data()), second.kind) - target;
     };
-    const double lo = 1e-9 * rho_max;
-    const double rho = regula_falsi(along, lo, along(lo), rho_max, along(rho_max));
+    const double rho = first_root_on_log_grid(along, 1e-9 * rho_max, rho_max, 24);
     return std::isnan(rho) ? BlendState{} : single(value, rho);
   }
   auto along = [&](double T) {
@@ -498,9 +505,14 @@ double Blend::quality(const BlendState& state) const {
 
 BlendState Blend::at_Tx(double T, double x) const {
   U bubble, dew;
-  if (!std::isfinite(x) || !saturation_at_T(Curve::bubble, T, bubble, false) ||
-      !saturation_at_T(Curve::dew, T, dew, false)) {
-    return BlendState{};
+  if (!std::isfinite(x) || !(T >= T_min_ && T <= T_max_)) return BlendState{};
+  const bool saturated = saturation_at_T(Curve::bubble, T, bubble, false) &&
+                         saturation_at_T(Curve::dew, T, dew, false);
+  if (!saturated) {
+    // Hotter than the bubble curve's top a vapour still has a quality at
+    // pressures below the critical one.
+    if (!(x > 1.0 && T > critical().T)) return BlendState{};
+    return at_T_with_quality(T, x, curves_->p_low(Curve::dew), critical().p);
   }
   if (x == 0.0 || x == 1.0) {
     U X;
@@ -513,13 +525,16 @@ BlendState Blend::at_Tx(double T, double x) const {
                                        Constraint::quality(x));
     return state.exists ? state : from_a_curve(true, T, Constraint::quality(x), x < 0.5);
   }
-  // Beyond the dome: the pressure at which the state at T has quality x; the
-  // quality falls with pressure along the isotherm on either side.
+  // Beyond the dome the quality falls with pressure along the isotherm on either side.
   const bool liquid_side = x < 0.0;
   const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
+  return liquid_side ? at_T_with_quality(T, x, p_bubble, critical().p)
+                     : at_T_with_quality(T, x, curves_->p_low(Curve::dew), p_dew);
+}
+
+BlendState Blend::at_T_with_quality(double T, double x, double lo, double hi) const {
+  // The pressure in (lo, hi) at which the state at T has quality x.
   auto mismatch = [&](double p) { return quality(at_pT(p, T)) - x; };
-  const double lo = liquid_side ? p_bubble : curves_->p_low(Curve::dew);
-  const double hi = liquid_side ? critical().p : p_dew;
   const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
   if (std::isnan(p)) return BlendState{};
   const BlendState state = at_pT(p, T);
@@ -530,12 +545,53 @@ BlendState Blend::at_Tx(double T, double x) const {
 template <class Flash>
 BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const {
   if (!valid_ || !std::isfinite(target.value)) return BlendState{};
+  int budget = kSearchBudget;
   auto mismatch = [&](double p) {
+    if (--budget < 0) return kNaN;
     const BlendState state = flash(p);
     return state.exists ? value_of(state, target.kind) - target.value : kNaN;
   };
   const double lo = std::fmin(curves_->p_low(Curve::dew), 1.0), hi = p_max_;
-  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  // s at fixed h (T ds = −v dp), v at fixed h and v at fixed s all fall with
+  // p, so the first sign change on a coarse grid in ln p brackets the one
+  // root; where the flashes' domain hides it, the finer search with the
+  // domain's edges.
+  // Between a point where the flash has no state and one where it has, on
+  // the side where the root lies: bisection in ln p until a point of the
+  // other sign brackets it.
+  auto from_the_edge = [&](double outside, double inside, double g_inside) {
+    for (int i = 0; i < 40; ++i) {
+      const double middle = std::sqrt(outside * inside);
+      const double g = mismatch(middle);
+      if (std::isnan(g)) {
+        outside = middle;
+      } else if ((g < 0.0) != (g_inside < 0.0)) {
+        return regula_falsi(mismatch, middle, g, inside, g_inside);
+      } else {
+        inside = middle;
+        g_inside = g;
+      }
+    }
+    return kNaN;
+  };
+  constexpr int kCoarse = 9;
+  double p = kNaN, previous = kNaN, g_previous = kNaN;
+  for (int k = 0; k < kCoarse && std::isnan(p); ++k) {
+    const double at = k + 1 == kCoarse ? hi : lo * std::pow(hi / lo, k / (kCoarse - 1.0));
+    const double g = mismatch(at);
+    if (g == 0.0) {
+      p = at;
+    } else if (!std::isnan(g) && !std::isnan(g_previous)) {
+      if ((g < 0.0) != (g_previous < 0.0)) p = regula_falsi(mismatch, previous, g_previous, at, g);
+    } else if (!std::isnan(g) && k > 0 && g < 0.0) {
+      p = from_the_edge(previous, at, g);  // the root below the domain's first point
+    } else if (std::isnan(g) && !std::isnan(g_previous) && g_previous > 0.0) {
+      p = from_the_edge(at, previous, g_previous);  // above its last
+    }
+    previous = at;
+    g_previous = g;
+  }
+  if (std::isnan(p)) p = first_root_on_log_grid(mismatch, lo, hi, 24);
   if (std::isnan(p)) return BlendState{};
   // A root of the mismatch, not a jump of it where the flash changes phase.
   const BlendState state = flash(p);

@@ -26,6 +26,10 @@
 
 namespace refeng {
 
+// The most flashes one search in pressure makes: it bounds the cost of a
+// call; a search that needs more reports no state.
+inline constexpr int kSearchBudget = 96;
+
 struct BlendState {
   static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   bool exists = false;
@@ -129,6 +133,8 @@ class Blend {
                           const Constraint& second) const;
   bool within_range(double T) const;
   BlendState single(double T, double rho) const;  // with the stability test
+  // The one-phase state at T of quality x at a pressure in (lo, hi).
+  BlendState at_T_with_quality(double T, double x, double lo, double hi) const;
   // The two phases at (T, p) into which the phase of density rho splits.
   BlendState split(double T, double p, double rho) const;
   // The density at (T, p) of the overall composition on one side, or the one

@@ -72,12 +72,14 @@ BlendEngine::BlendEngine(const BlendTable& table)
     names_vapour += std::string(",") + "vapour " + c.name + " mass fraction [kg/kg]";
   }
   composition_ += " (mass fractions)";
-  concentration_names_ = names_liquid + std::string(kMaxFields - n, ',') + names_vapour.substr(1) +
-                         std::string(kMaxFields - n, ',');
+  // 20 fields a phase: after the liquid's n names, 20 − n empty ones and the separator.
+  concentration_names_ = names_liquid + std::string(kMaxFields - n + 1, ',') +
+                         names_vapour.substr(1) + std::string(kMaxFields - n, ',');
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             estimated_pairs(table) + pair_sources(table) + "; transport by extended corresponding states on " +
+             estimated_pairs(table) + pair_sources(table) +
+             "; transport by extended corresponding states on " +
              kMixtureTransport.reference->name + ": " + transport_.citation();
   if (!transport_.defaults_used().empty()) {
     version_ += "; transport parameters not published, the model's defaults used: " +
@@ -129,10 +131,28 @@ double BlendEngine::saturation_pressure(Curve curve, double T) const {
 template <class Flash>
 BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target) const {
   if (!std::isfinite(target) || !model_.valid()) return BlendState{};
-  auto mismatch = [&](double p) { return evaluate(flash(p)).value(q) - target; };
+  // Targets no state of the range can have are refused before any search.
+  const double T_min = model_.T_min(), T_max = model_.T_max();
+  if ((q == Quantity::Ts && !(target >= T_min && target <= T_max)) ||
+      (q == Quantity::dTsh && !(std::fabs(target) <= T_max - T_min)) ||
+      (q == Quantity::v && !(target > 0.0))) {
+    return BlendState{};
+  }
+  int budget = kSearchBudget;
+  auto mismatch = [&](double p) {
+    return --budget < 0 ? kNaN : evaluate(flash(p)).value(q) - target;
+  };
   const double lo = model_.curves().p_low(Curve::bubble);
   const double hi = model_.critical().p * (1.0 - 1e-12);
-  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  // The quantities at a quality have their extrema near the top of the dome,
+  // where two roots can lie close together: the grid is finer there.
+  const double top = 0.8 * hi;
+  double p = first_root_on_log_grid(mismatch, lo, top, 20);
+  if (std::isnan(p)) p = first_root_on_log_grid(mismatch, top, hi, 12);
+  // A state at an end of the range, where rounding can hide the sign change.
+  for (const double end : {lo, hi}) {
+    if (std::isnan(p) && holds(flash(end), q, target)) p = end;
+  }
   if (std::isnan(p)) return BlendState{};
   // A root of the mismatch, not a jump of it where the state changes phase.
   const BlendState state = flash(p);

@@ -9,7 +9,6 @@
 namespace refeng {
 namespace {
 
-constexpr int kMaxNewtonIterations = 60;
 constexpr int kMaxSubstitutions = 300;
 // Newton has converged when no unknown moves by more than kConverged (they
 // are logarithms and a fraction, all of order 1), or, where the Jacobian is
@@ -252,11 +251,11 @@ bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const d
 
 template <int N>
 bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
-                                 const Constraint& second,
-                                 TwoPhaseUnknowns (*sensitivities)[2]) const {
+                                 const Constraint& second, TwoPhaseUnknowns (*sensitivities)[2],
+                                 int max_iterations) const {
   constexpr int M = N + 4;
   double previous = kNaN;  // the last full step's largest component
-  for (int iteration = 0; iteration < kMaxNewtonIterations; ++iteration) {
+  for (int iteration = 0; iteration < max_iterations; ++iteration) {
     Matrix J;
     Vector E;
     double scales[2];
@@ -315,15 +314,15 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
 }
 
 bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-                             TwoPhaseUnknowns (*sensitivities)[2]) const {
+                             TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const {
   static_assert(kMaxComponents == 6, "one case for each number of components");
   switch (size()) {
-    case 1: return solve_for<1>(X, first, second, sensitivities);
-    case 2: return solve_for<2>(X, first, second, sensitivities);
-    case 3: return solve_for<3>(X, first, second, sensitivities);
-    case 4: return solve_for<4>(X, first, second, sensitivities);
-    case 5: return solve_for<5>(X, first, second, sensitivities);
-    case 6: return solve_for<6>(X, first, second, sensitivities);
+    case 1: return solve_for<1>(X, first, second, sensitivities, max_iterations);
+    case 2: return solve_for<2>(X, first, second, sensitivities, max_iterations);
+    case 3: return solve_for<3>(X, first, second, sensitivities, max_iterations);
+    case 4: return solve_for<4>(X, first, second, sensitivities, max_iterations);
+    case 5: return solve_for<5>(X, first, second, sensitivities, max_iterations);
+    case 6: return solve_for<6>(X, first, second, sensitivities, max_iterations);
     default: return false;
   }
 }

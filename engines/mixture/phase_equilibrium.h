@@ -88,12 +88,14 @@ class PhaseEquilibrium {
   double density(double T, double p, const double* x, Branch branch,
                  double start = std::numeric_limits<double>::quiet_NaN()) const;
 
-  // Newton's method from X; true when it converged to a state with two
-  // distinct phases, and X is that state. `sensitivities`, where given, gets
-  // the derivatives of the unknowns with respect to first.value and
-  // second.value there (from the exact Jacobian).
+  // Newton's method from X, in at most max_iterations steps; true when it
+  // converged to a state with two distinct phases, and X is that state.
+  // `sensitivities`, where given, gets the derivatives of the unknowns with
+  // respect to first.value and second.value there (from the exact Jacobian).
+  static constexpr int kMaxNewtonIterations = 60;
   bool solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-             TwoPhaseUnknowns (*sensitivities)[2] = nullptr) const;
+             TwoPhaseUnknowns (*sensitivities)[2] = nullptr,
+             int max_iterations = kMaxNewtonIterations) const;
   // Those derivatives at a solved state X, without iterating.
   bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                      TwoPhaseUnknowns (&out)[2]) const;
@@ -132,7 +134,7 @@ class PhaseEquilibrium {
                  Matrix& J, Vector& E, double (&scales)[2], bool& distinct) const;
   template <int N>
   bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-                 TwoPhaseUnknowns (*sensitivities)[2]) const;
+                 TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
   template <int N>
   bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
                          const Constraint& second, TwoPhaseUnknowns (&out)[2]) const;

@@ -10,6 +10,17 @@ namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// Whether the saturated phases' values admit `value`: a saturated phase's own
+// value, as the lever rule rounds it, is that phase.
+bool admits(double value, double y_liquid, double y_vapour) {
+  const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
+                          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+  return value >= y_liquid - rounding && value <= y_vapour + rounding;
+}
+double lever_quality(double value, double y_liquid, double y_vapour) {
+  return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
+}
+
 }  // namespace
 
 FluidModel::FluidModel(const FluidTable& fluid)
@@ -31,6 +42,38 @@ FluidModel::FluidModel(const FluidTable& fluid)
     rho_cap_ = 1.5 * lowest.rho_liquid;
   }
   find_lever_turns();
+  find_bounds();
+}
+
+// h and s rise with T at fixed p, and s falls with p at fixed T: their
+// extremes over the range lie on its coldest and hottest isotherms, as does
+// the extreme density; sampled along both, with the saturated liquid at the
+// triple point, and widened by a margin.
+void FluidModel::find_bounds() {
+  double h[2] = {kInfinity, -kInfinity}, s[2] = {kInfinity, -kInfinity},
+         v[2] = {kInfinity, -kInfinity};
+  auto include = [&](double h_state, double s_state, double v_state) {
+    h[0] = std::fmin(h[0], h_state), h[1] = std::fmax(h[1], h_state);
+    s[0] = std::fmin(s[0], s_state), s[1] = std::fmax(s[1], s_state);
+    v[0] = std::fmin(v[0], v_state), v[1] = std::fmax(v[1], v_state);
+  };
+  Saturation triple;
+  if (!saturation_at_T(T_min_, triple)) return;
+  include(triple.liquid.h, triple.liquid.s, 1.0 / triple.liquid.rho);
+  constexpr int kPoints = 32;
+  const double lowest = p_lowest();
+  for (double T : {T_min_, T_max_}) {
+    for (int i = 0; i < kPoints; ++i) {
+      const double p = lowest * std::pow(p_max_ / lowest, i / (kPoints - 1.0));
+      const State state = at_pT(std::fmin(p, p_max_), T);
+      if (!state.exists) return;
+      include(state.h, state.s, 1.0 / state.rho);
+    }
+  }
+  const double margin_h = 1e-3 * (h[1] - h[0]), margin_s = 1e-3 * (s[1] - s[0]);
+  h_bounds_[0] = h[0] - margin_h, h_bounds_[1] = h[1] + margin_h;
+  s_bounds_[0] = s[0] - margin_s, s_bounds_[1] = s[1] + margin_s;
+  v_bounds_[0] = v[0] / 1.01, v_bounds_[1] = v[1] * 1.01;
 }
 
 Phase FluidModel::phase(double T, double rho) const {
@@ -83,8 +126,10 @@ bool FluidModel::saturation_at_p(double p, Saturation& out) const {
 
 bool FluidModel::saturation_at_state_pressure(double p, Saturation& out) const {
   // The rounding of a state's pressure from the equation of state against the
-  // curve's own at the triple point.
-  constexpr double rounding = 1e-9;
+  // curve's own at the triple point: a liquid's pressure at the triple point's
+  // T and ρ′ moves by 1e-5 of a low triple-point pressure for a rounding of ρ′
+  // (x then moves by far less than its own rounding).
+  constexpr double rounding = 1e-5;
   if (p < p_triple_ && p >= p_triple_ * (1.0 - rounding)) p = p_triple_;
   return saturation_at_p(p, out);
 }
@@ -208,6 +253,9 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     if (!(scale > 0.0)) break;
     T += scale * dT;
     rho += scale * drho;
+    // Heading out of the equation's range, where a state with no solution
+    // would spend every step: the fallback decides from the range's ends.
+    if (!(T > 0.9 * T_min_ && T < 1.1 * T_max_ && rho > 0.0)) break;
     const double step = std::fmax(std::fabs(dT) / T, std::fabs(drho) / rho);
     const bool converged =
         step <= kRelativeTolerance || (step <= kQuadraticStep && step <= 1e-3 * previous_step);
@@ -235,17 +283,14 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
 }
 
 State FluidModel::at_p_and(double p, double value, Target target) const {
-  if (!in_range_p(p) || !std::isfinite(value)) return State{};
+  const bool in_range = target == Target::enthalpy ? in_range_h(value) : in_range_s(value);
+  if (!in_range_p(p) || !in_range) return State{};
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat)) {
     const double y_liquid = target == Target::enthalpy ? sat.liquid.h : sat.liquid.s;
     const double y_vapour = target == Target::enthalpy ? sat.vapour.h : sat.vapour.s;
-    // A saturated phase's value, as the lever rule rounds it, is that phase.
-    const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                            std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
-    if (value >= y_liquid - rounding && value <= y_vapour + rounding) {
-      return two_phase(sat, std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0));
-    }
+    if (admits(value, y_liquid, y_vapour))
+      return two_phase(sat, lever_quality(value, y_liquid, y_vapour));
     // Start a first-order step from the saturated phase on the state's side.
     const bool liquid = value < y_liquid;
     const Phase& edge = liquid ? sat.liquid : sat.vapour;
@@ -263,7 +308,7 @@ State FluidModel::at_ph(double p, double h) const { return at_p_and(p, h, Target
 State FluidModel::at_ps(double p, double s) const { return at_p_and(p, s, Target::entropy); }
 
 State FluidModel::at_pv(double p, double v) const {
-  if (!in_range_p(p) || !(v > 0.0) || !std::isfinite(v)) return State{};
+  if (!in_range_p(p) || !in_range_v(v)) return State{};
   const double rho = 1.0 / v;
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
@@ -282,6 +327,8 @@ State FluidModel::at_pv(double p, double v) const {
   const double T_lo = dome_temperature(rho);
   double lo = 0.0, hi = 0.0, slope = 0.0;
   if (!isochore(T_lo, lo, slope) || !isochore(T_max_, hi, slope)) return State{};
+  // A state at T_max, found from its own p and v, may miss it by the rounding.
+  if (hi < 0.0 && hi >= -1e-12 * p) return single(phase(T_max_, rho), p);
   const double T = newton_in_bracket(isochore, T_lo, lo, T_max_, hi, 0.5 * (T_lo + T_max_));
   if (std::isnan(T)) return State{};
   return single(phase(T, rho), p);
@@ -313,9 +360,8 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
     double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
     residual(sat.liquid, y_liquid, slope);
     residual(sat.vapour, y_vapour, slope);
-    if (value >= y_liquid && value <= y_vapour) {
-      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
-    }
+    if (admits(value, y_liquid, y_vapour))
+      return two_phase(sat, lever_quality(value, y_liquid, y_vapour));
     if (value < y_liquid) {
       rho_lo = sat.liquid.rho;
     } else {
@@ -348,6 +394,7 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
 }
 
 State FluidModel::at_Th(double T, double h) const {
+  if (!in_range_h(h)) return State{};
   return at_isotherm(T, h, [](const Phase& f, double& y, double& slope) {
     y = f.h;
     slope = dh_drho(f);
@@ -356,6 +403,7 @@ State FluidModel::at_Th(double T, double h) const {
 }
 
 State FluidModel::at_Ts(double T, double s) const {
+  if (!in_range_s(s)) return State{};
   return at_isotherm(T, s, [](const Phase& f, double& y, double& slope) {
     y = f.s;
     slope = ds_drho(f);
@@ -364,7 +412,7 @@ State FluidModel::at_Ts(double T, double s) const {
 }
 
 State FluidModel::at_Tv(double T, double v) const {
-  if (!in_range_T(T) || !(v > 0.0) || !std::isfinite(v)) return State{};
+  if (!in_range_T(T) || !in_range_v(v)) return State{};
   const double rho = 1.0 / v;
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
@@ -389,6 +437,7 @@ State FluidModel::at_px(double p, double x) const {
   }
   if (x >= 0.0 && x <= 1.0) return two_phase(sat, x);
   const double h = sat.liquid.h + x * (sat.vapour.h - sat.liquid.h);
+  if (!in_range_h(h)) return State{};
   const bool liquid = x < 0.0;
   const Phase& edge = liquid ? sat.liquid : sat.vapour;
   const double T_start = std::clamp(edge.T + (h - edge.h) / edge.cp, T_min_, T_max_);
@@ -417,35 +466,40 @@ namespace {
 
 // States given by two quantities without p or T: search the pressure at which
 // the flash at p and the first input gives the second. The quantity compared
-// falls with pressure along each such path, so the grid finds one root.
+// falls with pressure along each such path ((∂s/∂p)_h = −v/T, (∂v/∂p)_s =
+// −v²/c², (∂v/∂p)_h < 0), so there is one root.
 template <class Flash, class Compare>
 State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare) {
   auto mismatch = [&](double p) {
     const State state = flash(p);
     return state.exists ? compare(state) : kNaN;
   };
-  const double lo = std::fmin(model.p_triple(), 1.0), hi = model.p_max();
-  const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  // The one root, from the triple point up where most states lie (the
+  // two-phase region begins there, an edge a grid would have to bisect for),
+  // then below it, where only vapours are.
+  const double p_triple = model.p_triple(), lowest = model.p_lowest();
+  double p = first_root_on_log_grid(mismatch, p_triple, model.p_max(), 12);
+  if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(mismatch, lowest, p_triple, 8);
   return std::isnan(p) ? State{} : flash(p);
 }
 
 }  // namespace
 
 State FluidModel::at_hs(double h, double s) const {
-  if (!finite(h, s)) return State{};
+  if (!in_range_h(h) || !in_range_s(s)) return State{};
   return search_pressure(
       *this, [&](double p) { return at_ph(p, h); }, [&](const State& st) { return st.s - s; });
 }
 
 State FluidModel::at_hv(double h, double v) const {
-  if (!finite(h, v) || !(v > 0.0)) return State{};
+  if (!in_range_h(h) || !in_range_v(v)) return State{};
   return search_pressure(
       *this, [&](double p) { return at_ph(p, h); },
       [&](const State& st) { return 1.0 / st.rho - v; });
 }
 
 State FluidModel::at_vs(double v, double s) const {
-  if (!finite(v, s) || !(v > 0.0)) return State{};
+  if (!in_range_v(v) || !in_range_s(s)) return State{};
   return search_pressure(
       *this, [&](double p) { return at_ps(p, s); },
       [&](const State& st) { return 1.0 / st.rho - v; });

@@ -9,6 +9,7 @@
 #ifndef REFDLL_ENGINES_REFERENCE_FLUID_MODEL_H
 #define REFDLL_ENGINES_REFERENCE_FLUID_MODEL_H
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -122,6 +123,15 @@ class FluidModel {
 
   bool in_range_T(double T) const { return T >= T_min_ && T <= T_max_; }
   bool in_range_p(double p) const { return p > 0.0 && p <= p_max_; }
+  // Whether some state of the equation's range (T in [T_min, T_max], p from
+  // the searches' lowest, 1 Pa or the triple point's, to p_max) may have the
+  // h, s or v: bounds with a margin, so that inputs beyond them are refused
+  // before any search.
+  bool in_range_h(double h) const { return h >= h_bounds_[0] && h <= h_bounds_[1]; }
+  bool in_range_s(double s) const { return s >= s_bounds_[0] && s <= s_bounds_[1]; }
+  bool in_range_v(double v) const { return v >= v_bounds_[0] && v <= v_bounds_[1]; }
+  // The lowest pressure of the searches in pressure.
+  double p_lowest() const { return std::fmin(p_triple_, 1.0); }
 
  private:
   enum class Target { enthalpy, entropy };
@@ -151,6 +161,7 @@ class FluidModel {
   bool lever_terms(double s, Lever q, Saturation& sat, LeverTerms& out) const;
   State at_lever(Lever q, double value, double x) const;
   void find_lever_turns();
+  void find_bounds();
 
   const FluidTable& fluid_;
   HelmholtzEnergy eos_;
@@ -158,6 +169,10 @@ class FluidModel {
   double gas_constant_;
   double molar_density_to_delta_;  // δ per kg/m³
   double T_min_, T_max_, p_max_, p_triple_, rho_cap_;
+  // Infinite until found, so that nothing is refused by them before then.
+  double h_bounds_[2] = {-kInfinity, kInfinity}, s_bounds_[2] = {-kInfinity, kInfinity},
+         v_bounds_[2] = {0.0, kInfinity};
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   SaturatedPhases saturated_;
   // For each lever quantity, the values of s (falling, so pressure rising)
   // that split the curve into pieces on which the direction of (q′_s, q″_s)

@@ -206,16 +206,18 @@ State search_at_quality(const FluidModel& model, double x, Compare&& compare) {
 
 }  // namespace
 
-State FluidModel::at_hx(double h, double x) const { return at_lever(Lever::enthalpy, h, x); }
+State FluidModel::at_hx(double h, double x) const {
+  return in_range_h(h) ? at_lever(Lever::enthalpy, h, x) : State{};
+}
 
 State FluidModel::at_sx(double s, double x) const {
-  if (!finite(s, x)) return State{};
+  if (!in_range_s(s) || !std::isfinite(x)) return State{};
   if (x >= 0.0 && x <= 1.0) return at_lever(Lever::entropy, s, x);
   return search_at_quality(*this, x, [&](const State& state) { return state.s - s; });
 }
 
 State FluidModel::at_vx(double v, double x) const {
-  if (!finite(v, x) || !(v > 0.0)) return State{};
+  if (!in_range_v(v) || !std::isfinite(x)) return State{};
   if (x >= 0.0 && x <= 1.0) return at_lever(Lever::volume, v, x);
   return search_at_quality(*this, x, [&](const State& state) { return 1.0 / state.rho - v; });
 }

@@ -62,9 +62,13 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
   if (gb == 0.0) return b;
   if (!(ga * gb < 0.0)) return kNaN;
   int side = 0;
+  double previous = kNaN;
   for (int i = 0; i < kMaxIterations; ++i) {
     double x = (a * gb - b * ga) / (gb - ga);
     if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
+    // An iterate that no longer moves is the root to the rounding of g.
+    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) return x;
+    previous = x;
     const double gx = g(x);
     if (std::isnan(gx)) return kNaN;
     if (gx == 0.0 || std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return x;
@@ -85,8 +89,11 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
 
 // Where g, defined at `inside` and not at `outside`, stops being defined:
 // bisection in log x, returning the last point found inside, with g there.
+// It stops early at a point where g has the sign opposite to `g_other` (g at
+// another point inside): a root then lies between the two, and the edge is
+// not needed.
 template <class G>
-double edge_of_domain(G&& g, double inside, double outside, double& g_edge) {
+double edge_of_domain(G&& g, double inside, double outside, double g_other, double& g_edge) {
   g_edge = g(inside);
   for (int i = 0; i < 60; ++i) {
     const double middle = std::sqrt(inside * outside);
@@ -96,6 +103,7 @@ double edge_of_domain(G&& g, double inside, double outside, double& g_edge) {
     } else {
       inside = middle;
       g_edge = g_middle;
+      if ((g_middle < 0.0) != (g_other < 0.0)) break;
     }
     // The edge to 1e-9: a root closer to it than that is not told apart.
     if (std::fabs(outside - inside) <= 1e-9 * inside) break;
@@ -127,7 +135,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
     if (std::isnan(gx) && !std::isnan(previous_g)) {
       // Leaving the domain: the last defined point takes this node's place.
       double g_edge = 0.0;
-      const double edge = edge_of_domain(g, previous_x, x, g_edge);
+      const double edge = edge_of_domain(g, previous_x, x, previous_g, g_edge);
       if (sign_change(previous_g, g_edge))
         return regula_falsi(g, previous_x, previous_g, edge, g_edge);
       if (root_at_edge(edge, g_edge, previous_x, previous_g)) return edge;
@@ -139,7 +147,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       // Entering the domain: compare with its first point.
       const double before = lo * std::exp(step * (i - 1));
       double g_edge = 0.0;
-      const double edge = edge_of_domain(g, x, before, g_edge);
+      const double edge = edge_of_domain(g, x, before, gx, g_edge);
       if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx)) return edge;
       previous_x = edge;
       previous_g = g_edge;

@@ -15,8 +15,8 @@ else the platform's search for librefdll.so.0), refrigerant libraries by the
 folders in REFDLL_PATH, else the platform's library search.
 """
 
+import array
 import ctypes
-import math
 import threading
 
 import unohelper
@@ -126,14 +126,23 @@ class CellFunctions(unohelper.Base, XServiceName, XServiceInfo, XCellFunctions):
                 if shape != (1, 1) and (len(grid), len(grid[0])) != shape:
                     raise _Failure(f"{export.name}: the ranges differ in size")
                 shape = (len(grid), len(grid[0]))
+        if export.shape == refdll.SHAPE_RECORD and column is None and shape[1] != 1:
+            raise _Failure(f"{export.name}: a record takes its states in a column; "
+                           "REFDLLFIELD gives one field over any range")
         count = shape[0] * shape[1]
         n_in, n_out = len(export.inputs), export.outputs
-        inputs = (ctypes.c_double * max(1, count * n_in))()
-        for i, (grid, name) in enumerate(zip(grids, export.inputs)):
-            single = len(grid) == 1 and len(grid[0]) == 1
-            for state in range(count):
-                row, col = divmod(state, shape[1])
-                inputs[state * n_in + i] = _number(grid[0][0] if single else grid[row][col], name)
+        # The inputs state after state, row by row: a single value stands for
+        # every state.
+        columns = []
+        for grid, name in zip(grids, export.inputs):
+            values = [value for row in grid for value in row]
+            if not all(type(value) is float for value in values):
+                values = [_number(value, name) for value in values]
+            columns.append(values * count if len(values) == 1 else values)
+        interleaved = array.array("d", bytes(8 * max(1, count * n_in)))
+        for i, values in enumerate(columns):
+            interleaved[i::n_in] = array.array("d", values)
+        inputs = (ctypes.c_double * len(interleaved)).from_buffer(interleaved)
         outputs = (ctypes.c_double * max(1, count * n_out))()
         statuses = (ctypes.c_int * max(1, count))()
         message = ctypes.create_string_buffer(_MESSAGE_SIZE)
@@ -143,19 +152,25 @@ class CellFunctions(unohelper.Base, XServiceName, XServiceInfo, XCellFunctions):
         reason = message.value.decode("utf-8", "replace")
         if status == refdll.STATUS_INVALID:
             raise _Failure(f"{export.name}: {reason}")
-        failed = [statuses[s] != 0 or (export.shape != refdll.SHAPE_RECORD and
-                                       math.isnan(outputs[s * n_out])) for s in range(count)]
+        values = outputs[:count * n_out]
+        if export.shape == refdll.SHAPE_RECORD:
+            failed = [code != 0 for code in statuses[:count]]
+        else:
+            failed = [code != 0 or value != value for code, value in zip(statuses[:count], values)]
         if any(failed) and (count == 1 or reasons):
             first = failed.index(True)
             where = f"state {first + 1} of {count}: " if count > 1 else ""
             raise _Failure(f"{where}{_without_state(reason) or 'no value'}")
-        if count == 1 and column is None:
-            return (tuple(outputs[:n_out]),)  # a record: its doubles in a row
+        if any(failed):
+            for state in (state for state, bad in enumerate(failed) if bad):
+                values[state * n_out:(state + 1) * n_out] = [_NAN] * n_out
+        if export.shape == refdll.SHAPE_RECORD and column is None:
+            # A record per state, its doubles in a row.
+            return tuple(tuple(values[state * n_out:(state + 1) * n_out]) for state in range(count))
         # One cell per state: the result, or a record's field.
-        pick = column if column is not None else 0
-        return tuple(tuple(_NAN if failed[r * shape[1] + c] else
-                           outputs[(r * shape[1] + c) * n_out + pick]
-                           for c in range(shape[1])) for r in range(shape[0]))
+        picked = values[column if column is not None else 0::n_out]
+        width = shape[1]
+        return tuple(tuple(picked[row * width:(row + 1) * width]) for row in range(shape[0]))
 
     def _field(self, fluid, export, field):
         """The index of a record's field, by the engine's name (with or

@@ -144,7 +144,13 @@ static void load(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 2 || nlhs > 1) raise("refdll:input", "usage: load, name");
   text_of(prhs[1], name, sizeof name, "the fluid's name");
   handle = refdll_try_load(name, message, sizeof message);
-  if (handle == NULL) raise("refdll:load", "%s", message);
+  if (handle == NULL) {
+    char close[256];
+    if (refdll_fluid_suggestions(name, close, sizeof close) > 0) {
+      raise("refdll:load", "%s; did you mean %s?", message, close);
+    }
+    raise("refdll:load", "%s", message);
+  }
   plhs[0] = mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL);
   memcpy(mxGetData(plhs[0]), &handle, sizeof handle);
 }

@@ -125,6 +125,13 @@ def states(sheet, fluid, p, pending):
     # A number and a text.
     cell = sheet.formula(f'=REFDLL("{fluid}"; "T_px"; {p!r}; 0.5)')
     pending.append(("state", fluid, "T_px", [(p, 0.5)], lambda: [[number(cell)]]))
+    # One input, four inputs, and none.
+    glide = sheet.formula(f'=REFDLL("{fluid}"; "dTglide_p"; {p!r})')
+    pending.append(("state", fluid, "dTglide_p", [(p,)], lambda: [[number(glide)]]))
+    four = sheet.formula(f'=REFDLL("{fluid}"; "dT_px"; {p!r}; 0.5; 1000; 0)')
+    pending.append(("state", fluid, "dT_px", [(p, 0.5, 1e3, 0.0)], lambda: [[number(four)]]))
+    constant = sheet.formula(f'=REFDLL("{fluid}"; "pc")')
+    pending.append(("state", fluid, "pc", [()], lambda: [[number(constant)]]))
     name = sheet.formula(f'=REFDLL("{fluid}"; "getName")')
     pending.append(("check", lambda: expect(name.getString() == fluid, f"{fluid} getName")))
     # A record: its doubles in a row, and a field by name.
@@ -147,11 +154,17 @@ def states(sheet, fluid, p, pending):
                           f'{p_range}; {x_range})', 5, 1) for j in range(15)]
     pending.append(("state", fluid, "computeSatValues_px", list(zip(pressures, qualities)), lambda: [
         [fields[j].getCellByPosition(0, i).getValue() for j in range(15)] for i in range(5)]))
+    # A record per state in a row of its own, for states in a column.
+    table = sheet.array(f'={API}refdll("{fluid}"; "computeSatValues_px"; {p_range}; {x_range})',
+                        5, 15)
+    pending.append(("state", fluid, "computeSatValues_px", list(zip(pressures, qualities)), lambda: [
+        [table.getCellByPosition(j, i).getValue() for j in range(15)] for i in range(5)]))
 
 
 def failures_in(sheet, pending):
     load = sheet.formula('=REFDLL("no_such_refrigerant"; "T_px"; 300000; 0.5)')
     load_reason = sheet.formula('=REFDLLERROR("no_such_refrigerant"; "T_px"; 300000; 0.5)')
+    case_reason = sheet.formula('=REFDLLERROR("r134a"; "T_px"; 300000; 0.5)')
     above = sheet.formula('=REFDLL("R134a"; "computeSatValues_px"; 2 * REFDLL("R134a"; "pc"); 0)')
     above_reason = sheet.formula(
         '=REFDLLERROR("R134a"; "computeSatValues_px"; 2 * REFDLL("R134a"; "pc"); 0)')
@@ -162,6 +175,11 @@ def failures_in(sheet, pending):
     too_few = sheet.formula('=REFDLLERROR("R134a"; "T_px"; 300000)')
     p_range = sheet.values([3e5, -1.0, 4e5])
     column = sheet.array(f'={API}refdll("R134a"; "T_px"; {p_range}; 0.5)', 3, 1)
+    records = sheet.array(f'={API}refdll("R134a"; "computeSatValues_px"; {p_range}; 0)', 3, 15)
+    row = sheet.cells(1, 2)
+    row.setDataArray(((3e5, 4e5),))
+    row_name = row.AbsoluteName.split(".", 1)[1].replace("$", "")
+    row_reason = sheet.formula(f'=REFDLLERROR("R134a"; "computeSatValues_px"; {row_name}; 0)')
 
     def check():
         expect(load.getError() == FAILED, "a failed load is a cell error")
@@ -169,6 +187,8 @@ def failures_in(sheet, pending):
             "Error loading refrigerant library no_such_refrigerant: "),
             f"and REFDLLERROR says why: {load_reason.getString()!r}")
         expect("no_such_refrigerant.dll" in load_reason.getString(), "naming the file")
+        expect(case_reason.getString().endswith("; did you mean R134a?"),
+               f"a name in the wrong letter case: {case_reason.getString()!r}")
         expect(above.getError() == FAILED, "no saturation above pc: a cell error")
         expect("at or above the critical pressure" in above_reason.getString(),
                f"and its reason: {above_reason.getString()!r}")
@@ -182,6 +202,12 @@ def failures_in(sheet, pending):
                repr(too_few.getString()))
         errors = [column.getCellByPosition(0, i).getError() for i in range(3)]
         expect(errors == [0, NO_VALUE, 0], f"one failed state of an array: {errors}")
+        errors = [records.getCellByPosition(j, 1).getError() for j in range(15)]
+        expect(errors == [NO_VALUE] * 15 and records.getCellByPosition(0, 2).getError() == 0,
+               f"a record without a state is a row of errors: {errors}")
+        expect(row_reason.getString().startswith("computeSatValues_px: a record takes its "
+                                                 "states in a column"),
+               repr(row_reason.getString()))
     pending.append(("check", check))
 
 

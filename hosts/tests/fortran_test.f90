@@ -106,6 +106,12 @@ contains
     h(1:4) = fluid%h_px(pressures(1:4), qualities, status, message)
     call expect(status == refdll_status_invalid, name//' arrays of two sizes are refused')
 
+    ! One input, four inputs, and none.
+    call record_state(name, 'dTglide_p', [p], [fluid%dTglide_p(p)])
+    call record_state(name, 'dT_px', [p, 0.5d0, 1.0d3, 0.0d0], &
+                      [fluid%dT_px(in1=p, in2=0.5d0, in3=1.0d3, in4=0.0d0)])
+    call record_state(name, 'pc', [real(kind(0.0d0)) ::], [fluid%pc()])
+
     ! A text and a count.
     call expect(len(fluid%getName()) > 0, name//' getName')
     call expect(fluid%getRefComNum() >= 1, name//' getRefComNum')
@@ -121,6 +127,10 @@ contains
                 'a failed load says why: '//trim(message))
     call expect(index(message, 'no_such_refrigerant.dll') > 0, 'and names the file')
     call expect(.not. fluid%is_open(), 'a failed load leaves no fluid')
+    ! A name in the wrong letter case: the name it may have meant.
+    call refdll_open(fluid, 'r134a', status, message)
+    call expect(status /= 0 .and. index(message, '; did you mean R134a?') > 0, &
+                'a failed load suggests: '//trim(message))
   end subroutine
 
   subroutine state_failures()

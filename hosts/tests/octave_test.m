@@ -88,6 +88,11 @@ function failed = states(results, name, p)
     write_state(results, name, 'computeSatValues_px', [pressures(k) qualities(k)], rows(k, :));
   end
 
+  % One input, four inputs, and none.
+  write_state(results, name, 'dTglide_p', p, fluid.dTglide_p(p));
+  write_state(results, name, 'dT_px', [p 0.5 1e3 0], fluid.dT_px(p, 0.5, 1e3, 0));
+  write_state(results, name, 'pc', [], fluid.pc());
+
   % A text and a count.
   failed = failed + expect(ischar(fluid.getName()) && ~isempty(fluid.getName()), [name ' getName']);
   failed = failed + expect(fluid.getRefComNum() >= 1, [name ' getRefComNum']);
@@ -114,6 +119,8 @@ function failed = load_failure()
                   'Error loading refrigerant library no_such_refrigerant: ');
   failed = failed + raises(@() refdll.load('no_such_refrigerant'), 'refdll:load', ...
                            'no_such_refrigerant.dll');
+  % A name in the wrong letter case: the name it may have meant.
+  failed = failed + raises(@() refdll.load('r134a'), 'refdll:load', '; did you mean R134a?');
 end
 
 function failed = state_failures()

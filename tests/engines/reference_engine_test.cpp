@@ -587,6 +587,18 @@ TEST_P(ReferenceFluid, PairsFindTheTriplePointStates) {
   }
 }
 
+// The saturated liquid at the triple point from its T and v: its pressure
+// from the equation of state lies 1e-6 below pbegin, and it has its quality.
+TEST(R1233zdE, TriplePointLiquidFromTemperatureAndVolume) {
+  Refrigerant& e = *library("R1233zd(E)").engine;
+  RefrigerantProperties::pxProperties r{};
+  int status = 0;
+  e.px_Tv(165.75, 0.00064673636783279013, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(relative(r.field[0], e.pbegin(), 0.0), 1e-5);
+  EXPECT_NEAR(r.field[1], 0.0, 1e-9);
+}
+
 TEST(R134a, TriplePointTemperatureAndEntropy) {
   Refrigerant& e = *library("R134a").engine;
   RefrigerantProperties::pxProperties r{};
@@ -610,6 +622,13 @@ TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
       {"R744", "Tv", 216.592, 1e300},
       {"R134a", "Tv", 300.0, 1e300},
       {"R290", "Tv", 200.0, 1e200},
+      // The lowest two-phase state with no superheat: at the triple point,
+      // not a rounding below Tlow.
+      {"R1234ze(E)", "dTshx", 0.0, 0.5},
+      {"R125", "dTshx", 0.0, 0.5},
+      {"R290", "dTshx", 0.0, 0.5},
+      // A vapour at Thigh = 450 K from its saturation temperature and v.
+      {"R1233zd(E)", "Tsv", 317.78258141070825, 0.11210238692314027},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -619,6 +638,11 @@ TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
     int status = 0;
     if (std::strcmp(c.pair, "Tsx") == 0) e.computeGenValues_Tsx(c.a, c.b, r, status);
     if (std::strcmp(c.pair, "Tv") == 0) e.computeGenValues_Tv(c.a, c.b, r, status);
+    if (std::strcmp(c.pair, "dTshx") == 0) e.computeGenValues_dTshx(c.a, c.b, r, status);
+    if (std::strcmp(c.pair, "Tsv") == 0) {
+      e.computeGenValues_Tsv(c.a, c.b, r, status);
+      EXPECT_EQ(status, 0);
+    }
     if (status == 0) {
       expect_whole_state(e, r);
     } else {
@@ -727,6 +751,59 @@ TEST(QualityPairs, StatesThatAGridOfPressuresMissed) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(r.field[kP], p);
     EXPECT_NEAR(r.field[kX], c.x, 1e-12);
+  }
+}
+
+// Finite inputs that no state of the range has: refused as such (before any
+// search, by the range's bounds on h, s and v), never answered.
+TEST_P(ReferenceFluid, AbsurdFiniteInputsAreRefused) {
+  Refrigerant& e = engine();
+  const double T = 0.5 * (e.Tlow() + e.Tc()), p = e.p_Tx(T, 0.0);
+  const double h = e.h_px(p, 0.5), s = e.s_px(p, 0.5), v = e.v_px(p, 0.5);
+  struct Case {
+    const char* pair;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"hs", 1e300, s},      {"hs", -1e300, s},     {"hs", h, 1e300},       {"hs", h, -1e300},
+      {"hv", 1e300, v},      {"hv", h, 1e300},      {"hv", h, 1e-300},      {"hv", h, 5e-324},
+      {"vs", 1e300, s},      {"vs", 1e-300, s},     {"vs", v, 1e300},       {"vs", v, -1e300},
+      {"Th", T, 1e300},      {"Th", T, -1e300},     {"Ts", T, 1e300},       {"Tv", T, 1e300},
+      {"Tv", T, 1e-300},     {"Tsh", -1, h},        {"Tsh", T, 1e300},      {"hdTsh", h, 1e300},
+      {"hdTsh", 1e300, 5.0}, {"vdTsh", 1e300, 5.0}, {"sdTsh", -1e300, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pair << "(" << c.a << ", " << c.b << ")");
+    RefrigerantProperties::pxProperties r{};
+    int status = 0;
+    const std::string pair = c.pair;
+    if (pair == "hs") e.px_hs(c.a, c.b, r, status);
+    if (pair == "hv") e.px_hv(c.a, c.b, r, status);
+    if (pair == "vs") e.px_vs(c.a, c.b, r, status);
+    if (pair == "Th") e.px_Th(c.a, c.b, r, status);
+    if (pair == "Ts") e.px_Ts(c.a, c.b, r, status);
+    if (pair == "Tv") e.px_Tv(c.a, c.b, r, status);
+    if (pair == "Tsh") e.px_Tsh(c.a, c.b, r, status);
+    if (pair == "hdTsh") e.px_hdTsh(c.a, c.b, r, status);
+    if (pair == "vdTsh") e.px_vdTsh(c.a, c.b, r, status);
+    if (pair == "sdTsh") e.px_sdTsh(c.a, c.b, r, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(all_zero(r));
+  }
+  for (double x : {-1e300, 1e300, -1e6, 1e6}) {
+    SCOPED_TRACE(x);
+    SatRefProperties r{};
+    int status = 0;
+    e.computeSatValues_Tx(T, x, r, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(std::isnan(e.h_px(p, x)));
+    // Close enough to the critical point h″ − h′ is small enough for x = 1e6;
+    // not for 1e300.
+    if (std::fabs(x) > 1e100) {
+      EXPECT_TRUE(std::isnan(e.p_hx(h, x)));
+      EXPECT_TRUE(std::isnan(e.p_sx(s, x)));
+      EXPECT_TRUE(std::isnan(e.p_vx(v, x)));
+    }
   }
 }
 

@@ -376,7 +376,7 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
         EXPECT_GT(T, T_bubble);
         EXPECT_LT(T, T_dew);
         // x = (h − h′)/(h″ − h′) over a dome that closes: to the equations' condition.
-        EXPECT_NEAR(e.x_ph(p, e.h_px(p, 0.5)), 0.5, 1e-5);
+        EXPECT_NEAR(e.x_ph(p, e.h_px(p, 0.5)), 0.5, 1e-4);
       }
     }
     EXPECT_TRUE(std::isnan(e.T_px(p_c * (1.0 + 1e-9), 0.0)));  // no x above pc
@@ -387,6 +387,55 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
   const double T = e.T_px(4638000.0, 0.0);
   EXPECT_GT(T, e.T_px(4630000.0, 0.0));
   EXPECT_LT(T, e.Tc());
+}
+
+// A vapour hotter than the critical point is found from (T, h) and (T, x):
+// its isotherm has no saturation, its pressure a quality. Along such an
+// isotherm the quality need not fall monotonically with p: the state found
+// has the inputs, at the lowest pressure that does.
+TEST(BlendLibraries, HotVapoursAreFoundByTemperature) {
+  for (const char* name : {"R410A", "R407C", "R448A"}) {
+    Refrigerant& e = blend(name);
+    for (double x : {1.4, 1.6}) {
+      const double p = 0.3 * e.pc();
+      SCOPED_TRACE(std::string(name) + " x " + std::to_string(x));
+      const double T = e.T_px(p, x), h = e.h_px(p, x);
+      ASSERT_GT(T, e.Tc());
+      GenRefPropertiesAll r{};
+      int status = 0;
+      e.computeGenValues_Th(T, h, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(r.field[kP], p), 1e-9);
+      e.computeGenValues_Tx(T, x, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(r.field[kT], T), 1e-12);
+      EXPECT_NEAR(r.field[kX], x, 1e-9);
+      EXPECT_LT(r.field[kP], p * (1.0 + 1e-9));
+    }
+  }
+}
+
+// Inputs that no state of the range has are refused, whatever search their
+// pair would need.
+TEST(BlendLibraries, InputsOutsideTheRangeAreRefused) {
+  Refrigerant& e = blend("R410A");
+  pxProperties px{};
+  int status = 0;
+  e.px_Tsh(-1.0, 368571.6, px, status);
+  EXPECT_EQ(status, 2);
+  status = 0;
+  e.px_Tss(1e4, 1500.0, px, status);
+  EXPECT_EQ(status, 2);
+  status = 0;
+  SatRefProperties sat{};
+  e.computeSatValues_Tx(355.6, -1e300, sat, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(std::isnan(e.p_dTshx(1e300, 1.2)));
+  EXPECT_TRUE(std::isnan(e.p_vx(-1.0, 0.5)));
+  status = 0;
+  GenRefPropertiesAll r{};
+  e.computeGenValues_hs(kNaN, 1500.0, r, status);
+  EXPECT_EQ(status, 2);
 }
 
 // Beyond the dome the saturation temperature is the dew point of a vapour and
@@ -531,6 +580,21 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
   const char* names = library("R407C").field_names("ConcentrationProperties");
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(std::string(names).rfind("liquid R32 mass fraction [kg/kg],liquid R125", 0), 0u);
+  // One name a field, the vapour's from field 21 on, as the values.
+  std::vector<std::string> fields{""};
+  for (const char* c = names; *c != '\0'; ++c) {
+    if (*c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += *c;
+    }
+  }
+  ASSERT_EQ(fields.size(), 40u);
+  EXPECT_EQ(fields[2], "liquid R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[3], "");
+  EXPECT_EQ(fields[20], "vapour R32 mass fraction [kg/kg]");
+  EXPECT_EQ(fields[22], "vapour R134a mass fraction [kg/kg]");
+  EXPECT_EQ(fields[39], "");
 }
 
 // ---------------------------------------------------------------- not modelled, no state

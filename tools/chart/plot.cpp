@@ -252,8 +252,10 @@ bool Labels::place_along(const Polyline& line, const std::string& text,
     const Point before = point_at(target - 0.5 * width),
                 beyond_label = point_at(target + 0.5 * width);
     double angle = std::atan2(beyond_label.y - before.y, beyond_label.x - before.x) * 180.0 / kPi;
-    if (angle > 90.0) angle -= 180.0;
-    if (angle <= -90.0) angle += 180.0;
+    // Never upside down, and a steep line's label reads upwards whichever way
+    // the line runs, so that neighbouring lines' labels read alike.
+    if (angle > 80.0) angle -= 180.0;
+    if (angle <= -100.0) angle += 180.0;
     label.angle = angle;
     if (free(label)) {
       placed_.push_back(label);

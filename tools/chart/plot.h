@@ -66,7 +66,8 @@ class Labels {
   void reserve(const Box& box);
 
   // Places `text` on the first candidate position along `line` that is free,
-  // turned along the line there (never upside down). The candidates are the
+  // turned along the line there: never upside down, and on a line steeper
+  // than 80 degrees reading upwards, whichever way the line was drawn. The candidates are the
   // fractions of the line's length in `at`. Returns whether it was placed.
   bool place_along(const Polyline& line, const std::string& text, const std::vector<double>& at,
                    const std::string& colour);

@@ -78,7 +78,8 @@ def test_a_state_that_is_none_raises_and_a_property_without_a_value_says_why(r13
     cold = refdll.load("R32", path=[FLUID_DIR]).state(p=1e5, x=1)
     assert cold.phase == "saturated vapour" and cold.T < 234.0
     assert math.isnan(cold.lambda_) and math.isnan(cold.Pr) and cold.mu > 0
-    assert cold.reasons["lambda"].startswith("R32 has no thermal conductivity at p = 100 kPa")
+    assert cold.reasons["lambda"].startswith(
+        "R32: the thermal conductivity correlation does not hold at p = 100 kPa")
     assert cold.reasons["Pr"] == cold.reasons["lambda"]
     blend = refdll.load("R410A", path=[FLUID_DIR]).state(p=10, x=0.5, units="engineering")
     assert blend.phase == "two-phase" and blend.Tsv > blend.Tsl
