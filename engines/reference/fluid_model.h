@@ -113,6 +113,14 @@ class FluidModel {
   State at_hx(double h, double x) const;
   State at_sx(double s, double x) const;
   State at_vx(double v, double x) const;
+  // The state at p with the superheat dTsh = T − Ts(p); dTsh ≥ 0 is the
+  // vapour side (0 the saturated vapour), dTsh < 0 a subcooled liquid.
+  State at_p_superheat(double p, double dTsh) const;
+  // The state at superheat dTsh with the given h, s or v, where two share
+  // them the one at the lower pressure.
+  State at_h_dTsh(double h, double dTsh) const;
+  State at_s_dTsh(double s, double dTsh) const;
+  State at_v_dTsh(double v, double dTsh) const;
 
   // The temperature at which the saturated phase of density rho lies on the
   // saturation curve (T_min where no saturated phase has that density).
@@ -160,6 +168,7 @@ class FluidModel {
   };
   bool lever_terms(double s, Lever q, Saturation& sat, LeverTerms& out) const;
   State at_lever(Lever q, double value, double x) const;
+  State at_superheat_and(Lever q, double value, double dTsh) const;
   void find_lever_turns();
   void find_bounds();
 

@@ -206,6 +206,63 @@ State search_at_quality(const FluidModel& model, double x, Compare&& compare) {
 
 }  // namespace
 
+State FluidModel::at_p_superheat(double p, double dTsh) const {
+  SaturationPoint point{};
+  if (!std::isfinite(dTsh) || !saturation_point_at_p(p, point)) return State{};
+  return at_pT(p, point.T + dTsh, dTsh >= 0.0 ? Side::vapour : Side::liquid);
+}
+
+// Along a path of fixed superheat h, s and v need not be monotone in p either
+// (h at dTsh = 0 is h″, which has a maximum below pc); the path's slope
+// d/dp = (∂/∂p)_T + (∂/∂T)_p dTs/dp, with dTs/dp by Clapeyron, lets the grid
+// find every extremum between its nodes.
+State FluidModel::at_superheat_and(Lever q, double value, double dTsh) const {
+  if (!finite(value, dTsh) || !(dTsh >= T_min_ - T_critical() && dTsh <= T_max_ - T_min_)) {
+    return State{};
+  }
+  auto along = [&](double p, double& g, double& g_p) {
+    Saturation sat;
+    if (!saturation_at_p(p, sat)) return false;
+    const State state = at_pT(p, sat.T + dTsh, dTsh >= 0.0 ? Side::vapour : Side::liquid);
+    if (!state.exists) return false;
+    const Phase& f = state.phase;
+    const double dTs_dp =
+        sat.T * (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho) / (sat.vapour.h - sat.liquid.h);
+    const double v_T = f.dp_dT / (f.rho * f.rho * f.dp_drho);  // (∂v/∂T)_p
+    switch (q) {
+      case Lever::enthalpy: g = f.h, g_p = dh_dp_at_constant_T(f) + f.cp * dTs_dp; break;
+      case Lever::entropy: g = f.s, g_p = -v_T + f.cp / f.T * dTs_dp; break;
+      case Lever::volume:
+        g = 1.0 / f.rho, g_p = -1.0 / (f.rho * f.rho * f.dp_drho) + v_T * dTs_dp;
+        break;
+    }
+    g -= value;
+    return finite(g, g_p);
+  };
+  const double lo = p_triple_, hi = p_critical() * (1.0 - 1e-12);
+  double p = first_root_with_slopes(along, lo, hi, 24);
+  // A root next to an edge of the path's range (where T leaves the
+  // equation's), which the grid with slopes skips.
+  if (std::isnan(p)) {
+    auto mismatch = [&](double at) {
+      double g = 0.0, g_p = 0.0;
+      return along(at, g, g_p) ? g : kNaN;
+    };
+    p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  }
+  return std::isnan(p) ? State{} : at_p_superheat(p, dTsh);
+}
+
+State FluidModel::at_h_dTsh(double h, double dTsh) const {
+  return in_range_h(h) ? at_superheat_and(Lever::enthalpy, h, dTsh) : State{};
+}
+State FluidModel::at_s_dTsh(double s, double dTsh) const {
+  return in_range_s(s) ? at_superheat_and(Lever::entropy, s, dTsh) : State{};
+}
+State FluidModel::at_v_dTsh(double v, double dTsh) const {
+  return in_range_v(v) ? at_superheat_and(Lever::volume, v, dTsh) : State{};
+}
+
 State FluidModel::at_hx(double h, double x) const {
   return in_range_h(h) ? at_lever(Lever::enthalpy, h, x) : State{};
 }

@@ -31,9 +31,7 @@ double ReferenceEngine::saturation_pressure(double Ts) const {
 
 // dTsh ≥ 0 is the vapour side: a superheat of 0 K is the saturated vapour.
 State ReferenceEngine::at_p_with_superheat(double p, double dTsh) const {
-  SaturationPoint point{};
-  if (!std::isfinite(dTsh) || !model_.saturation_point_at_p(p, point)) return State{};
-  return model_.at_pT(p, point.T + dTsh, dTsh >= 0.0 ? Side::vapour : Side::liquid);
+  return model_.at_p_superheat(p, dTsh);
 }
 
 template <class Flash>

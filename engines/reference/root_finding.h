@@ -161,6 +161,54 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   return kNaN;
 }
 
+// The first root of g on [lo, hi] (0 < lo < hi) counted from lo, where g's
+// slope is known too: g(x, value, slope) sets both and returns false where g
+// cannot be evaluated. On a logarithmic grid of `points` nodes; between two
+// nodes whose slopes differ in sign g has an extremum, which is found and
+// both sides searched, so that a pair of roots around it is not missed.
+// Where g is undefined the nodes are skipped; NaN where no root is found.
+template <class G>
+double first_root_with_slopes(G&& g, double lo, double hi, int points) {
+  auto value_at = [&](double x) {
+    double value = 0.0, slope = 0.0;
+    return g(x, value, slope) ? value : kNaN;
+  };
+  auto slope_at = [&](double x) {
+    double value = 0.0, slope = 0.0;
+    return g(x, value, slope) ? slope : kNaN;
+  };
+  auto sign_change = [](double a, double b) {
+    return a == 0.0 || b == 0.0 || (a < 0.0) != (b < 0.0);
+  };
+  const double step = std::log(hi / lo) / (points - 1);
+  double a = kNaN, g_a = kNaN, slope_a = kNaN;
+  for (int i = 0; i < points; ++i) {
+    const double b = i + 1 == points ? hi : lo * std::exp(step * i);
+    double g_b = 0.0, slope_b = 0.0;
+    if (!g(b, g_b, slope_b) || !std::isfinite(g_b) || !std::isfinite(slope_b)) {
+      a = kNaN;
+      continue;
+    }
+    if (!std::isnan(a)) {
+      double e = kNaN, g_e = kNaN;
+      if ((slope_a < 0.0) != (slope_b < 0.0)) {
+        e = regula_falsi(slope_at, a, slope_a, b, slope_b);
+        g_e = value_at(e);
+      }
+      if (!std::isnan(g_e)) {
+        if (sign_change(g_a, g_e)) return regula_falsi(value_at, a, g_a, e, g_e);
+        if (sign_change(g_e, g_b)) return regula_falsi(value_at, e, g_e, b, g_b);
+      } else if (sign_change(g_a, g_b)) {
+        return regula_falsi(value_at, a, g_a, b, g_b);
+      }
+    } else if (g_b == 0.0) {
+      return b;
+    }
+    a = b, g_a = g_b, slope_a = slope_b;
+  }
+  return kNaN;
+}
+
 }  // namespace refeng
 
 #endif  // REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H

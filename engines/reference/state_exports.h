@@ -10,8 +10,9 @@
 //                            at_Tv, at_Tx, at_hs, at_hv, at_vs, and quality(state)
 //   search_pressure(flash, q, target)
 //                            the state flash(p) at the pressure where its q is target
-//                            (and, optionally, model_.at_hx, at_sx, at_vx: the states
-//                            of those pairs, solved by the model)
+//                            (and, optionally, model_.at_hx, at_sx, at_vx and
+//                            at_h_dTsh, at_s_dTsh, at_v_dTsh: the states of those
+//                            pairs, solved by the model)
 //   at_p_with_superheat(p, dTsh)
 //   state_TTs(T, Ts), state_TdTsh(T, dTsh), state_Tsx(Ts, x), state_Tsh(Ts, h),
 //   state_Tsv(Ts, v), state_TsdTsh(Ts, dTsh), state_Tss(Ts, s)
@@ -37,6 +38,14 @@ inline constexpr bool kSolvesQualityPairs = false;
 template <class Model>
 inline constexpr bool kSolvesQualityPairs<
     Model, std::void_t<decltype(std::declval<const Model&>().at_hx(0.0, 0.0))>> = true;
+
+// Likewise the pairs of a superheat and h, s or v (at_h_dTsh, at_s_dTsh,
+// at_v_dTsh); otherwise searched along (p, dTsh).
+template <class Model, class = void>
+inline constexpr bool kSolvesSuperheatPairs = false;
+template <class Model>
+inline constexpr bool kSolvesSuperheatPairs<
+    Model, std::void_t<decltype(std::declval<const Model&>().at_h_dTsh(0.0, 0.0))>> = true;
 
 }  // namespace refeng
 

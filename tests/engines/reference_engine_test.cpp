@@ -716,6 +716,54 @@ TEST_P(ReferenceFluid, QualityPairsFindEveryTwoPhaseState) {
   }
 }
 
+// States from a superheat and h, s or v, along whose paths in pressure h, s
+// and v turn as well (h at no superheat is h″, with its maximum below pc):
+// every state between the triple point and 1e-4 below pc is found, at its
+// own pressure or, where two share the inputs, a lower one.
+TEST_P(ReferenceFluid, SuperheatPairsFindEveryState) {
+  Refrigerant& e = engine();
+  const double p_low = e.pbegin(), p_high = e.pc() * (1.0 - 1e-4);
+  std::mt19937_64 random(1225);
+  auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+  int missed = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double p = p_low * std::pow(p_high / p_low, uniform());
+    // A third at no superheat, the rest subcooled or superheated.
+    const double dTsh = i % 3 == 0 ? 0.0 : -20.0 + 80.0 * uniform();
+    GenRefPropertiesAll seed{};
+    int status = 0;
+    e.computeGenValues_pdTsh(p, dTsh, seed, status);
+    if (status != 0) continue;  // beyond the range (T below Tlow)
+    struct Pair {
+      const char* name;
+      GenField field;
+      void (Refrigerant::*find)(double, double, RefrigerantProperties::pxProperties&, int&);
+      double scale;
+    };
+    const Pair pairs[] = {
+        {"h", kH, &Refrigerant::px_hdTsh, kEnthalpyScale},
+        {"s", kS, &Refrigerant::px_sdTsh, kEntropyScale},
+        {"v", kV, &Refrigerant::px_vdTsh, 0.0},
+    };
+    for (const Pair& pair : pairs) {
+      SCOPED_TRACE(testing::Message() << pair.name << " at p = " << p << ", dTsh = " << dTsh);
+      RefrigerantProperties::pxProperties found{};
+      int found_status = 0;
+      (e.*pair.find)(seed.field[pair.field], dTsh, found, found_status);
+      if (found_status != 0) {
+        ADD_FAILURE() << "missed";
+        if (++missed > 5) return;
+        continue;
+      }
+      EXPECT_LE(found.field[0], p * (1.0 + 1e-9));
+      GenRefPropertiesAll back{};
+      e.computeGenValues_pdTsh(found.field[0], dTsh, back, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(back.field[pair.field], seed.field[pair.field], pair.scale), 1e-9);
+    }
+  }
+}
+
 // The states of the search's faults, and their bundles.
 TEST(QualityPairs, StatesThatAGridOfPressuresMissed) {
   struct Case {
