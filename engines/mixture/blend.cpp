@@ -418,14 +418,8 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
       const double rho = regula_falsi(along, rho_edge, along(rho_edge), far, along(far));
       return std::isnan(rho) ? BlendState{} : single(value, rho);
     }
-    auto along = [&](double T) {
-      const double rho = density(T, value, side);
-      return std::isnan(rho)
-                 ? kNaN
-                 : quantity_of(phase(T, rho, composition().data()), second.kind) - target;
-    };
     const double T_far = on_liquid_side ? T_min_ : T_max_;
-    const double T = regula_falsi(along, edge.T, along(edge.T), T_far, along(T_far));
+    const double T = along_isobar(value, second, side == Side::liquid ? 1 : 0, edge.T, T_far);
     return std::isnan(T) ? BlendState{} : single(T, density(T, value, side));
   }
   // No bubble and dew point here (above the critical point, or below the
@@ -440,13 +434,28 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     const double rho = first_root_on_log_grid(along, 1e-9 * rho_max, rho_max, 24);
     return std::isnan(rho) ? BlendState{} : single(value, rho);
   }
-  auto along = [&](double T) {
-    const double rho = density(T, value);
-    return std::isnan(rho) ? kNaN
-                           : quantity_of(phase(T, rho, composition().data()), second.kind) - target;
-  };
-  const double T = regula_falsi(along, T_min_, along(T_min_), T_max_, along(T_max_));
+  const double T = along_isobar(value, second, -1, T_min_, T_max_);
   return std::isnan(T) ? BlendState{} : single(T, density(T, value));
+}
+
+double Blend::along_isobar(double p, const Constraint& target, int side, double a, double b) const {
+  // The one-phase states along the isobar: h, s and v rise with T, at the
+  // slopes cp, cp/T and (∂v/∂T)_p, for Newton's steps within the bracket.
+  auto along = [&](double T, double& value, double& slope) {
+    const double rho = side < 0    ? density(T, p)
+                       : side == 1 ? density(T, p, Side::liquid)
+                                   : density(T, p, Side::vapour);
+    if (std::isnan(rho)) return false;
+    const PhaseValues<double> f = phase(T, rho, composition().data());
+    value = quantity_of(f, target.kind) - target.value;
+    slope = target.kind == Kind::enthalpy  ? f.cp
+            : target.kind == Kind::entropy ? f.cp / f.T
+                                           : f.dp_dT / (f.dp_drho * f.rho * f.rho);
+    return std::isfinite(value) && std::isfinite(slope);
+  };
+  double f_a = 0.0, f_b = 0.0, slope = 0.0;
+  if (!along(a, f_a, slope) || !along(b, f_b, slope)) return kNaN;
+  return newton_in_bracket(along, a, f_a, b, f_b, a + (b - a) * f_a / (f_a - f_b));
 }
 
 BlendState Blend::at_ph(double p, double h) const {
@@ -576,9 +585,11 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
   };
   constexpr int kCoarse = 9;
   double p = kNaN, previous = kNaN, g_previous = kNaN;
+  bool seen = false;  // a point with a state: the mismatch's sign there tells where the root is
   for (int k = 0; k < kCoarse && std::isnan(p); ++k) {
     const double at = k + 1 == kCoarse ? hi : lo * std::pow(hi / lo, k / (kCoarse - 1.0));
     const double g = mismatch(at);
+    seen = seen || !std::isnan(g);
     if (g == 0.0) {
       p = at;
     } else if (!std::isnan(g) && !std::isnan(g_previous)) {
@@ -591,7 +602,10 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
     previous = at;
     g_previous = g;
   }
-  if (std::isnan(p)) p = first_root_on_log_grid(mismatch, lo, hi, 24);
+  // With the mismatch monotone, states on the grid that bracket nothing and
+  // the domain's edges searched leave no root; only a grid that met no state
+  // at all needs the finer search.
+  if (std::isnan(p) && !seen) p = first_root_on_log_grid(mismatch, lo, hi, 24);
   if (std::isnan(p)) return BlendState{};
   // A root of the mismatch, not a jump of it where the flash changes phase.
   const BlendState state = flash(p);

@@ -133,6 +133,9 @@ class Blend {
                           const Constraint& second) const;
   bool within_range(double T) const;
   BlendState single(double T, double rho) const;  // with the stability test
+  // The temperature in [a, b] at which the one-phase state at p (on the
+  // liquid side 1, the vapour side 0, either −1) has the target h, s or v.
+  double along_isobar(double p, const Constraint& target, int side, double a, double b) const;
   // The one-phase state at T of quality x at a pressure in (lo, hi).
   BlendState at_T_with_quality(double T, double x, double lo, double hi) const;
   // The two phases at (T, p) into which the phase of density rho splits.

@@ -171,8 +171,15 @@ bool BlendEngine::holds(const BlendState& state, Quantity q, double target) cons
 // dTsh ≥ 0 is the vapour side, above the dew point: a superheat of 0 K is the
 // saturated vapour; dTsh < 0 lies below the bubble point.
 BlendState BlendEngine::at_p_with_superheat(double p, double dTsh) const {
-  const double Ts = model_.curves().temperature(curve_of(dTsh >= 0.0), p);
-  return std::isfinite(dTsh) && !std::isnan(Ts) ? model_.at_pT(p, Ts + dTsh) : BlendState{};
+  if (!std::isfinite(dTsh)) return BlendState{};
+  // A superheat of 0 K is the saturated vapour itself, the dew point (where
+  // a stability test of the vapour would be marginal).
+  if (dTsh == 0.0) return model_.at_px(p, 1.0);
+  const Curve curve = curve_of(dTsh > 0.0);
+  double Ts = model_.curves().temperature(curve, p);
+  U X;  // between the expansions' end and the critical point
+  if (std::isnan(Ts) && model_.saturation_at_p(curve, p, X)) Ts = std::exp(X[U::kLnT]);
+  return std::isnan(Ts) ? BlendState{} : model_.at_pT(p, Ts + dTsh);
 }
 
 // A saturation temperature Ts is the dew point of a vapour state and the

@@ -368,6 +368,16 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
       EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-9);
       EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-9);
       EXPECT_TRUE(std::isfinite(e.hsl_px(p, 0.0)) && std::isfinite(e.hsv_px(p, 1.0)));
+      // The superheat counts from the dew point there too.
+      GenRefPropertiesAll r{};
+      int status = 0;
+      e.computeGenValues_pdTsh(p, 0.0, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(r.field[kT], T_dew, 1e-9);
+      EXPECT_NEAR(r.field[kX], 1.0, 1e-12);
+      e.computeGenValues_pdTsh(p, 2.0, r, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(r.field[kT], T_dew + 2.0, 1e-9);
       // One of the curves ends at the critical point.
       const double to_critical = std::fmin(std::fabs(T_bubble - T_c), std::fabs(T_dew - T_c));
       EXPECT_LT(to_critical, 5e4 * below * T_c);
