@@ -381,16 +381,20 @@ bool coherent(TrialRun& t, int id, const double* in, int status, const double* r
       name.find("DF") != std::string::npos) {
     return true;
   }
-  // x, Ts and dTsh exist where the state's pressure has a saturation.
+  // x, Ts and dTsh exist where the state's pressure has a saturation; a
+  // pressure within the accuracy of pc may be taken for it, where the
+  // saturated phases meet (and a pure fluid's Cp has no finite limit).
   const int p_field = field_index(*layout, "p");
-  const bool saturation = p_field >= 0 && r[p_field] < t.pc && r[p_field] >= t.pbegin;
+  const bool critical = p_field >= 0 && std::fabs(r[p_field] / t.pc - 1) <= kTolerance;
+  const bool saturation = p_field >= 0 && r[p_field] < t.pc && r[p_field] >= t.pbegin && !critical;
   std::string fault;
   for (int i = 0; i < n && fault.empty(); ++i) {
     const std::string& q = layout->fields[i];
     const double value = r[i];
     const bool may_be_nan = is_transport(q) || (needs_saturation(q) && !saturation);
     if (std::isnan(value) && !may_be_nan) fault = q + " NaN";
-    const bool may_be_infinite = (q == "Cp" || q == "CpCv") && !t.blend();
+    const bool may_be_infinite =
+        !t.blend() && (q == "Cp" || q == "CpCv" || ((q == "Cpsl" || q == "Cpsv") && critical));
     if (std::isinf(value) && !(may_be_infinite && value > 0)) fault = q + " infinite";
     if (is_positive(q) && !(value > 0) && !std::isnan(value)) fault = q + " not positive";
     if ((q == "T" || q == "Ts") && (value < t.Tlow || value > t.Thigh)) {
