@@ -141,7 +141,8 @@ void phase_derivatives(benchmark::State& state, const refeng::BlendTable* table)
 }
 
 // The transport model alone at the blend's saturated liquid and vapour at
-// 273.15 K: viscosity or conductivity, values or with derivatives along T and ρ.
+// 273.15 K: viscosity and conductivity from one conformal state, values or
+// with derivatives along T and ρ (the two calls are the same work).
 enum class TransportCall { viscosity, conductivity };
 template <class Num>
 void blend_transport(benchmark::State& state, const refeng::BlendTable* table, TransportCall call,
@@ -159,8 +160,8 @@ void blend_transport(benchmark::State& state, const refeng::BlendTable* table, T
     rho = Num::variable(refeng::value_of(rho), 1);
   }
   for (auto _ : state) {
-    const Num value = call == TransportCall::viscosity ? transport.viscosity(T, rho, x)
-                                                       : transport.conductivity(T, rho, x);
+    const refeng::BlendTransport::Properties<Num> both = transport.properties(T, rho, x);
+    const Num& value = call == TransportCall::viscosity ? both.viscosity : both.conductivity;
     T = T + refeng::value_of(value) * 0.0;
   }
 }

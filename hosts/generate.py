@@ -73,7 +73,7 @@ def check_names(library):
 
 FORTRAN_TOP = """\
 ! The module refdll: refrigerant properties through refdll's host API, from
-! Fortran 2003 and later ({header}).
+! Fortran 2008 and later ({header}).
 !
 !   use refdll
 !   type(refdll_fluid) :: r134a

@@ -150,14 +150,31 @@ TEST(Cli, StateGivesEveryPropertyAtTwoInputs) {
   // R32's conductivity has no conformal state in its vapour below 234 K.
   const Outcome cold = run("state R32 p=1e5 x=1");
   EXPECT_EQ(cold.status, 0) << cold.output;
-  EXPECT_NE(
-      cold.output.find("(R32: the thermal conductivity correlation does not hold at p = 100 kPa"),
-      std::string::npos)
+  EXPECT_NE(cold.output.find("(R32: the thermal conductivity correlation does not hold at p = "
+                             "100 kPa"),
+            std::string::npos)
       << cold.output;
   const Outcome none = run("state R134a p=3e5 T=20");
   EXPECT_EQ(none.status, 5);
   EXPECT_NE(none.output.find("T = 20 K is below Tlow"), std::string::npos) << none.output;
   EXPECT_EQ(run("state R134a p=3e5 q=1").status, 2);
+  EXPECT_EQ(run("state R134a p=3e5 T=300 --reference IUPAC").status, 2);
+  // ASHRAE's reference: h = s = 0 for the saturated liquid at -40 °C; the
+  // same shift for an h given.
+  const Outcome ashrae = run("state R134a T=-40 x=0 --units engineering --reference ASHRAE");
+  EXPECT_EQ(ashrae.status, 0) << ashrae.output;
+  EXPECT_NEAR(value_after(ashrae.output, "\nh         "), 0.0, 1e-9);
+  EXPECT_NEAR(value_after(ashrae.output, "\ns         "), 0.0, 1e-9);
+  const Outcome own = run("state R134a p=3e5 T=300");
+  const Outcome shifted = run("state R134a p=3e5 T=300 --reference ASHRAE");
+  const double dh =
+      value_after(shifted.output, "\nh         ") - value_after(own.output, "\nh         ");
+  EXPECT_NEAR(value_after(shifted.output, "\nu         ") - value_after(own.output, "\nu         "),
+              dh, 1e-3);
+  char back[96];
+  std::snprintf(back, sizeof back, "state R134a p=3e5 h=%.17g --reference ASHRAE",
+                value_after(shifted.output, "\nh         "));
+  EXPECT_NEAR(value_after(run(back).output, "\nT         "), 300.0, 1e-6);
 }
 
 TEST(Cli, SweepsOneInputAsCsv) {

@@ -90,12 +90,17 @@ const char kSweepHelp[] =
 
 const char kStateHelp[] =
     "usage: refdll state NAME VAR=VALUE VAR=VALUE [--units si|engineering]\n"
+    "                    [--reference IIR|ASHRAE|NBP]\n"
     "\n"
     "Prints every property of the state of NAME that the two inputs fix: T, p, rho,\n"
     "v, h, s, u, Cp, Cv, c, x, the phase, mu, lambda, Pr, and where it is two-phase\n"
     "the saturated liquid's and vapour's values and sigma, each with its unit.\n"
     "VAR is one of p, T, h, s, v, x, Ts, dTsh, in any pair that the library's\n"
     "computeGenValues_<pair> exports take (p,T p,h p,s p,x T,x h,s T,h ...).\n"
+    "--reference shifts every h and s given and printed to a reference state for\n"
+    "the saturated liquid (a blend's bubble-point liquid): IIR, h = 200 kJ/kg and\n"
+    "s = 1 kJ/(kg K) at 0 °C; ASHRAE, h = s = 0 at -40 °C; NBP, h = s = 0 at the\n"
+    "normal boiling point. Without it h and s are the library's own.\n"
     "\n"
     "example: refdll state R134a p=2 T=20 --units engineering\n";
 
@@ -299,7 +304,19 @@ CheckRequest parse_check(const std::vector<std::string>& arguments) {
 
 StateRequest parse_state(const std::vector<std::string>& all) {
   StateRequest request;
-  const std::vector<std::string> arguments = without_units(all, request.units);
+  std::vector<std::string> arguments;
+  bool reference_given = false;
+  const std::vector<std::string> rest = without_units(all, request.units);
+  for (std::size_t a = 0; a < rest.size(); ++a) {
+    if (rest[a] != "--reference") {
+      arguments.push_back(rest[a]);
+      continue;
+    }
+    request.reference = option_value(rest, a, reference_given, "IIR, ASHRAE or NBP");
+    if (request.reference != "IIR" && request.reference != "ASHRAE" && request.reference != "NBP") {
+      bad_input("\"" + request.reference + "\" is not a reference state (IIR, ASHRAE or NBP)");
+    }
+  }
   if (arguments.size() != 3) {
     bad_input("state needs NAME and two inputs VAR=VALUE ('refdll state --help')");
   }

@@ -54,6 +54,7 @@ struct StateRequest {
   std::string given[2];  // the values as typed, in `units`
   double values[2] = {};
   Units units = Units::SI;
+  std::string reference;  // "IIR", "ASHRAE", "NBP", or empty for the library's own
 };
 
 void parse_list(const std::vector<std::string>& arguments);

@@ -303,7 +303,14 @@ double BlendEvaluation::value(Quantity q) {
     default: break;
   }
   if (is_transport_quantity(q)) {
-    return transport_ ? blend_transport_quantity(blend_, *transport_, L, q) : kNaN;
+    if (!transport_) return kNaN;
+    auto of = [this, &L](TransportPhase phase) -> const BlendTransport::Properties<double>& {
+      std::optional<BlendTransport::Properties<double>>& kept =
+          transport_values_[static_cast<int>(phase)];
+      if (!kept) kept = phase_transport(blend_, *transport_, L, phase);
+      return *kept;
+    };
+    return blend_transport_quantity(blend_, *transport_, L, q, of);
   }
   if (L.exists && L.two_phase) {
     switch (q) {
@@ -353,7 +360,11 @@ double BlendEvaluation::derivative(Quantity q, Inputs inputs, int index) {
     default: break;
   }
   if (is_transport_quantity(q)) {
-    return transport_ ? blend_transport_quantity(blend_, *transport_, D, q).d[index] : kNaN;
+    if (!transport_) return kNaN;
+    auto of = [this, &D](TransportPhase phase) {
+      return phase_transport(blend_, *transport_, D, phase);
+    };
+    return blend_transport_quantity(blend_, *transport_, D, q, of).d[index];
   }
   return compute(D, q).d[index];
 }

@@ -17,6 +17,7 @@
 
 #include "engines/core/dual.h"
 #include "engines/mixture/blend.h"
+#include "engines/mixture/blend_transport.h"
 #include "engines/reference/quantity.h"
 
 namespace refeng {
@@ -32,8 +33,6 @@ struct BlendLocal {
   Composition<Num> liquid_x, vapour_x;  // ... and their mole fractions
   PhaseValues<Num> bubble, dew;         // sl and sv, where `saturated`
 };
-
-class BlendTransport;
 
 class BlendEvaluation {
  public:
@@ -69,6 +68,8 @@ class BlendEvaluation {
   bool have_saturation_ = false;
   TwoPhaseUnknowns bubble_{}, dew_{};  // the saturation at the state's pressure
   BlendLocal<double> values_;
+  // The viscosity and conductivity of each of the state's phases, once asked for.
+  std::optional<BlendTransport::Properties<double>> transport_values_[kTransportPhases];
   // Built only when a derivative is asked for: they are large.
   std::optional<BlendLocal<Dual<2>>> derivatives_[2];
 };

@@ -256,46 +256,37 @@ void BlendTransport::dilute(const Num& T, const Num* x, Num* eta, Num* lambda, N
 }
 
 template <class Num>
-Num BlendTransport::viscosity_of(const Num& T, const Num& rho, const Num* x) const {
-  if (!(value_of(T) > 0.0 && value_of(rho) > 0.0) || !std::isfinite(value_of(rho))) {
-    return not_a_number<Num>();
-  }
+BlendTransport::Properties<Num> BlendTransport::properties_of(const Num& T, const Num& rho,
+                                                              const Num* x) const {
+  Properties<Num> out{not_a_number<Num>(), not_a_number<Num>()};
+  if (!(value_of(T) > 0.0 && value_of(rho) > 0.0) || !std::isfinite(value_of(rho))) return out;
   const Conformal<Num> c = conformal(T, rho, x);
-  if (!c.found) return not_a_number<Num>();
+  if (!c.found) return out;
   Num eta[kMaxComponents], lambda[kMaxComponents], mixing[kMaxComponents];
   dilute(T, x, eta, lambda, mixing);
-  Num dilute_part(0.0);
-  for (int i = 0; i < model_.size(); ++i) {
-    if (value_of(x[i]) != 0.0) dilute_part = dilute_part + x[i] * eta[i] / mixing[i];
-  }
-  const ViscosityModel& r = *reference_.transport.viscosity;
-  const double M0 = reference_.eos.M;
-  const Num eta0_reference = dilute_viscosity(r.dilute, reference_lennard_jones_, M0, c.T0);
-  const Num background = dense_viscosity(r, reference_lennard_jones_, M0, eta0_reference, c.T0,
-                                         c.psi_viscosity * c.rho0);
-  return positive_or_not_a_number(dilute_part + c.F_viscosity * background);
-}
-
-template <class Num>
-Num BlendTransport::conductivity_of(const Num& T, const Num& rho, const Num* x) const {
-  if (!(value_of(T) > 0.0 && value_of(rho) > 0.0) || !std::isfinite(value_of(rho))) {
-    return not_a_number<Num>();
-  }
-  const Conformal<Num> c = conformal(T, rho, x);
-  if (!c.found) return not_a_number<Num>();
-  Num eta[kMaxComponents], lambda[kMaxComponents], mixing[kMaxComponents];
-  dilute(T, x, eta, lambda, mixing);
-  Num dilute_part(0.0);
+  Num dilute_viscosity_part(0.0), dilute_conductivity_part(0.0);
+  bool dilute_conductivity_positive = true;
   for (int i = 0; i < model_.size(); ++i) {
     if (value_of(x[i]) == 0.0) continue;
+    dilute_viscosity_part = dilute_viscosity_part + x[i] * eta[i] / mixing[i];
+    dilute_conductivity_part = dilute_conductivity_part + x[i] * lambda[i] / mixing[i];
     // A component's dilute-gas conductivity below where it is positive.
-    if (!(value_of(lambda[i]) > 0.0)) return not_a_number<Num>();
-    dilute_part = dilute_part + x[i] * lambda[i] / mixing[i];
+    dilute_conductivity_positive = dilute_conductivity_positive && value_of(lambda[i]) > 0.0;
   }
-  const ResidualConductivity& r = reference_.transport.conductivity->residual;
-  const Num residual =
-      residual_conductivity(r, c.T0, c.psi_conductivity * c.rho0 * reference_.eos.M);
-  return positive_or_not_a_number(dilute_part + c.F_conductivity * residual);
+  const ViscosityModel& v = *reference_.transport.viscosity;
+  const double M0 = reference_.eos.M;
+  const Num eta0_reference = dilute_viscosity(v.dilute, reference_lennard_jones_, M0, c.T0);
+  const Num viscosity_background = dense_viscosity(v, reference_lennard_jones_, M0, eta0_reference,
+                                                   c.T0, c.psi_viscosity * c.rho0);
+  out.viscosity =
+      positive_or_not_a_number(dilute_viscosity_part + c.F_viscosity * viscosity_background);
+  if (dilute_conductivity_positive) {
+    const ResidualConductivity& r = reference_.transport.conductivity->residual;
+    const Num residual = residual_conductivity(r, c.T0, c.psi_conductivity * c.rho0 * M0);
+    out.conductivity =
+        positive_or_not_a_number(dilute_conductivity_part + c.F_conductivity * residual);
+  }
+  return out;
 }
 
 template <class Num>
@@ -311,17 +302,13 @@ Num BlendTransport::surface_tension_of(const Num& T, const Num* x) const {
   return sigma;
 }
 
-double BlendTransport::viscosity(double T, double rho, const double* x) const {
-  return viscosity_of(T, rho, x);
+BlendTransport::Properties<double> BlendTransport::properties(double T, double rho,
+                                                              const double* x) const {
+  return properties_of(T, rho, x);
 }
-Dual<2> BlendTransport::viscosity(const Dual<2>& T, const Dual<2>& rho, const Dual<2>* x) const {
-  return viscosity_of(T, rho, x);
-}
-double BlendTransport::conductivity(double T, double rho, const double* x) const {
-  return conductivity_of(T, rho, x);
-}
-Dual<2> BlendTransport::conductivity(const Dual<2>& T, const Dual<2>& rho, const Dual<2>* x) const {
-  return conductivity_of(T, rho, x);
+BlendTransport::Properties<Dual<2>> BlendTransport::properties(const Dual<2>& T, const Dual<2>& rho,
+                                                               const Dual<2>* x) const {
+  return properties_of(T, rho, x);
 }
 double BlendTransport::surface_tension(double T, const double* x) const {
   return surface_tension_of(T, x);

@@ -39,16 +39,32 @@
 
 namespace refeng {
 
+// The phases of a blend's state that its transport quantities refer to: the
+// single phase, a two-phase state's coexisting liquid and vapour, the
+// bubble-point liquid and the dew-point vapour.
+enum class TransportPhase { single, liquid, vapour, bubble, dew };
+inline constexpr int kTransportPhases = 5;
+
 class BlendTransport {
  public:
   // The model's components are those of `model`, which must outlive this.
   BlendTransport(const MixtureModel& model, const MixtureTransportTable& parameters);
 
+  // The viscosity [Pa s] and thermal conductivity [W/(m K)] of a phase, from
+  // one conformal state.
+  template <class Num>
+  struct Properties {
+    Num viscosity, conductivity;
+  };
   // At T [K], molar density rho [mol/m³] and mole fractions x of the phase.
-  double viscosity(double T, double rho, const double* x) const;  // Pa s
-  Dual<2> viscosity(const Dual<2>& T, const Dual<2>& rho, const Dual<2>* x) const;
-  double conductivity(double T, double rho, const double* x) const;  // W/(m K)
-  Dual<2> conductivity(const Dual<2>& T, const Dual<2>& rho, const Dual<2>* x) const;
+  Properties<double> properties(double T, double rho, const double* x) const;
+  Properties<Dual<2>> properties(const Dual<2>& T, const Dual<2>& rho, const Dual<2>* x) const;
+  double viscosity(double T, double rho, const double* x) const {
+    return properties(T, rho, x).viscosity;
+  }
+  double conductivity(double T, double rho, const double* x) const {
+    return properties(T, rho, x).conductivity;
+  }
   double surface_tension(double T, const double* x) const;  // N/m, of a liquid of x
   Dual<2> surface_tension(const Dual<2>& T, const Dual<2>* x) const;
 
@@ -87,9 +103,7 @@ class BlendTransport {
   template <class Num>
   void dilute(const Num& T, const Num* x, Num* eta, Num* lambda, Num* mixing) const;
   template <class Num>
-  Num viscosity_of(const Num& T, const Num& rho, const Num* x) const;
-  template <class Num>
-  Num conductivity_of(const Num& T, const Num& rho, const Num* x) const;
+  Properties<Num> properties_of(const Num& T, const Num& rho, const Num* x) const;
   template <class Num>
   Num surface_tension_of(const Num& T, const Num* x) const;
 

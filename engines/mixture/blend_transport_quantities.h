@@ -35,53 +35,73 @@ inline bool is_transport_quantity(Quantity q) {
   }
 }
 
+// The viscosity and conductivity of one phase of the state: the single phase,
+// a two-phase state's coexisting liquid or vapour at its own composition, or
+// the bubble-point liquid or dew-point vapour of the blend's composition.
 template <class Num>
-Num blend_transport_quantity(const Blend& blend, const BlendTransport& transport,
-                             const BlendLocal<Num>& L, Quantity q) {
-  if (!L.exists) return not_a_number<Num>();
-  const MixtureModel& model = blend.model();
+BlendTransport::Properties<Num> phase_transport(const Blend& blend, const BlendTransport& transport,
+                                                const BlendLocal<Num>& L, TransportPhase phase) {
   Num z[kMaxComponents];
   for (int i = 0; i < blend.size(); ++i) z[i] = Num(blend.composition()[i]);
-  // A phase of mole fractions x: its mass density over its molar mass.
-  auto viscosity = [&](const PhaseValues<Num>& phase, const Num* x) {
-    return transport.viscosity(phase.T, phase.rho / model.molar_mass(x), x);
+  const PhaseValues<Num>* values = &L.phase;
+  const Num* x = z;
+  switch (phase) {
+    case TransportPhase::single: break;
+    case TransportPhase::liquid: values = &L.liquid, x = L.liquid_x.data(); break;
+    case TransportPhase::vapour: values = &L.vapour, x = L.vapour_x.data(); break;
+    case TransportPhase::bubble: values = &L.bubble; break;
+    case TransportPhase::dew: values = &L.dew; break;
+  }
+  // The phase's mass density over its molar mass.
+  return transport.properties(values->T, values->rho / blend.model().molar_mass(x), x);
+}
+
+// A transport quantity of the state, with `of(phase)` the phase_transport of
+// a phase (which a caller may keep for the state's other quantities).
+template <class Num, class Of>
+Num blend_transport_quantity(const Blend& blend, const BlendTransport& transport,
+                             const BlendLocal<Num>& L, Quantity q, Of&& of) {
+  if (!L.exists) return not_a_number<Num>();
+  using P = TransportPhase;
+  auto viscosity = [&](P phase) { return of(phase).viscosity; };
+  auto conductivity = [&](P phase) { return of(phase).conductivity; };
+  auto prandtl = [&](P phase, const PhaseValues<Num>& values) {
+    return viscosity(phase) * values.cp / conductivity(phase);
   };
-  auto conductivity = [&](const PhaseValues<Num>& phase, const Num* x) {
-    return transport.conductivity(phase.T, phase.rho / model.molar_mass(x), x);
-  };
-  auto prandtl = [&](const PhaseValues<Num>& phase) {
-    return viscosity(phase, z) * phase.cp / conductivity(phase, z);
-  };
-  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
+  // Only a pressure with a bubble and a dew point has saturated phases.
+  auto saturated = [&](auto&& value) { return L.saturated ? value() : not_a_number<Num>(); };
   const bool two = L.two_phase;
   const PhaseValues<Num>& l = L.liquid;
   const PhaseValues<Num>& g = L.vapour;
-  const Num* x_liquid = L.liquid_x.data();
-  const Num* x_vapour = L.vapour_x.data();
   auto mixture_viscosity = [&] {
-    if (!two) return viscosity(L.phase, z);
-    return 1.0 / (L.quality / viscosity(g, x_vapour) + (1.0 - L.quality) / viscosity(l, x_liquid));
+    if (!two) return viscosity(P::single);
+    return 1.0 / (L.quality / viscosity(P::vapour) + (1.0 - L.quality) / viscosity(P::liquid));
   };
   auto mixture_conductivity = [&] {
-    if (!two) return conductivity(L.phase, z);
+    if (!two) return conductivity(P::single);
     const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
-    return lever(void_fraction, conductivity(l, x_liquid), conductivity(g, x_vapour));
+    return lever(void_fraction, conductivity(P::liquid), conductivity(P::vapour));
   };
   const Num rho = two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : L.phase.rho;
   switch (q) {
     case Quantity::mu: return mixture_viscosity();
     case Quantity::lambda: return mixture_conductivity();
     case Quantity::nu: return mixture_viscosity() / rho;
-    case Quantity::Pr: return two ? not_a_number<Num>() : prandtl(L.phase);
+    case Quantity::Pr: return two ? not_a_number<Num>() : prandtl(P::single, L.phase);
     case Quantity::a:
-      return two ? not_a_number<Num>() : conductivity(L.phase, z) / (L.phase.rho * L.phase.cp);
-    case Quantity::musl: return saturated(viscosity(L.bubble, z));
-    case Quantity::musv: return saturated(viscosity(L.dew, z));
-    case Quantity::lambdasl: return saturated(conductivity(L.bubble, z));
-    case Quantity::lambdasv: return saturated(conductivity(L.dew, z));
-    case Quantity::Prsl: return saturated(prandtl(L.bubble));
-    case Quantity::Prsv: return saturated(prandtl(L.dew));
-    case Quantity::sigma: return saturated(transport.surface_tension(L.bubble.T, z));
+      return two ? not_a_number<Num>() : conductivity(P::single) / (L.phase.rho * L.phase.cp);
+    case Quantity::musl: return saturated([&] { return viscosity(P::bubble); });
+    case Quantity::musv: return saturated([&] { return viscosity(P::dew); });
+    case Quantity::lambdasl: return saturated([&] { return conductivity(P::bubble); });
+    case Quantity::lambdasv: return saturated([&] { return conductivity(P::dew); });
+    case Quantity::Prsl: return saturated([&] { return prandtl(P::bubble, L.bubble); });
+    case Quantity::Prsv: return saturated([&] { return prandtl(P::dew, L.dew); });
+    case Quantity::sigma:
+      return saturated([&] {
+        Num z[kMaxComponents];
+        for (int i = 0; i < blend.size(); ++i) z[i] = Num(blend.composition()[i]);
+        return transport.surface_tension(L.bubble.T, z);
+      });
     default: return not_a_number<Num>();
   }
 }

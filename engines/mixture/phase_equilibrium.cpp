@@ -124,8 +124,12 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
       good = point;
       continue;
     }
-    // Past the root, on the branch, by a rounding: that is the root.
-    if (on_branch && std::fabs(point.f) <= 1e-13 * p) return next;
+    // Past the root, on the branch, by a small step: the rounding of p (of
+    // order ρ(∂p/∂ρ)·1e-16, far above p's own in a liquid) let the step
+    // cross it; the root lies between.
+    if (on_branch && std::fabs(next - good.rho) <= 1e-6 * good.rho) {
+      return good.rho - good.f * (next - good.rho) / (point.f - good.f);
+    }
     if (std::isnan(off) || direction * (next - off) < 0.0) off = next;
   }
   return kNaN;

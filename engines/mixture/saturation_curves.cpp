@@ -115,8 +115,18 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
       };
       const double lo = by_temperature ? std::exp(b.variable.front()) : b.variable.front();
       const double hi = by_temperature ? std::exp(b.end) : b.end;
-      ChebyshevSet& set = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
-      if (!set.build(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample)) return;
+      Expansion& e = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
+      if (!e.set.build(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample)) return;
+      // The top: the end, or the first of the points stepping back from it
+      // (by decades of the range) where the expansion's T or ln p holds.
+      e.top = kNaN;
+      for (int decade = 9; decade >= 0 && std::isnan(e.top); --decade) {
+        const double t = decade == 9 ? hi : hi - (hi - lo) * std::pow(10.0, -decade);
+        double values[kMaxComponents + 3], exact[kMaxComponents + 3];
+        if (!e.set.values(t, values) || !sample(t, exact)) continue;
+        if (std::fabs(values[0] - exact[0]) <= 10.0 * tolerance[0]) e.top = t;
+      }
+      if (std::isnan(e.top)) return;
     }
   }
   ok_ = true;
@@ -165,18 +175,19 @@ double SaturationCurves::critical_series_ln_p(double s) const {
   return CriticalSeries::evaluate(critical_ln_p_, s / kCriticalHalfWidth);
 }
 
-double SaturationCurves::within(const ChebyshevSet& set, double t) {
-  if (set.empty()) return t;
-  const double rounding = 1e-12 * std::fmax(1.0, std::fabs(set.lower()));
-  if (t < set.lower() && t >= set.lower() - rounding) return set.lower();
-  if (t > set.upper() && t <= set.upper() + rounding) return set.upper();
+double SaturationCurves::within(const Expansion& e, double t) {
+  if (e.set.empty()) return t;
+  const double rounding = 1e-12 * std::fmax(1.0, std::fabs(e.set.lower()));
+  if (t < e.set.lower() && t >= e.set.lower() - rounding) return e.set.lower();
+  if (t > e.top && t <= e.top + rounding) return e.top;
   return t;
 }
 
-bool SaturationCurves::unknowns(const ChebyshevSet& set, double t, bool by_temperature, Curve curve,
+bool SaturationCurves::unknowns(const Expansion& e, double t, bool by_temperature, Curve curve,
                                 U& X) const {
   double values[kMaxComponents + 3];
-  if (!set.values(within(set, t), values)) return false;
+  t = within(e, t);
+  if (!(t <= e.top) || !e.set.values(t, values)) return false;
   X[U::kLnT] = by_temperature ? std::log(t) : std::log(values[0]);
   X[U::kLnRhoLiquid] = values[1];
   X[U::kLnRhoVapour] = values[2];
@@ -190,15 +201,15 @@ bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bo
   // Between the end of the expansion and the critical point: the point of
   // the near-critical series, found in s from the expansion's end towards
   // s = 0 on the curve's side.
-  const ChebyshevSet& set = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
+  const Expansion& e = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
   // Up to the critical point; on the dew curve in T up to the cricondentherm,
   // past the critical temperature (the point continuing the curve from low
   // temperatures: the series is searched from the expansion's end on).
   const double limit = by_temperature ? critical_point_.T : std::log(critical_point_.p);
   const bool retrograde = by_temperature && curve == Curve::dew;
-  if (set.empty() || !(value > set.upper() && (retrograde || value <= limit))) return false;
+  if (e.set.empty() || !(value > e.top && (retrograde || value <= limit))) return false;
   U end;
-  if (!unknowns(set, set.upper(), by_temperature, curve, end)) return false;
+  if (!unknowns(e, e.top, by_temperature, curve, end)) return false;
   const double side = curve == Curve::bubble ? 1.0 : -1.0;
   // From a little before the expansion's end, for the series and the
   // expansion differ by their roundings there.
@@ -234,13 +245,15 @@ bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bo
 }
 
 double SaturationCurves::pressure(Curve curve, double T) const {
-  const ChebyshevSet& set = by_T_[index(curve)];
-  return std::exp(set.value(within(set, T), 0));
+  const Expansion& e = by_T_[index(curve)];
+  const double t = within(e, T);
+  return t <= e.top ? std::exp(e.set.value(t, 0)) : kNaN;
 }
 
 double SaturationCurves::temperature(Curve curve, double p) const {
-  const ChebyshevSet& set = by_ln_p_[index(curve)];
-  return p > 0.0 ? set.value(within(set, std::log(p)), 0) : std::nan("");
+  const Expansion& e = by_ln_p_[index(curve)];
+  const double t = p > 0.0 ? within(e, std::log(p)) : kNaN;
+  return t <= e.top ? e.set.value(t, 0) : kNaN;
 }
 
 bool SaturationCurves::at_T(Curve curve, double T, U& X, bool exact) const {

@@ -52,17 +52,24 @@ class SaturationCurves {
   bool at_p(Curve curve, double p, TwoPhaseUnknowns& X, bool exact = false) const;
 
   // The ranges the expansions cover.
-  double T_low() const { return by_T_[0].lower(); }
-  double T_high(Curve curve) const { return by_T_[index(curve)].upper(); }
-  double p_low(Curve curve) const { return std::exp(by_ln_p_[index(curve)].lower()); }
-  double p_high(Curve curve) const { return std::exp(by_ln_p_[index(curve)].upper()); }
+  double T_low() const { return by_T_[0].set.lower(); }
+  double T_high(Curve curve) const { return by_T_[index(curve)].top; }
+  double p_low(Curve curve) const { return std::exp(by_ln_p_[index(curve)].set.lower()); }
+  double p_high(Curve curve) const { return std::exp(by_ln_p_[index(curve)].top); }
 
  private:
+  // An expansion, and the top of the part of it that holds to its tolerance:
+  // towards an extremum of its variable, where the curve's slope grows
+  // without bound, the last intervals may not.
+  struct Expansion {
+    ChebyshevSet set;
+    double top = 0.0;
+  };
   static int index(Curve curve) { return curve == Curve::bubble ? 0 : 1; }
   // t, or the set's end where t lies a rounding outside it: the ends belong
   // to the curves (an end point given back through another expansion).
-  static double within(const ChebyshevSet& set, double t);
-  bool unknowns(const ChebyshevSet& set, double t, bool by_temperature, Curve curve,
+  static double within(const Expansion& e, double t);
+  bool unknowns(const Expansion& e, double t, bool by_temperature, Curve curve,
                 TwoPhaseUnknowns& X) const;
   bool beyond(Curve curve, double value, bool by_temperature, bool exact,
               TwoPhaseUnknowns& X) const;
@@ -78,8 +85,8 @@ class SaturationCurves {
   const PhaseEquilibrium& equilibrium_;
   double critical_[kMaxUnknowns][CriticalSeries::kTerms] = {};
   double critical_ln_p_[CriticalSeries::kTerms] = {};
-  ChebyshevSet by_T_[2];     // ln p, ln ρ′, ln ρ″, ln Kᵢ as functions of T
-  ChebyshevSet by_ln_p_[2];  // T, ln ρ′, ln ρ″, ln Kᵢ as functions of ln p
+  Expansion by_T_[2];     // ln p, ln ρ′, ln ρ″, ln Kᵢ as functions of T
+  Expansion by_ln_p_[2];  // T, ln ρ′, ln ρ″, ln Kᵢ as functions of ln p
   MixtureCriticalPoint critical_point_{};
   bool ok_ = false;
 };

@@ -173,6 +173,15 @@ static void fail(int id, const mxArray* const* inputs, int n_in, size_t count, s
         (unsigned long)failed, (unsigned long)count, (unsigned long)first + 1, reason_of(reason));
 }
 
+static int same_size(const mxArray* a, const mxArray* b) {
+  mwSize rank = mxGetNumberOfDimensions(a), d;
+  if (rank != mxGetNumberOfDimensions(b)) return 0;
+  for (d = 0; d < rank; ++d) {
+    if (mxGetDimensions(a)[d] != mxGetDimensions(b)[d]) return 0;
+  }
+  return 1;
+}
+
 static void call_text(mxArray* plhs[], refdll_handle* handle, int id) {
   char message[MESSAGE_SIZE];
   const char* text = NULL;
@@ -186,7 +195,7 @@ static void call_text(mxArray* plhs[], refdll_handle* handle, int id) {
 static void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   char errors[8], message[MESSAGE_SIZE];
   refdll_handle* handle;
-  int id, n_in, n_out, shape, i, j, nan_mode, status;
+  int id, n_in, n_out, shape, i, j, nan_mode, status, shaped_input = 0;
   const mxArray* inputs[MAX_INPUTS];
   const mxArray* shaped = NULL;
   size_t count = 1, state, first = 0, failed = 0;
@@ -217,11 +226,12 @@ static void call(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (mxGetNumberOfElements(inputs[i]) == 1) continue;
     if (shaped == NULL) {
       shaped = inputs[i];
+      shaped_input = i;
       count = mxGetNumberOfElements(inputs[i]);
-    } else if (mxGetNumberOfElements(inputs[i]) != count) {
-      raise("refdll:input", "%s: %s has %lu elements, %s %lu", refdll_export_name(id),
-            refdll_export_input_name(id, i), (unsigned long)mxGetNumberOfElements(inputs[i]),
-            refdll_export_input_name(id, 0), (unsigned long)count);
+    } else if (!same_size(inputs[i], shaped)) {
+      /* A row beside a column is refused, not expanded to a grid. */
+      raise("refdll:input", "%s: %s is not the size of %s", refdll_export_name(id),
+            refdll_export_input_name(id, i), refdll_export_input_name(id, shaped_input));
     }
   }
   in = (double*)mxMalloc((count * (size_t)n_in + 1) * sizeof *in);

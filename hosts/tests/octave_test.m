@@ -141,7 +141,10 @@ function failed = state_failures()
   sat = quiet.computeSatValues_px(2 * pc, 0);
   failed = failed + expect(isnan(sat.hsl), 'errors nan for a record');
   % Inputs that do not fit.
-  failed = failed + raises(@() fluid.T_px([1 2], [1 2 3]), 'refdll:input', 'x has 3 elements');
+  failed = failed + raises(@() fluid.T_px([1 2], [1 2 3]), 'refdll:input', ...
+                           'x is not the size of p');
+  failed = failed + raises(@() fluid.T_px([1 2], [1; 2]), 'refdll:input', ...
+                           'x is not the size of p');
 end
 
 function failed = fluid_list()

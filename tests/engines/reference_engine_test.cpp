@@ -442,6 +442,13 @@ TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
 TEST(Transport, NotANumberWhereACorrelationIsNotPhysical) {
   EXPECT_TRUE(std::isnan(library("R134a").engine->mu_ph(63691271.634066544, 101706.19925708935)));
   EXPECT_TRUE(std::isnan(library("R1234yf").engine->lambdasv_px(0.5, 0.0)));
+  // R290's cold liquid beyond its free-volume density: at 300 MPa and 86 K,
+  // and at 1000 MPa from 148 K down; at 150 K it still has a value.
+  Refrigerant& r290 = *library("R290").engine;
+  EXPECT_TRUE(std::isnan(r290.mu_ph(3e8, r290.h_pT(3e8, 86.0))));
+  EXPECT_TRUE(std::isnan(r290.mu_ph(1e9, r290.h_pT(1e9, 148.0))));
+  EXPECT_GT(r290.mu_ph(1e9, r290.h_pT(1e9, 150.0)), 0.0);
+  EXPECT_GT(r290.mu_ph(3e8, r290.h_pT(3e8, 100.0)), 0.0);
 }
 
 // A record with status 0 holds the whole state: every field finite (Cp and

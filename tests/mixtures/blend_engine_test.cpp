@@ -264,6 +264,9 @@ TEST(BlendLibraries, CompressedLiquidStatesAreTheLiquid) {
       {"R407C", 12.48e6, 195.0},
       {"R407C", 12.48e6, 210.3},
       {"R454B", 292.44663002782943, 148.59916604038281},
+      // Liquids whose Newton step crosses the root by the rounding of p.
+      {"R430A", 6616499.3728743261, 215.83988004321765},
+      {"R512A", 6795833.1577324653, 290.66475362666836},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " p " + std::to_string(c.p) + " T " + std::to_string(c.T));
@@ -397,6 +400,24 @@ TEST(BlendLibraries, TheEnvelopeReachesTheCriticalPoint) {
   const double T = e.T_px(4638000.0, 0.0);
   EXPECT_GT(T, e.T_px(4630000.0, 0.0));
   EXPECT_LT(T, e.Tc());
+}
+
+// Near the top of the curves the bubble and dew temperatures are the same
+// whether a host asks for Ts or T at x = 0 or 1, and the glide is their
+// difference: the expansions hold to their tolerance as far as they are used.
+TEST(BlendLibraries, CurveLookupsAgreeWithTheStatesUpToTheCriticalPoint) {
+  for (const char* name : {"R407I", "R407C", "R448A", "R469A"}) {
+    Refrigerant& e = blend(name);
+    const double p_pseudo = e.pcPseudo(), p_c = e.pc();
+    for (int k = -40; k < 100; ++k) {
+      const double p = p_pseudo + (p_c - p_pseudo) * k / 100.0;
+      SCOPED_TRACE(std::string(name) + " p " + std::to_string(p));
+      const double T_bubble = e.T_px(p, 0.0), T_dew = e.T_px(p, 1.0);
+      EXPECT_NEAR(e.Ts_px(p, 0.0), T_bubble, 1e-8);
+      EXPECT_NEAR(e.Ts_px(p, 1.0), T_dew, 1e-8);
+      EXPECT_NEAR(e.dTglide_p(p), T_dew - T_bubble, 1e-8);
+    }
+  }
 }
 
 // A vapour hotter than the critical point is found from (T, h) and (T, x):

@@ -31,6 +31,18 @@ using reference_test::library;
 
 Refrigerant& blend(const std::string& name) { return *library(name).engine; }
 
+// Every blend library the build makes.
+std::vector<std::string> built_blends() {
+  std::vector<std::string> names;
+  std::string list = REFDLL_BLEND_NAMES;
+  for (size_t start = 0; start < list.size();) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    names.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
 // A blend of one component at its saturated liquid at T [K]: (T, ρ [mol/m³]).
 double saturated_liquid_density(const Blend& b, double T) {
   refeng::TwoPhaseUnknowns X;
@@ -239,13 +251,8 @@ TEST(BlendTransport, ContinuousAcrossTheBubbleAndDewLines) {
 TEST(BlendTransport, PositiveOverEveryBlendsDomain) {
   const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
   const int n = size ? std::max(2, std::atoi(size)) : 10;
-  const char* const blends[] = {
-      "R404A", "R407A", "R407B", "R407C", "R407D", "R407E", "R407F", "R407G", "R407H", "R407I",
-      "R410A", "R410B", "R427A", "R427C", "R439A", "R444A", "R444B", "R447A", "R447B", "R448A",
-      "R448B", "R449A", "R449B", "R449C", "R452A", "R452B", "R452C", "R454A", "R454B", "R454C",
-      "R455A", "R456A", "R457A", "R457B", "R457C", "R459A", "R459B", "R460A", "R460B", "R460C",
-      "R463A", "R465A", "R467A", "R469A", "R472A", "R472B", "R507A", "R513A"};
-  for (const char* name : blends) {
+  int blends = 0;
+  for (const std::string& name : built_blends()) {
     Refrigerant& e = blend(name);
     const double Tlow = e.Tlow(), Thigh = e.Thigh();
     int finite = 0;
@@ -269,7 +276,9 @@ TEST(BlendTransport, PositiveOverEveryBlendsDomain) {
       }
     }
     EXPECT_GT(finite, n * n / 2) << name;
+    ++blends;
   }
+  EXPECT_GE(blends, 48);  // the build's list was read
 }
 
 double slope(const std::function<double(double)>& f, double at, double step) {

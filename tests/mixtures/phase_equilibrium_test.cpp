@@ -284,6 +284,47 @@ TEST(PhaseEquilibrium, BubbleAndDewCurvesMeetAtTheCriticalPoint) {
 
 // ---------------------------------------------------------------- stability
 
+// The density at (T, p) on each branch of the isotherm: the liquid's joined to
+// the densest states, the vapour's to the ideal gas. Between the spinodals a
+// mixture's isotherm has pieces with (dp/drho)_T > 0 at pressures far above
+// the saturation pressure; they are no phase, and no branch returns them.
+TEST(PhaseEquilibrium, DensitiesLieOnTheLiquidAndVapourBranches) {
+  struct Case {
+    const BlendTable* table;
+    double T, p;
+    bool vapour_exists;
+  };
+  const Case cases[] = {
+      {&kBlendR410A, 280.62880020468867, 14982861.457805833, false},
+      {&kBlendR407C, 180.0, 12.48e6, false},
+      {&kBlendR407C, 300.0, 1e5, true},
+      // Where the last Newton step crosses the root by the rounding of p.
+      {&kBlendR430A, 154.56, 6616499.3728743261, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table->name) + " T " + std::to_string(c.T));
+    const Blend& b = blend(*c.table);
+    const double* z = b.composition().data();
+    const double liquid = b.equilibrium().density(c.T, c.p, z, Branch::liquid);
+    const double vapour = b.equilibrium().density(c.T, c.p, z, Branch::vapour);
+    ASSERT_TRUE(std::isfinite(liquid));
+    const MixturePhase<double> m = b.model().phase(c.T, liquid, z, 2, false);
+    EXPECT_LT(relative(m.p, c.p), 1e-10);
+    EXPECT_GT(stiffness(m), 0.0);
+    // Every density above the liquid root is on the branch: p rises with it.
+    for (double above = 1.001; above < 1.3; above += 0.05) {
+      EXPECT_GT(b.model().phase(c.T, liquid * above, z, 2, false).p, c.p);
+    }
+    EXPECT_EQ(std::isfinite(vapour), c.vapour_exists);
+    if (c.vapour_exists) {
+      // Every density below the vapour root is on the branch: p falls with it.
+      for (double below = 0.999; below > 0.5; below -= 0.1) {
+        EXPECT_LT(b.model().phase(c.T, vapour * below, z, 2, false).p, c.p);
+      }
+    }
+  }
+}
+
 // The overall composition as one phase at (T, p) inside the dome is unstable;
 // outside the dome, liquid and vapour alike, it is stable.
 TEST(PhaseEquilibrium, TheTangentPlaneTestFindsTheSplit) {

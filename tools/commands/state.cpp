@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 
 #include "tools/arguments.h"
 #include "tools/commands.h"
@@ -47,16 +49,48 @@ const char* phase_of(double x, double p, double T, double p_critical, double T_c
   return x < 1.0 ? "two-phase" : "vapour";
 }
 
+// The shifts (dh, ds) from the library's h and s to `reference`'s: the
+// saturated liquid (a blend's bubble-point liquid) at the reference's
+// temperature takes the reference's h and s. None for no reference.
+std::pair<double, double> reference_shift(refdll_handle* handle, const std::string& reference) {
+  if (reference.empty()) return {0.0, 0.0};
+  constexpr double kNormalPressure = 101325.0;
+  const double T = reference == "IIR"      ? 273.15
+                   : reference == "ASHRAE" ? 233.15
+                                           : Ts_px(handle, kNormalPressure, 0.0);
+  const double h_reference = reference == "IIR" ? 200e3 : 0.0;
+  const double s_reference = reference == "IIR" ? 1e3 : 0.0;
+  const double p = p_Tx(handle, T, 0.0);
+  const double h = h_px(handle, p, 0.0);
+  return {h_reference - h, s_reference - s_ph(handle, p, h)};
+}
+
 }  // namespace
 
 int run_state(const StateRequest& request) {
   refdll_handle* handle = load(request.fluid);
+  double dh = 0.0, ds = 0.0;
+  try {
+    std::tie(dh, ds) = reference_shift(handle, request.reference);
+  } catch (...) {
+    engine_threw("the reference state's calls");
+  }
+  if (!(std::isfinite(dh) && std::isfinite(ds))) {
+    bad_input("the library gives no saturated liquid at the " + request.reference +
+              " reference state's temperature");
+  }
+  // The library's own h and s of the inputs given on the reference.
+  const auto own = [&](const std::string& name, double value) {
+    return name == "h" ? value - dh : name == "s" ? value - ds : value;
+  };
   // The state's p and h, from the pair in the order its export takes it.
   const std::string forward = "computeGenValues_" + request.names[0] + request.names[1];
   const bool in_order = find_export(forward) != nullptr;
   const std::string pair_export =
       in_order ? forward : "computeGenValues_" + request.names[1] + request.names[0];
-  const double pair[2] = {request.values[in_order ? 0 : 1], request.values[in_order ? 1 : 0]};
+  const int first = in_order ? 0 : 1, second = in_order ? 1 : 0;
+  const double pair[2] = {own(request.names[first], request.values[first]),
+                          own(request.names[second], request.values[second])};
   double record[64] = {};
   const Outcome found = call_named(handle, pair_export, pair, record);
   if (found.status != 0) {
@@ -111,8 +145,12 @@ int run_state(const StateRequest& request) {
     scalar("sigma", "sigma_px", px, "N/m", "surface tension");
   }
 
-  // The inputs themselves, as given, rather than the same found again.
+  // Every h and s on the reference; then the inputs themselves, as given,
+  // rather than the same found again.
   for (Property& property : properties) {
+    const std::string symbol = property.symbol;
+    if (symbol == "h" || symbol == "u" || symbol == "hsl" || symbol == "hsv") property.si += dh;
+    if (symbol == "s" || symbol == "ssl" || symbol == "ssv") property.si += ds;
     for (int i = 0; i < 2; ++i) {
       if (request.names[i] == property.symbol) {
         property.si = request.values[i];
@@ -130,6 +168,8 @@ int run_state(const StateRequest& request) {
     heading += (i == 0 ? "" : ", ") + request.names[i] + " = " + request.given[i] +
                (unit.empty() ? "" : " " + unit);
   }
+  if (!request.reference.empty())
+    heading += " (h and s on the " + request.reference + " reference)";
   std::printf("%s: %s\n", heading.c_str(), phase_of(x, p, T, p_critical, T_critical));
   for (const Property& property : properties) {
     const Conversion conversion = conversion_of(property.symbol, property.unit, request.units);

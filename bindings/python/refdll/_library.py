@@ -213,6 +213,7 @@ class Fluid:
         self.file_name = file_name
         self.errors = errors
         self._results = {}
+        self._references = {}  # reference state: (dh, ds) to it from the library's
 
     def __repr__(self):
         return f"<refdll.Fluid {self.name!r} from {self.file_name!r}>"
@@ -237,7 +238,7 @@ class Fluid:
             labels.append(_text(buffer.value))
         return tuple(labels)
 
-    def state(self, *, units="SI", errors=None, **inputs):
+    def state(self, *, units="SI", reference=None, errors=None, **inputs):
         """The state that two inputs fix, with every property by name:
         fluid.state(p=3e5, T=300), fluid.state(T=0, x=0, units="engineering").
 
@@ -248,9 +249,14 @@ class Fluid:
         kJ/(kg K), mPa s, mW/(m K)), for the inputs and the state alike. A pair
         with no state raises StateError (errors="nan" gives a state of NaN);
         a property the library cannot give is NaN, and state.reasons says why.
-        See refdll.State for the properties."""
+        `reference` shifts every h and s that goes in or comes out to a
+        reference state: "IIR" (h = 200 kJ/kg, s = 1 kJ/(kg K)), "ASHRAE"
+        (h = s = 0 at -40 °C) or "NBP" (h = s = 0 at the normal boiling
+        point), each for the saturated liquid (a blend's bubble-point
+        liquid); None keeps the library's own. See refdll.State for the
+        properties."""
         from ._state import make_state
-        return make_state(self, inputs, units, self._mode(errors))
+        return make_state(self, inputs, units, self._mode(errors), reference)
 
     def _result_type(self, export):
         """The named tuple of a bundle's outputs, named by the engine."""

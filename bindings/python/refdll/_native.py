@@ -30,18 +30,28 @@ class LibraryError(OSError):
     """The refdll library cannot be found or is not one."""
 
 
+# Where the repository's default build puts the library, from the root of the
+# source tree that this package lies in (bindings/python/refdll).
+_BUILD_FOLDERS = (os.path.join("build", "bin"), "build") if sys.platform == "win32" else ("build",)
+
+
 def default_location():
     """Where refdll is found when no path is given: the file named by the
     environment variable REFDLL_LIBRARY; else a library placed inside this
-    package; else the platform's own library search for its file name."""
+    package; else, for the package in its source tree, the library of the
+    tree's default build (build/); else the platform's own library search for
+    its file name."""
     named = os.environ.get(LIBRARY_VARIABLE)
     if named:
         return named
     here = os.path.dirname(os.path.abspath(__file__))
-    for file_name in _FILE_NAMES:
-        beside = os.path.join(here, file_name)
-        if os.path.isfile(beside):
-            return beside
+    root = os.path.dirname(os.path.dirname(os.path.dirname(here)))
+    folders = [here] + [os.path.join(root, folder) for folder in _BUILD_FOLDERS]
+    for folder in folders:
+        for file_name in _FILE_NAMES:
+            candidate = os.path.join(folder, file_name)
+            if os.path.isfile(candidate):
+                return candidate
     return _FILE_NAMES[0]
 
 

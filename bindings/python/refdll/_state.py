@@ -52,6 +52,43 @@ _ENGINEERING = {
 }
 _CELSIUS_ZERO = 273.15
 
+# The reference states a State may be shifted to: the temperature of the
+# saturated liquid (the bubble point of a blend) and its h [J/kg], s [J/(kg K)]
+# there. NBP's temperature is the normal boiling point, at 101325 Pa.
+REFERENCES = {
+    "IIR": (273.15, 200e3, 1e3),
+    "ASHRAE": (233.15, 0.0, 0.0),
+    "NBP": (None, 0.0, 0.0),
+}
+_NORMAL_PRESSURE = 101325.0
+
+# The properties that an enthalpy's or an entropy's shift moves.
+_ENTHALPIES = ("h", "u", "hsl", "hsv")
+_ENTROPIES = ("s", "ssl", "ssv")
+
+
+def reference_shift(fluid, reference):
+    """(dh, ds) that put the library's h and s on `reference` ("IIR",
+    "ASHRAE", "NBP"; None for the library's own): the saturated liquid's (a
+    blend's bubble-point liquid's) h and s at the reference temperature become
+    the reference's values."""
+    if reference is None:
+        return 0.0, 0.0
+    if reference not in REFERENCES:
+        raise ValueError(f"reference must be one of {tuple(REFERENCES)} or None, "
+                         f"not {reference!r}")
+    cached = fluid._references.get(reference)
+    if cached is None:
+        T, h_reference, s_reference = REFERENCES[reference]
+        if T is None:
+            T = fluid.Ts_px(_NORMAL_PRESSURE, 0)
+        p = fluid.p_Tx(T, 0)
+        h = fluid.h_px(p, 0)
+        cached = fluid._references[reference] = (h_reference - h,
+                                                 s_reference - fluid.s_ph(p, h))
+    return cached
+
+
 # The properties that are only the two phases' where the state is two-phase.
 _TWO_PHASE = ("Tsl", "Tsv", "hsl", "hsv", "ssl", "ssv", "rhosl", "rhosv", "musl", "musv",
               "lambdasl", "lambdasv", "sigma")
@@ -80,6 +117,11 @@ class State:
         mu, lambda_ (or state["lambda"]), Pr, and where the state is two-phase
         the saturated phases' Tsl, Tsv, hsl, hsv, ssl, ssv, rhosl, rhosv,
         musl, musv, lambdasl, lambdasv and sigma (NaN elsewhere).
+
+    `reference` is the reference state of its h and s: None for the
+    library's own, or "IIR" (h = 200 kJ/kg, s = 1 kJ/(kg K)), "ASHRAE" (h = s
+    = 0 at -40 °C) or "NBP" (h = s = 0 at the normal boiling point) for the
+    saturated liquid, a blend's bubble-point liquid.
 
     For array inputs every property is an array. A property the library
     cannot give is NaN; for a state of numbers, `reasons` maps its name to
@@ -124,7 +166,16 @@ def _phase(x, p, T, p_critical, T_critical):
     return "two-phase" if x < 1.0 else "vapour"
 
 
-def make_state(fluid, inputs, units, errors):
+def make_state(fluid, inputs, units, errors, reference=None):
+    if numpy is None:
+        return _make_state(fluid, inputs, units, errors, reference)
+    # Two-phase states of a pure fluid have an infinite cp: cv and Pr are NaN
+    # there, which is no cause for a warning.
+    with numpy.errstate(invalid="ignore", divide="ignore"):
+        return _make_state(fluid, inputs, units, errors, reference)
+
+
+def _make_state(fluid, inputs, units, errors, reference):
     if units not in UNIT_SYSTEMS:
         raise ValueError(f"units must be one of {UNIT_SYSTEMS}, not {units!r}")
     names = list(inputs)
@@ -137,7 +188,11 @@ def make_state(fluid, inputs, units, errors):
             pair = (first, second)
     if pair is None:
         raise TypeError(f"no state is found from {names[0]} and {names[1]}")
+    dh, ds = reference_shift(fluid, reference)
     si = [conversion(name, INPUTS[name], units)[2](inputs[name]) for name in pair]
+    # An h or s given on the reference, on the library's own.
+    shift = {"h": dh, "s": ds}
+    si = [value - shift[name] if name in shift else value for name, value in zip(pair, si)]
     arrays = not all(isinstance(value, (int, float)) for value in si)
     if arrays and numpy is None:
         raise TypeError("arrays need numpy, which is not installed")
@@ -197,10 +252,16 @@ def make_state(fluid, inputs, units, errors):
         named["Pr"] = named.get("mu") or named.get("lambda")
     if not arrays and two_phase:
         named["Pr"] = "a two-phase state has none"
+    for name in _ENTHALPIES:
+        values[name] = values[name] + dh
+    for name in _ENTROPIES:
+        values[name] = values[name] + ds
     p_critical, T_critical = fluid.pc(errors="nan"), fluid.Tc(errors="nan")
     if arrays:
         phase = numpy.vectorize(_phase, otypes=[object])(
             values["x"], p, values["T"], p_critical, T_critical)
     else:
         phase = _phase(values["x"], p, values["T"], p_critical, T_critical)
-    return State(fluid, units, values, phase, named)
+    state = State(fluid, units, values, phase, named)
+    state.reference = reference
+    return state

@@ -105,3 +105,29 @@ def test_a_mistyped_name_suggests_the_real_one():
     with pytest.raises(refdll.LoadError) as raised:
         refdll.load("R1234ze", path=[FLUID_DIR])
     assert raised.value.suggestions[0] == "R1234ze(E)"
+
+
+@pytest.mark.parametrize("name", ["R134a", "R410A"])
+def test_reference_states_shift_every_h_and_s_exactly(name):
+    fluid = refdll.load(name, path=[FLUID_DIR])
+    # The saturated (bubble-point) liquid at each reference's temperature.
+    iir = fluid.state(T=0, x=0, units="engineering", reference="IIR")
+    assert iir.h == pytest.approx(200.0, abs=1e-9) and iir.s == pytest.approx(1.0, abs=1e-12)
+    ashrae = fluid.state(T=-40, x=0, units="engineering", reference="ASHRAE")
+    assert ashrae.h == pytest.approx(0.0, abs=1e-9) and ashrae.s == pytest.approx(0.0, abs=1e-12)
+    # The normal boiling point: the bubble point at 1 atm.
+    nbp = fluid.state(p=101325, x=0, reference="NBP")
+    assert nbp.h == pytest.approx(0.0, abs=1e-6) and nbp.s == pytest.approx(0.0, abs=1e-9)
+    # One shift for every h and s of a state, and for h and s given.
+    own = fluid.state(p=5e5, T=300)
+    shifted = fluid.state(p=5e5, T=300, reference="ASHRAE")
+    dh, ds = shifted.h - own.h, shifted.s - own.s
+    assert shifted.u - own.u == pytest.approx(dh, rel=1e-9)
+    assert shifted.T == own.T and shifted.rho == own.rho
+    back = fluid.state(p=5e5, h=shifted.h, reference="ASHRAE")
+    assert back.T == pytest.approx(300.0, abs=1e-7)
+    wet = fluid.state(p=5e5, x=0.5, reference="ASHRAE")
+    assert wet.hsl - fluid.state(p=5e5, x=0.5).hsl == pytest.approx(dh, rel=1e-9)
+    assert wet.ssv - fluid.state(p=5e5, x=0.5).ssv == pytest.approx(ds, rel=1e-9)
+    with pytest.raises(ValueError):
+        fluid.state(p=5e5, T=300, reference="IUPAC")
