@@ -442,6 +442,9 @@ Role role_of(const TrialRun& t, const Pair& pair, const Seed& s) {
   // A compressed liquid shares (T, h) with a two-phase state at T, which comes
   // first.
   if (p == "Th" && !saturated && f[kT] < (t.blend() ? t.Tend : t.Tc)) return {true, true, false};
+  // A gas's h hardly depends on p: (T, h) pins its pressure only as far as
+  // the gas departs from the ideal gas.
+  if (p == "Th" && !saturated && !(f[kX] < 0)) return {true, true, false};
   if (pair.searched_in_pressure() || has_dTsh) return {true, true, false};
   return {true, true, true};
 }
@@ -463,6 +466,8 @@ bool same_state(const TrialRun& t, const double* got, const Seed& s, bool p_inpu
     // which have other Cp, c, ...: the quantities that follow from the state
     // are compared away from the ends.
     if (derived(field) && on_saturation(seed)) continue;
+    // Nor within the accuracy of pc, where the phases meet and Cp diverges.
+    if (derived(field) && std::fabs(seed[kP] / t.pc - 1) <= tolerance) continue;
     // x is NaN beyond the saturation's pressures, which a state at the
     // triple point or the critical point may lie a rounding beyond.
     if (field == kX && std::isnan(got[kX]) != std::isnan(seed[kX])) {
@@ -549,12 +554,22 @@ void try_pairs(TrialRun& t, const Seed& s) {
         if (role.exists) t.missed(id, in, "status " + std::to_string(status), asked);
         continue;
       }
-      // Its own values of the inputs.
+      // Its own values of the inputs. Where x is one of them, x's accuracy
+      // (h's, on the scale of h'' - h') moves T by up to max(1, |x|) 1e5 J/kg
+      // / Cp times the tolerance, and Ts and dTsh with it.
       bool inputs_back = true;
       for (int field : {pair.first, pair.second}) {
         const double widen = t.near_critical(s.f[kT], s.f[kP]) ? 1e3 : 1.0;
-        if (!agree(r[field], in[field == pair.first ? 0 : 1], scale_of(field, s.f),
-                   kTolerance * widen)) {
+        double scale = scale_of(field, s.f);
+        const bool with_x = pair.first == kX || pair.second == kX;
+        if (with_x && (field == kTs || field == kDTsh) && std::isfinite(s.f[kCp]))
+          scale = std::fmax(scale, std::fmax(1.0, std::fabs(s.f[kX])) * 1e5 / s.f[kCp]);
+        // The critical point, found a rounding from pc, has no x, Ts or dTsh.
+        const bool critical = (field == kX || field == kTs || field == kDTsh) &&
+                              std::isnan(r[field]) &&
+                              std::fabs(r[kP] / t.pc - 1) <= kTolerance * widen;
+        if (!critical &&
+            !agree(r[field], in[field == pair.first ? 0 : 1], scale, kTolerance * widen)) {
           t.wrong(id, in, record_text(gen_layout(), r, n),
                   "a state with " + gen_layout().fields[field] + " = " +
                       number(in[field == pair.first ? 0 : 1]));
@@ -714,17 +729,16 @@ bool make_seed(TrialRun& t, const char* export_name, double a, double b, bool ex
   }
   // The fields the bundle does not give (computeGenValues_pT gives 8 of 14 to
   // a host): dTsh = T - Ts and u = h - pv by their definitions, the others
-  // from the state at its (T, v), which the pair (T, v) is then held to.
+  // from the scalars at the state's (p, h), which the pair (p, h) is then held
+  // to.
   for (int i = 0; i < kGenFields; ++i) s.known[i] = i < n;
   if (n < kGenFields) {
-    double r[kGenFields];
-    const double at[2] = {s.f[kT], s.f[kV]};
-    const int tv = export_id("computeGenValues_Tv");
-    if (t.call(tv, at, r) == 0) {
-      for (int i = n; i < kGenFields; ++i) {
-        s.f[i] = r[i];
-        s.known[i] = true;
-      }
+    const std::pair<int, const char*> from_ph[] = {
+        {kCp, "Cp_ph"}, {kCpCv, "CpCv_ph"}, {kC, "c_ph"}, {kNis, "n_is_ph"}};
+    for (const auto& [field, scalar] : from_ph) {
+      if (field < n) continue;
+      s.f[field] = t.scalar(scalar, s.f[kP], s.f[kH]);
+      s.known[field] = true;
     }
     if (n <= kDTsh) s.f[kDTsh] = s.f[kT] - s.f[kTs];
     s.f[kU] = s.f[kH] - s.f[kP] * s.f[kV];
