@@ -185,9 +185,13 @@ BlendState BlendEngine::at_p_with_superheat(double p, double dTsh) const {
 // A saturation temperature Ts is the dew point of a vapour state and the
 // bubble point of a liquid one; between the two, the equilibrium temperature.
 BlendState BlendEngine::state_TTs(double T, double Ts) const {
+  if (T == Ts) return model_.at_Tx(T, 1.0);  // the dew point itself, as at 0 K superheat
   return model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
 }
 BlendState BlendEngine::state_TdTsh(double T, double dTsh) const {
+  // A superheat of 0 K is the saturated vapour at T itself, also where T's dew
+  // pressure lies at the end of the range, whose dew point rounds outside it.
+  if (dTsh == 0.0) return model_.at_Tx(T, 1.0);
   return model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
 }
 BlendState BlendEngine::state_Tsx(double Ts, double x) const {

@@ -145,13 +145,23 @@ BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state,
   } else {
     L.phase = blend.phase_of(state);
   }
+  // A phase with Cp <= 0 or no speed of sound is not a stable fluid: a flash
+  // that ends on one has not found the state asked for.
+  auto stable = [](const PhaseValues<double>& f) { return f.cp > 0.0 && !std::isnan(f.w); };
+  if (state.two_phase ? !(stable(L.liquid) && stable(L.vapour)) : !stable(L.phase)) {
+    L.exists = false;
+  }
 }
 
 const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
   BlendLocal<double>& L = values_;
   if (with_saturation && !have_saturation_ && L.exists) {
     have_saturation_ = true;
-    L.saturated = blend_.saturation_at_p(Curve::bubble, L.p, bubble_) &&
+    // No bubble point lies at or above the critical pressure: there the
+    // envelope's points at the pressure are both dew points, no saturated
+    // liquid and vapour.
+    L.saturated = L.p < blend_.critical().p &&
+                  blend_.saturation_at_p(Curve::bubble, L.p, bubble_) &&
                   blend_.saturation_at_p(Curve::dew, L.p, dew_);
     if (L.saturated) {
       L.bubble = blend_.liquid(bubble_);
@@ -235,6 +245,18 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   D.T = D.phase.T;
   if (L.saturated) D.Ts = L.phase.h < L.bubble.h ? D.bubble.T : D.dew.T;
   return D;
+}
+
+bool BlendEvaluation::exists() {
+  if (!stability_known_) {
+    stability_known_ = true;
+    if (values_.exists && values_.two_phase &&
+        !(heat_capacity_at_constant_pressure() > 0.0 && sound_speed() >= 0.0)) {
+      values_.exists = false;
+      for (std::optional<BlendLocal<Dual<2>>>& built : derivatives_) built.reset();
+    }
+  }
+  return values_.exists;
 }
 
 double BlendEvaluation::heat_capacity_at_constant_pressure() {

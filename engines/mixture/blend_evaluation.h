@@ -40,7 +40,12 @@ class BlendEvaluation {
   BlendEvaluation(const Blend& blend, const BlendState& state,
                   const BlendTransport* transport = nullptr);
 
-  bool exists() const { return values_.exists; }
+  // Whether the state exists; a two-phase one only where its temperature rises
+  // along its isobar as it boils, (∂h/∂T)_p > 0, and its volume falls with
+  // pressure at constant entropy (a real sound speed): an equilibrium of two
+  // phases without these is not stable (the liquid splits, or the split is
+  // another than the stable one).
+  bool exists();
   double value(Quantity q);
   // ∂/∂x at constant p and ∂/∂p at constant x.
   double d_dx(Quantity q) { return derivative(q, Inputs::pressure_quality, 1); }
@@ -66,6 +71,7 @@ class BlendEvaluation {
   const BlendTransport* transport_;
   BlendState state_;
   bool have_saturation_ = false;
+  bool stability_known_ = false;
   TwoPhaseUnknowns bubble_{}, dew_{};  // the saturation at the state's pressure
   BlendLocal<double> values_;
   // The viscosity and conductivity of each of the state's phases, once asked for.

@@ -47,11 +47,16 @@ inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatTransportPr
 template <>
 inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatPipeProperties> = true;
 
-// Whether the record has a state to describe.
+// Whether the record has a state to describe: for a saturation record, the
+// saturated liquid and vapour at the state's pressure too, which a state near
+// the critical point can lack even where its saturation temperature was found.
 template <class Record, class Evaluation>
 bool has_state(Evaluation& evaluation) {
   if (!evaluation.exists()) return false;
-  return !kDescribesSaturation<Record> || !std::isnan(evaluation.value(Quantity::Ts));
+  if (!kDescribesSaturation<Record>) return true;
+  return !std::isnan(evaluation.value(Quantity::Ts)) &&
+         !std::isnan(evaluation.value(Quantity::hsl)) &&
+         !std::isnan(evaluation.value(Quantity::hsv));
 }
 
 enum class Fill { values, d_dx, d_dp };
