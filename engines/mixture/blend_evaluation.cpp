@@ -148,7 +148,11 @@ BlendEvaluation::BlendEvaluation(const Blend& blend, const BlendState& state,
   // A phase with Cp <= 0 or no speed of sound is not a stable fluid: a flash
   // that ends on one has not found the state asked for.
   auto stable = [](const PhaseValues<double>& f) { return f.cp > 0.0 && !std::isnan(f.w); };
-  if (state.two_phase ? !(stable(L.liquid) && stable(L.vapour)) : !stable(L.phase)) {
+  // Near the critical point a split can come out with its phases' roles
+  // swapped, the "liquid" the lighter one: its quality is then that of the
+  // other phase, not the state asked for.
+  if (state.two_phase ? !(stable(L.liquid) && stable(L.vapour) && L.liquid.rho > L.vapour.rho)
+                      : !stable(L.phase)) {
     L.exists = false;
   }
 }

@@ -421,7 +421,7 @@ struct Role {
   bool asked, exists, unique;
 };
 
-Role role_of(const TrialRun& t, const Pair& pair, const Seed& s) {
+Role role_of(const TrialRun& t, const Pair& pair, const Seed& s, bool retrograde_dew) {
   const double* f = s.f;
   if (!std::isfinite(f[pair.first]) || !std::isfinite(f[pair.second])) return {false, false, false};
   const bool saturated = std::isfinite(f[kX]) && f[kX] >= 0 && f[kX] <= 1;
@@ -445,8 +445,24 @@ Role role_of(const TrialRun& t, const Pair& pair, const Seed& s) {
   // A gas's h hardly depends on p: (T, h) pins its pressure only as far as
   // the gas departs from the ideal gas.
   if (p == "Th" && !saturated && !(f[kX] < 0)) return {true, true, false};
+  // A blend's dew temperature has a maximum below the critical pressure (the
+  // cricondentherm): where the seed's dew point lies past it, where the dew
+  // temperature falls as the pressure rises, a lower pressure has the same
+  // dew point, and the inputs that fix the dew point, with T, h, v or s, have
+  // a state there too.
+  const bool fixes_dew_point =
+      pair.first == kTs || pair.second == kTs || (p == "TdTsh" && f[kDTsh] > 0);
+  if (retrograde_dew && fixes_dew_point) return {true, true, false};
   if (pair.searched_in_pressure() || has_dTsh) return {true, true, false};
   return {true, true, true};
+}
+
+// Whether a blend's vapour lies where its dew temperature falls as the
+// pressure rises.
+bool on_retrograde_dew_curve(TrialRun& t, const Seed& s) {
+  if (!t.blend() || !(s.f[kX] >= 1)) return false;
+  const double p = s.f[kP];
+  return t.scalar("Ts_px", p * (1 - 1e-6), 1.0) >= t.scalar("Ts_px", p, 1.0);
 }
 
 // A saturated liquid or vapour, x = 0 or 1 to the quality's accuracy.
@@ -536,8 +552,9 @@ void try_pairs(TrialRun& t, const Seed& s) {
   // How much x magnifies an error of h: 1e5 J/kg / (h'' - h'), at least 1.
   const double hlv = seed_saturation.hlv;
   const double x_conditioning = hlv > 0 ? std::fmax(1.0, 1e5 / hlv) : 1.0;
+  const bool retrograde_dew = on_retrograde_dew_curve(t, s);
   for (const Pair& pair : pairs()) {
-    const Role role = role_of(t, pair, s);
+    const Role role = role_of(t, pair, s, retrograde_dew);
     if (!role.asked) continue;
     const double in[2] = {s.f[pair.first], s.f[pair.second]};
     const std::string asked = "the state of " + s.origin;
