@@ -37,6 +37,27 @@ class SheetError(Exception):
     pass
 
 
+# The names, beside its ASHRAE number, under which a fluid's library is also
+# installed: the common name or formula a host is likely to type, each one of
+# the sheet's aliases (in any case).
+LIBRARY_ALIASES = {
+    "R290": ["propane"], "R600a": ["isobutane"], "R744": ["CO2"], "R717": ["NH3"],
+    "R600": ["butane"], "R601": ["pentane"], "R601a": ["isopentane"], "R1270": ["propylene"],
+    "R170": ["ethane"], "R50": ["methane"], "R1150": ["ethylene"], "R718": ["water", "H2O"],
+    "R728": ["nitrogen", "N2"], "R729": ["air"], "R740": ["argon"], "R704": ["helium"],
+    "R744A": ["N2O"], "R764": ["SO2"], "RE170": ["DME"],
+}
+
+
+def library_aliases(sheet):
+    aliases = LIBRARY_ALIASES.get(sheet["name"], [])
+    known = {a.lower() for a in sheet.get("aliases", [])}
+    for alias in aliases:
+        if alias.lower() not in known:
+            raise SheetError("%s: %s is not among its aliases" % (sheet["name"], alias))
+    return aliases
+
+
 def identifier(name):
     """The C++ identifier of a fluid: its name without the characters that
     cannot stand in one ("R1234ze(E)" -> "R1234zeE")."""
@@ -165,6 +186,15 @@ def corrected_gas_constant(sheet):
     return None
 
 
+def corrected_molar_mass(sheet):
+    """The molar mass a quirk sets ("CORRECTED: molar mass set to X kg/mol"), or None."""
+    for quirk in sheet.get("quirks", []):
+        match = re.match(r"CORRECTED: molar mass set to ([0-9.eE+-]+) kg/mol", quirk)
+        if match:
+            return float(match.group(1))
+    return None
+
+
 def planck_einstein_theta(entry, T_reducing, what):
     """θ of a Planck-Einstein term: from the published characteristic
     temperatures where the sheet keeps them (θ = Θ/T_r, in double), else as given."""
@@ -187,6 +217,8 @@ IDEAL_TYPES = {
     "IdealGasHelmholtzPlanckEinstein": "kPlanckEinstein",
     "IdealGasHelmholtzEnthalpyEntropyOffset": "kEnthalpyEntropyOffset",
     "IdealGasHelmholtzCP0PolyT": "kCp0PolyT",
+    "IdealGasHelmholtzCP0Constant": "kCp0Constant",
+    "IdealGasHelmholtzPlanckEinsteinGeneralized": "kPlanckEinsteinGeneralized",
 }
 
 RESIDUAL_TYPES = {
@@ -195,9 +227,10 @@ RESIDUAL_TYPES = {
     "ResidualHelmholtzLemmon2005": ("kLemmon2005", ["n", "d", "t", "l", "m"]),
     "ResidualHelmholtzGaoB": ("kGaoB", ["n", "t", "d", "eta", "beta", "gamma", "epsilon", "b"]),
     "ResidualHelmholtzNonAnalytic": ("kNonAnalytic", ["n", "a", "b", "beta", "A", "B", "C", "D"]),
+    "ResidualHelmholtzExponential": ("kExponential", ["n", "d", "t", "g", "l"]),
 }
 RESIDUAL_FIELDS = ["n", "d", "t", "l", "m", "eta", "epsilon", "beta", "gamma", "b", "a",
-                   "A", "B", "C", "D"]
+                   "A", "B", "C", "D", "g"]
 
 
 def ideal_block(out, prefix, entry, T_reducing):
@@ -215,9 +248,16 @@ def ideal_block(out, prefix, entry, T_reducing):
     elif kind == "IdealGasHelmholtzCP0PolyT":
         count = same_length(entry, ["c", "t"], prefix)
         arrays = {"c": entry["c"], "t": entry["t"]}
-        if float(entry["Tc_K"]) != T_reducing:
-            raise SheetError(prefix + ": Tc_K differs from the reducing temperature")
-    names = {f: out.array("%s_%s" % (prefix, f), arrays.get(f)) for f in ("n", "t", "theta", "c")}
+    elif kind == "IdealGasHelmholtzCP0Constant":
+        count = 1
+        arrays = {"c": [entry["cp_over_R"]]}
+    elif kind == "IdealGasHelmholtzPlanckEinsteinGeneralized":
+        count = same_length(entry, ["n", "theta", "c", "d"], prefix)
+        arrays = {f: entry[f] for f in ("n", "theta", "c", "d")}
+    # A c_p⁰ term's Tc_K may differ from the reducing temperature (the term then
+    # sees T·Tc_K/T_r); it is kept as given, which is what the stored states hold.
+    names = {f: out.array("%s_%s" % (prefix, f), arrays.get(f))
+             for f in ("n", "t", "theta", "c", "d")}
     has_a12 = kind in ("IdealGasHelmholtzLead", "IdealGasHelmholtzEnthalpyEntropyOffset")
     fields = [
         "IdealTermType::" + IDEAL_TYPES[kind],
@@ -228,6 +268,7 @@ def ideal_block(out, prefix, entry, T_reducing):
         number(entry["T0_K"]) if "T0_K" in entry else "0.0",
         number(entry["Tc_K"]) if "Tc_K" in entry else "0.0",
         c_string(entry.get("reference")),
+        names["d"],
     ]
     return "{" + ", ".join(fields) + "}"
 
@@ -246,7 +287,7 @@ def residual_block(out, prefix, entry):
     return "{ResidualTermType::%s, %d, %s}" % (enum, count, ", ".join(names))
 
 
-def eos_table(out, prefix, eos, gas_constant, guard):
+def eos_table(out, prefix, eos, gas_constant, guard, molar_mass=None):
     T_r = float(eos["reducing"]["T_K"])
     ideal = [ideal_block(out, "%s_ideal%d" % (prefix, i), e, T_r)
              for i, e in enumerate(eos["alpha0"])]
@@ -266,7 +307,8 @@ def eos_table(out, prefix, eos, gas_constant, guard):
         c_string(eos["bibtex_key"]),
         c_string(guard.citation(ideal_citation)),
         c_string(ideal_key),
-        number(gas_constant), number(eos["molar_mass_kg_per_mol"]),
+        number(gas_constant),
+        number(molar_mass if molar_mass is not None else eos["molar_mass_kg_per_mol"]),
         number(T_r), number(eos["reducing"]["rho_mol_per_m3"]),
         number(limits["T_min_K"]), number(limits["T_max_K"]), number(limits["p_max_Pa"]),
         number(eos["triple"]["T_K"]), number(eos["triple"]["p_Pa"]),
@@ -292,6 +334,21 @@ def ancillary(out, prefix, entry, unit_field):
         number(entry.get("max_abs_error_percent_reported")),
     ]
     return "{" + ", ".join(fields) + "}"
+
+
+# A pure fluid's p_sat where the sheet has none (a pseudo-pure fluid): no terms,
+# NaN everywhere.
+NO_ANCILLARY = ("{AncillaryForm::kExponential, nullptr, kNotGiven, kNotGiven, false, 0, nullptr, "
+                "nullptr, kNotGiven, kNotGiven, kNotGiven}")
+
+
+def pseudo_pure_line(out, prefix, entry):
+    """The bubble or dew line of a pseudo-pure fluid (null for a pure fluid)."""
+    if entry is None:
+        return "nullptr"
+    out.raw("const AncillaryTable %s = %s;" % (prefix, ancillary(out, prefix, entry,
+                                                                 "reducing_value_Pa")))
+    return "&" + prefix
 
 
 def melting_line(out, entry, guard):
@@ -335,12 +392,25 @@ def surface_tension(out, entry, guard):
 
 NOT_REPRODUCED = "hardcoded_in_source"
 
+# Transport forms of the sheets that the engine does not evaluate yet: such a
+# part is written as not reproduced, labelled with its form's name, and the
+# engine answers NaN for the property.
+FORMS_NOT_EVALUATED = {"Laesecke_Muzny_2017", "Laesecke_Muzny_2017_residual",
+                       "sqrtTr_over_inverse_polynomial"}
+# Fields of a transport model that the engine does not evaluate yet: such a
+# model is left out.
+MODEL_FIELDS_NOT_EVALUATED = {"dilute_factor"}
+
+
+def reproduced(part):
+    return part["type"] not in FORMS_NOT_EVALUATED and part["type"] != NOT_REPRODUCED
+
 
 def part_kind(part, types, enum):
     """The enum value of a transport part (None: the part is not in the model)."""
     if part is None:
         return "%s::kNone" % enum
-    if part["type"] == NOT_REPRODUCED:
+    if not reproduced(part):
         return "%s::kNotReproduced" % enum
     if part["type"] not in types:
         raise SheetError("unknown %s %s" % (enum, part["type"]))
@@ -348,16 +418,18 @@ def part_kind(part, types, enum):
 
 
 def label(part):
+    if part and part["type"] in FORMS_NOT_EVALUATED:
+        return c_string(part["type"])
     return c_string(part.get("source_label")) if part else "nullptr"
 
 
 def given(part, field):
-    return part is not None and part["type"] != NOT_REPRODUCED and field in part
+    return part is not None and reproduced(part) and field in part
 
 
 def arrays(out, prefix, part, fields):
     """Count and named arrays of a part's arrays that belong together."""
-    if not part or part["type"] == NOT_REPRODUCED or fields[0] not in part:
+    if not part or not reproduced(part) or fields[0] not in part:
         return ["0"] + ["nullptr"] * len(fields)
     count = same_length(part, fields, prefix)
     return [str(count)] + [out.array("%s_%s" % (prefix, f), part[f]) for f in fields]
@@ -367,7 +439,8 @@ def dilute_viscosity(out, prefix, part):
     if part is None:
         return "{}"
     kind = part_kind(part, {"collision_integral": "kCollisionIntegral",
-                            "kinetic_theory": "kKineticTheory"}, "DiluteViscosityType")
+                            "kinetic_theory": "kKineticTheory",
+                            "powers_of_T": "kPowersOfT"}, "DiluteViscosityType")
     return "{" + ", ".join([
         kind, label(part), number(part["C"]) if given(part, "C") else "0.0",
         *arrays(out, prefix, part, ["a", "t"]),
@@ -462,9 +535,15 @@ def conductivity_model(out, model, fluid, references, guard):
     dilute = model.get("dilute")
     residual = model.get("residual")
     critical = model.get("critical")
-    dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials"},
+    dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials",
+                                     "eta0_and_poly": "kDiluteViscosityAndPolynomial"},
                             "DiluteConductivityType")
-    residual_kind = part_kind(residual, {"polynomial": "kPolynomial"}, "ResidualConductivityType")
+    residual_kind = part_kind(residual, {"polynomial": "kPolynomial",
+                                         "polynomial_and_exponential":
+                                         "kPolynomialAndExponential"},
+                              "ResidualConductivityType")
+    eta0_and_poly = dilute is not None and dilute["type"] == "eta0_and_poly"
+    with_exponential = residual is not None and residual["type"] == "polynomial_and_exponential"
     critical_kind = part_kind(critical, {"simplified_Olchowy_Sengers": "kSimplifiedOlchowySengers"},
                               "CriticalConductivityType")
 
@@ -473,12 +552,14 @@ def conductivity_model(out, model, fluid, references, guard):
 
     dilute_text = "{}" if dilute is None else "{" + ", ".join([
         dilute_kind, label(dilute), field(dilute, "T_reducing_K"),
-        *arrays(out, prefix + "_dilute", dilute, ["A", "n"]),
+        *arrays(out, prefix + "_dilute", dilute, ["A", "t"] if eta0_and_poly else ["A", "n"]),
         *arrays(out, prefix + "_dilute", dilute, ["B", "m"])]) + "}"
+    residual_fields = ["A", "t", "d", "gamma", "l"] if with_exponential else ["B", "t", "d"]
+    residual_arrays = arrays(out, prefix + "_residual", residual, residual_fields)
     residual_text = "{}" if residual is None else "{" + ", ".join([
         residual_kind, label(residual), field(residual, "T_reducing_K"),
-        field(residual, "rho_reducing_kg_per_m3"),
-        *arrays(out, prefix + "_residual", residual, ["B", "t", "d"])]) + "}"
+        field(residual, "rho_reducing_kg_per_m3"), *residual_arrays[:4],
+        *(residual_arrays[4:] if with_exponential else ["nullptr", "nullptr"])]) + "}"
     critical_text = "{}" if critical is None else "{" + ", ".join([critical_kind, label(critical)] + [
         field(critical, f) for f in ("qD_per_m", "zeta0_m", "GAMMA", "gamma", "R0", "nu",
                                      "T_ref_K")]) + "}"
@@ -495,9 +576,17 @@ def conductivity_model(out, model, fluid, references, guard):
     return "&kConductivity"
 
 
+def evaluated(model):
+    return model is not None and not MODEL_FIELDS_NOT_EVALUATED.intersection(model)
+
+
 def transport(out, sheet, references, guard):
-    models = sheet.get("transport") or {}
+    models = dict(sheet.get("transport") or {})
     fluid = sheet["name"]
+    if models.get("viscosity") is not None and not evaluated(models["viscosity"]):
+        print("%s: transport left out: its default viscosity model is not evaluated yet, and "
+              "the conductivity's critical enhancement needs it" % fluid, file=sys.stderr)
+        models["viscosity"] = models["conductivity"] = models["viscosity_alternatives"] = None
     viscosity = "nullptr"
     if models.get("viscosity"):
         out.raw("const ViscosityModel kViscosity = %s;" % viscosity_model(
@@ -530,7 +619,11 @@ def fluid_source(sheet, references, guard):
         print("%s: gas constant %r corrected to %r" % (name, eos["gas_constant_J_per_mol_K"],
                                                       correction), file=sys.stderr)
     gas_constant = correction if correction is not None else eos["gas_constant_J_per_mol_K"]
-    eos_text = eos_table(out, "kEos", eos, gas_constant, guard)
+    molar_mass = corrected_molar_mass(sheet)
+    if molar_mass is not None and float(eos["molar_mass_kg_per_mol"]) != molar_mass:
+        print("%s: molar mass %r corrected to %r" % (name, eos["molar_mass_kg_per_mol"],
+                                                    molar_mass), file=sys.stderr)
+    eos_text = eos_table(out, "kEos", eos, gas_constant, guard, molar_mass)
 
     alternatives = sheet.get("eos_alternatives", [])
     alternative_texts = [eos_table(out, "kEosAlternative%d" % i, alt,
@@ -548,14 +641,19 @@ def fluid_source(sheet, references, guard):
         str(len(alternatives)), "kEosAlternatives" if alternatives else "nullptr",
         "{%s, %s, %s}" % (number(critical["T_K"]), number(critical["p_Pa"]),
                           number(critical["rho_mol_per_m3"])),
-        ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa"),
+        ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa") if "p_sat" in anc
+        else NO_ANCILLARY,
         ancillary(out, "kRhoLiquid", anc["rho_liquid"], "reducing_value_mol_per_m3"),
         ancillary(out, "kRhoVapour", anc["rho_vapour"], "reducing_value_mol_per_m3"),
         melting_line(out, anc.get("melting_line"), guard),
         surface_tension(out, sheet.get("surface_tension"), guard),
         transport(out, sheet, references, guard),
         c_string(guard.note(sheet["reference_state_note"])),
+        pseudo_pure_line(out, "kBubbleLine", anc.get("p_bubble")),
+        pseudo_pure_line(out, "kDewLine", anc.get("p_dew")),
     ]
+    if eos["pseudo_pure"] != ("p_bubble" in anc and "p_dew" in anc and "p_sat" not in anc):
+        raise SheetError(name + ": a pseudo-pure fluid has bubble and dew lines, no p_sat")
     body = "\n\n".join(out.lines)
     table = "extern const refeng::FluidTable k%s = {\n    %s};\n" % (
         identifier(name), ",\n    ".join(fields))
@@ -582,13 +680,25 @@ def header_source(names):
             "#endif  // REFENG_FLUIDS_FLUID_TABLES_H\n" % (declarations, each))
 
 
-def cmake_source(names, references):
+def cmake_source(sheets, references):
+    names = [s["name"] for s in sheets]
     lines = ["# Generated by fluids/generate_tables.py; do not edit.",
-             "# The fluid tables, and per table the tables it refers to.",
+             "# The fluid tables; per table the tables it refers to, the name of its",
+             "# refrigerant library and the other names the library is installed under.",
              "set(REFENG_FLUID_TABLES %s)" % " ".join(identifier(n) for n in names)]
-    for name in names:
+    every_name = {}
+    for sheet in sheets:
+        name, table = sheet["name"], identifier(sheet["name"])
         used = sorted(identifier(u) for u in references.used.get(name, ()))
-        lines.append("set(REFENG_FLUID_TABLE_%s_REFERS %s)" % (identifier(name), " ".join(used)))
+        aliases = library_aliases(sheet)
+        for library in [name] + aliases:  # one folder on Windows: names differ in any case
+            if library.lower() in every_name:
+                raise SheetError("%s and %s share the library name %s"
+                                 % (name, every_name[library.lower()], library))
+            every_name[library.lower()] = name
+        lines.append("set(REFENG_FLUID_TABLE_%s_REFERS %s)" % (table, " ".join(used)))
+        lines.append('set(REFENG_FLUID_TABLE_%s_LIBRARY "%s")' % (table, name))
+        lines.append("set(REFENG_FLUID_TABLE_%s_ALIASES %s)" % (table, " ".join(aliases)))
     return "\n".join(lines) + "\n"
 
 
@@ -646,7 +756,7 @@ def main():
             fluid_source(sheet, references, guard), encoding="utf-8")
     names = [s["name"] for s in sheets]
     (output.parent / "fluid_tables.h").write_text(header_source(names), encoding="utf-8")
-    (output / "tables.cmake").write_text(cmake_source(names, references), encoding="utf-8")
+    (output / "tables.cmake").write_text(cmake_source(sheets, references), encoding="utf-8")
     sources = [output / ("%s.cpp" % identifier(n)) for n in names] + [output.parent / "fluid_tables.h"]
     formatter = shutil.which("clang-format")
     if formatter:  # the project's style (.clang-format above the output)

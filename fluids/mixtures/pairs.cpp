@@ -18,7 +18,7 @@ const double kDepartureR32R125_l[] = {1.0, 1.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0};
 const ResidualTermBlock kDepartureR32R125_blocks[] = {
     {ResidualTermType::kPower, 8, kDepartureR32R125_n, kDepartureR32R125_d, kDepartureR32R125_t,
      kDepartureR32R125_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R125 = {
     "R32-R125",
@@ -38,7 +38,7 @@ const double kDepartureR32R134a_l[] = {1.0, 1.0, 1.0, 2.0};
 const ResidualTermBlock kDepartureR32R134a_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureR32R134a_n, kDepartureR32R134a_d, kDepartureR32R134a_t,
      kDepartureR32R134a_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R134a = {
     "R32-R134a",
@@ -58,7 +58,7 @@ const double kDepartureGeneralizedHFC_l[] = {1.0, 1.0, 2.0, 3.0};
 const ResidualTermBlock kDepartureGeneralizedHFC_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureGeneralizedHFC_n, kDepartureGeneralizedHFC_d,
      kDepartureGeneralizedHFC_t, kDepartureGeneralizedHFC_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedHFC = {
     "GeneralizedHFC",
@@ -81,7 +81,7 @@ const double kDepartureGeneralizedAlkane_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.
 const ResidualTermBlock kDepartureGeneralizedAlkane_blocks[] = {
     {ResidualTermType::kPower, 10, kDepartureGeneralizedAlkane_n, kDepartureGeneralizedAlkane_d,
      kDepartureGeneralizedAlkane_t, kDepartureGeneralizedAlkane_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedAlkane = {
     "GeneralizedAlkane",
@@ -101,7 +101,7 @@ const double kDepartureR32R1234yf_l[] = {1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR32R1234yf_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureR32R1234yf_n, kDepartureR32R1234yf_d,
      kDepartureR32R1234yf_t, kDepartureR32R1234yf_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234yf = {
     "R32-R1234yf",
@@ -121,7 +121,7 @@ const double kDepartureR32R1234zeE_l[] = {1.0, 1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR32R1234zeE_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureR32R1234zeE_n, kDepartureR32R1234zeE_d,
      kDepartureR32R1234zeE_t, kDepartureR32R1234zeE_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234zeE = {
     "R32-R1234ze(E)",
@@ -141,7 +141,7 @@ const double kDepartureR125R1234yf_l[] = {1.0};
 const ResidualTermBlock kDepartureR125R1234yf_blocks[] = {
     {ResidualTermType::kPower, 1, kDepartureR125R1234yf_n, kDepartureR125R1234yf_d,
      kDepartureR125R1234yf_t, kDepartureR125R1234yf_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR125R1234yf = {
     "R125-R1234yf",
@@ -161,7 +161,7 @@ const double kDepartureR1234yfR134a_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR1234yfR134a_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR1234yfR134a_n, kDepartureR1234yfR134a_d,
      kDepartureR1234yfR134a_t, kDepartureR1234yfR134a_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR134a = {
     "R1234yf-R134a",
@@ -181,7 +181,7 @@ const double kDepartureR1234yfR152a_l[] = {1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR1234yfR152a_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureR1234yfR152a_n, kDepartureR1234yfR152a_d,
      kDepartureR1234yfR152a_t, kDepartureR1234yfR152a_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR152a = {
     "R1234yf-R152a",
@@ -201,7 +201,7 @@ const double kDepartureR1234yfR1234zeE_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR1234yfR1234zeE_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR1234yfR1234zeE_n, kDepartureR1234yfR1234zeE_d,
      kDepartureR1234yfR1234zeE_t, kDepartureR1234yfR1234zeE_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR1234zeE = {
     "R1234yf-R1234ze(E)",
@@ -221,7 +221,7 @@ const double kDepartureR134aR1234zeE_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR134aR1234zeE_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR134aR1234zeE_n, kDepartureR134aR1234zeE_d,
      kDepartureR134aR1234zeE_t, kDepartureR134aR1234zeE_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR134aR1234zeE = {
     "R134a-R1234ze(E)",

@@ -41,19 +41,19 @@ const double kEos_residual1_gamma[] = {1.7171, 0.63, 0.7852, 2.251, 1.821, 2.074
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, -17.291229931888, 10.404947446884, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 8, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {-7.4798, 1.5791, -1.7959, -3.6716};
 
@@ -66,6 +66,20 @@ const double kRhoLiquid_t[] = {0.22, 0.55, 0.94, 1.4, 6.8};
 const double kRhoVapour_n[] = {-0.80785, -3.2355, -2.7567, -10.863, -33.456, -69.31};
 
 const double kRhoVapour_t[] = {0.24, 0.59, 1.0, 2.2, 4.7, 9.0};
+
+const double kSurfaceTension_a[] = {0.06195};
+
+const double kSurfaceTension_n[] = {1.277};
+
+const SurfaceTensionTable kSurfaceTension = {
+    "C. Kondou, R. Nagata, N. Nii, S. Koyama, Y. Higashi (2015). Surface tension of low GWP "
+    "refrigerants R1243zf, R1234ze(Z), and R1233zd(E). Int. J. Refrig. 53, 80-89. "
+    "doi:10.1016/j.ijrefrig.2015.01.005. [BibTeX key: Kondou-IJR-2015]",
+    "Kondou-IJR-2015",
+    438.75,
+    1,
+    kSurfaceTension_a,
+    kSurfaceTension_n};
 
 }  // namespace
 
@@ -94,7 +108,9 @@ extern const refeng::FluidTable kR1233zdE = {
     {AncillaryForm::kExponential, "rhoV", 438.86, 3704.0, false, 6, kRhoVapour_n, kRhoVapour_t,
      165.75, 438.86, kNotGiven},
     nullptr,
-    nullptr,
+    &kSurfaceTension,
     {nullptr, 0, nullptr, nullptr},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
-    "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K)."};
+    "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};
