@@ -21,25 +21,25 @@ inline constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
 // ---- Equation of state: α(τ, δ) = α⁰ + αʳ with τ = T_reducing/T, δ = ρ/rho_reducing.
 
 enum class IdealTermType {
-  kLead,                   // ln δ + a1 + a2·τ
-  kLogTau,                 // a·ln τ
-  kPower,                  // Σ nᵢ τ^tᵢ
-  kPlanckEinstein,         // Σ nᵢ ln(1 − exp(−θᵢ τ))
-  kEnthalpyEntropyOffset,  // a1 + a2·τ, the shift to a reference state
-  kCp0PolyT,               // c_p⁰/R = Σ cᵢ T^tᵢ (T in K) integrated from T0
-  kCp0Constant,            // c_p⁰/R = c integrated from T0: the kCp0PolyT term of t = 0
+  kLead,                       // ln δ + a1 + a2·τ
+  kLogTau,                     // a·ln τ
+  kPower,                      // Σ nᵢ τ^tᵢ
+  kPlanckEinstein,             // Σ nᵢ ln(1 − exp(−θᵢ τ))
+  kEnthalpyEntropyOffset,      // a1 + a2·τ, the shift to a reference state
+  kCp0PolyT,                   // c_p⁰/R = Σ cᵢ T^tᵢ (T in K) integrated from T0
+  kCp0Constant,                // c_p⁰/R = c integrated from T0: the kCp0PolyT term of t = 0
   kPlanckEinsteinGeneralized,  // Σ nᵢ ln(cᵢ + dᵢ exp(θᵢ τ))
 };
 
 struct IdealTermBlock {
   IdealTermType type;
-  double a1, a2;          // kLead, kEnthalpyEntropyOffset
-  double a;               // kLogTau
-  int count;              // length of the arrays below
-  const double* n;        // kPower, kPlanckEinstein, kPlanckEinsteinGeneralized
-  const double* t;        // kPower, kCp0PolyT
-  const double* theta;    // kPlanckEinstein (Θᵢ/T_reducing), kPlanckEinsteinGeneralized
-  const double* c;        // kCp0PolyT, kCp0Constant (one c), kPlanckEinsteinGeneralized
+  double a1, a2;        // kLead, kEnthalpyEntropyOffset
+  double a;             // kLogTau
+  int count;            // length of the arrays below
+  const double* n;      // kPower, kPlanckEinstein, kPlanckEinsteinGeneralized
+  const double* t;      // kPower, kCp0PolyT
+  const double* theta;  // kPlanckEinstein (Θᵢ/T_reducing), kPlanckEinsteinGeneralized
+  const double* c;      // kCp0PolyT, kCp0Constant (one c), kPlanckEinsteinGeneralized
   // kCp0PolyT, kCp0Constant [K]. The term sees the temperature Tc/τ, with the
   // equation's τ: where Tc is not T_reducing, T·Tc/T_reducing.
   double T0, Tc;

@@ -338,7 +338,8 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
     // nθ³·cd e^x (c − d e^x)/D³. For x > 0 they are written with F = e^(−x),
     // D = e^x (d + cF), which cannot overflow.
     const S x = k.theta * tau;
-    S ln_D, share, curvature, skew;  // share = d e^x/D; curvature = cd e^x/D²; skew its (c − d e^x)/D
+    S ln_D, share, curvature,
+        skew;  // share = d e^x/D; curvature = cd e^x/D²; skew its (c − d e^x)/D
     if (real_part(x) > 0.0) {
       const S F = exp_of(-x), base = k.d + k.c * F, inv = 1.0 / base;
       ln_D = x + std::log(base);

@@ -164,7 +164,13 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   // mechanically stable.
   auto acceptable = [&](const Phase& f) {
     if (!(f.dp_drho > 0.0)) return false;
-    if (std::isnan(T_saturation)) return true;
+    if (std::isnan(T_saturation)) {
+      // Below the lowest saturation pressure only the vapour is stable: Newton
+      // may end on a superheated liquid of the same p and h (or s) instead.
+      if (side != Side::vapour) return true;
+      const double rho_vapour = density(p, f.T, Side::vapour);
+      return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
+    }
     return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and

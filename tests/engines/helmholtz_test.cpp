@@ -231,20 +231,20 @@ TEST(HelmholtzEnergy, GeneralizedPlanckEinsteinOfEitherSign) {
     long double expected = std::log(static_cast<long double>(at.delta));
     for (int i = 0; i < 2; ++i) {
       expected += kGeneralizedN[i] *
-                  std::log(kGeneralizedC[i] + kGeneralizedD[i] * std::exp(static_cast<long double>(
-                                                                      kGeneralizedTheta[i]) *
-                                                                  at.tau));
+                  std::log(kGeneralizedC[i] +
+                           kGeneralizedD[i] *
+                               std::exp(static_cast<long double>(kGeneralizedTheta[i]) * at.tau));
     }
     const double ordinary =
         kGeneralizedN[0] * std::log(1.0 - std::exp(kGeneralizedTheta[0] * at.tau));
     const HelmholtzDerivatives a0 = energy.ideal(at.tau, at.delta, 3);
     EXPECT_NEAR(a0.a, static_cast<double>(expected), 1e-14 * std::fabs(a0.a) + 1e-15);
     // The first term alone against the ordinary Planck-Einstein term's value.
-    EXPECT_NEAR(static_cast<double>(expected) - std::log(at.delta) -
-                    kGeneralizedN[1] * std::log(kGeneralizedC[1] +
-                                                kGeneralizedD[1] *
-                                                    std::exp(kGeneralizedTheta[1] * at.tau)),
-                ordinary, 1e-13 * std::fabs(ordinary));
+    EXPECT_NEAR(
+        static_cast<double>(expected) - std::log(at.delta) -
+            kGeneralizedN[1] * std::log(kGeneralizedC[1] +
+                                        kGeneralizedD[1] * std::exp(kGeneralizedTheta[1] * at.tau)),
+        ordinary, 1e-14 * std::fabs(expected) + 1e-15);
   }
 }
 

@@ -62,7 +62,11 @@ TEST_P(ReferenceFluid, SinglePhaseCheckStatesAtTheirTemperatureAndDensity) {
     int status = 0;
     engine().computeGenValues_Tv(c.T, 1.0 / c.rho, r, status);
     ASSERT_EQ(status, 0) << "T = " << c.T << ", rho = " << c.rho;
-    EXPECT_LT(relative(r.field[kP], c.p, 0.0), 1e-12) << c.T << " " << c.rho;
+    // In a dense liquid p is ρRT times a difference of terms of order 1: its
+    // rounding is relative to ρRT.
+    const refeng::EquationOfStateTable& eos = refeng_test::fluid_named(GetParam()).eos;
+    const double rho_RT = c.rho * eos.R / eos.M * c.T;
+    EXPECT_LT(relative(r.field[kP], c.p, rho_RT), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kH], c.h, kEnthalpyScale), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kS], c.s, kEntropyScale), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kCp], c.cp, 0.0), 1e-12) << c.T << " " << c.rho;
@@ -146,14 +150,19 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
   };
   const double p_low = e.p_Tx(Tlow + 0.3 * (Tc - Tlow), 0.0);
   const double p_mid = e.p_Tx(Tlow + 0.8 * (Tc - Tlow), 0.0);
-  const std::vector<Seed> seeds = {
+  // Above pc within the equation's range (some end below 1.5 pc; R161's below pc).
+  const double p_above = std::fmin(1.5 * pc, 0.5 * (pc + e.pend()));
+  std::vector<Seed> seeds = {
       {"subcooled liquid", p_mid, Tlow + 0.5 * (Tc - Tlow), kNaN},
       {"superheated vapour", p_low, Tlow + 0.5 * (Tc - Tlow), kNaN},
-      {"supercritical", 1.5 * pc, 0.5 * (Tc + Thigh), kNaN},
-      {"gas above Tc", 0.5 * pc, 0.5 * (Tc + Thigh), kNaN},
       {"two-phase, wet", p_low, kNaN, 0.2},
       {"two-phase, dry", p_mid, kNaN, 0.9},
   };
+  // Above Tc where the equation reaches there (R236ea's ends 0.4 K below Tc).
+  if (Thigh > Tc) {
+    seeds.push_back({"gas above Tc", 0.5 * pc, 0.5 * (Tc + Thigh), kNaN});
+    if (p_above > pc) seeds.push_back({"supercritical", p_above, 0.5 * (Tc + Thigh), kNaN});
+  }
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.region);
     GenRefPropertiesAll s{};

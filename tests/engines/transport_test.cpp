@@ -175,7 +175,7 @@ TEST(SurfaceTension, VanishesAtTheCorrelationsCriticalTemperature) {
 // ---------------------------------------------------------------- not modelled
 
 TEST(TransportModels, NotANumberWhereNotModelled) {
-  const Transport none(kR1233zdE);
+  const Transport none(kR1336mzzZ);  // its sheet has no transport or surface-tension model
   EXPECT_FALSE(none.model.has_viscosity());
   EXPECT_FALSE(none.model.has_conductivity());
   EXPECT_FALSE(none.model.has_surface_tension());
