@@ -3,6 +3,7 @@
 // and status, as the exports do, but keeps the status, and catches whatever the
 // engine throws.
 
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "api/forwarding.h"
 #include "api/message.h"
+#include "api/reasons.h"
 #include "api/refdll_host.h"
 #include "loader/platform.h"
 
@@ -253,10 +255,30 @@ int run_states(refdll_handle* handle, int id, const States& states, bool numbere
       safe.statuses[next++] = REFDLL_STATUS_EXCEPTION;
     }
   }
+  // The first state without a value, and why, unless an exception was told or
+  // the caller takes no message.
+  const std::size_t n_in = static_cast<std::size_t>(entry->input_count);
+  const std::size_t n_out = static_cast<std::size_t>(entry->outputs);
+  const bool numbers = entry->shape == REFDLL_SHAPE_NUMBER;
+  int first_status = REFDLL_STATUS_OK;
   for (std::size_t state = 0; state < safe.count; ++state) {
-    if (safe.statuses[state] != REFDLL_STATUS_OK) return safe.statuses[state];
+    const int status = safe.statuses[state];
+    if (status == REFDLL_STATUS_OK && !(numbers && std::isnan(safe.outputs[state * n_out]))) {
+      continue;
+    }
+    if (!told && text.taken()) {
+      if (numbered) text.add("state %s: ", StateNumber(state).shown);
+      const refdll::FailedCall call{entry->name, entry->inputs.name, entry->input_count,
+                                    safe.inputs + state * n_in, status};
+      refdll::explain_failure(text, handle->engine, call);
+      told = true;
+    }
+    if (status != REFDLL_STATUS_OK) {
+      first_status = status;
+      break;
+    }
   }
-  return REFDLL_STATUS_OK;
+  return first_status;
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ class Message {
     if (buffer_ != nullptr) buffer_[0] = '\0';
   }
 
+  // Whether the caller takes a message at all: what it cannot read need not be
+  // worked out.
+  bool taken() const { return buffer_ != nullptr; }
+
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
 #endif

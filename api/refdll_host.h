@@ -47,6 +47,10 @@
 #define REFDLL_SHAPE_TEXT 2   /* text that the engine owns: refdll_text, no outputs */
 #define REFDLL_SHAPE_RECORD 3 /* a record: refdll_export_outputs(id) outputs */
 
+/* What a refrigerant library of the build is (refdll_fluid_kind). */
+#define REFDLL_FLUID_PURE 0  /* a pure fluid, by its reference equation of state */
+#define REFDLL_FLUID_BLEND 1 /* a blend, by the mixture model of its components */
+
 /* Where a field name came from (refdll_field_name). */
 #define REFDLL_FIELD_NUMBERED 0 /* "field N": the engine names no such field */
 #define REFDLL_FIELD_NAMED 1    /* the engine's own name */
@@ -66,6 +70,22 @@ REFDLL_EXPORT const char* refdll_version(void);
  * object file: No such file or directory (file R134a.dll)". It never ends the
  * process. A null name fails as "(null)". */
 REFDLL_EXPORT refdll_handle* refdll_try_load(const char* name, char* message, size_t message_size);
+
+/* The refrigerant libraries that this build of refdll makes, numbered 0 to
+ * refdll_fluid_count() - 1: the pure fluids, then the blends, each in natural
+ * order of their names. refdll_fluid_name gives the name to load ("R134a",
+ * "R1234ze(E)", "R410A"), NULL for an index that is none. The list is written
+ * when refdll is built: it says which libraries were made with it, not which
+ * files the library search finds now (refdll_try_load tells that). */
+REFDLL_EXPORT int refdll_fluid_count(void);
+REFDLL_EXPORT const char* refdll_fluid_name(int index);
+
+/* REFDLL_FLUID_PURE or REFDLL_FLUID_BLEND, or -1 for an index that is none. */
+REFDLL_EXPORT int refdll_fluid_kind(int index);
+
+/* The other names the same library is installed under, comma-separated
+ * ("propane" for R290), "" where it has none, NULL for an index that is none. */
+REFDLL_EXPORT const char* refdll_fluid_aliases(int index);
 
 /* The number of exports (264). */
 REFDLL_EXPORT int refdll_export_count(void);
@@ -116,7 +136,15 @@ REFDLL_EXPORT int refdll_field_name(refdll_handle* handle, const char* record, i
  * the export would copy it to the host. Returns the status: 0, the engine's
  * (a record is written whatever the status), REFDLL_STATUS_EXCEPTION when the
  * engine threw (every output NaN), or REFDLL_STATUS_INVALID (nothing called or
- * written). Nothing the engine throws passes this function. */
+ * written). Nothing the engine throws passes this function.
+ *
+ * Where the state has no value (a nonzero status, or a NaN result), the
+ * message says why, worked out from the inputs and the engine's own limits:
+ * "T = 20 K is below Tlow = 169.85 K of R134a", "p = 8 MPa is at or above the
+ * critical pressure pc = 4.05928 MPa of R134a: no quality", "R410A: viscosity
+ * is not modelled for blends", or "R134a has no state at p = 300 kPa, h = ...".
+ * That asks the engine for its limits after the call; with no message buffer
+ * (NULL and 0) nothing is asked and the engine is called once. */
 REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* inputs, double* outputs,
                               char* message, size_t message_size);
 
@@ -126,7 +154,8 @@ REFDLL_EXPORT int refdll_call(refdll_handle* handle, int id, const double* input
  * statuses[i]; none of the three may be NULL (inputs may where n_in is 0).
  * With a count of 0 it calls nothing. A state whose engine call throws gets
  * REFDLL_STATUS_EXCEPTION and NaN outputs, and the states after it still run;
- * the message tells of the first. Returns the first nonzero status of the
+ * the message tells of the first, or else why the first state without a
+ * value has none ("state 17: ..."). Returns the first nonzero status of the
  * states, 0 when all are 0, or REFDLL_STATUS_INVALID with nothing called. */
 REFDLL_EXPORT int refdll_call_batch(refdll_handle* handle, int id, size_t count,
                                     const double* inputs, double* outputs, int* statuses,

@@ -157,19 +157,22 @@ struct SurfaceTensionTable {
 
 struct FluidTable;
 
+// kLaeseckeMuzny2017: η₀ = C·√T / D(T) of carbon dioxide, a[0..6] the seven
+// coefficients of D (Laesecke & Muzny 2017, Eq. 4).
 enum class DiluteViscosityType {
   kNone,
   kCollisionIntegral,
   kKineticTheory,
+  kLaeseckeMuzny2017,
   kNotReproduced,
   kPowersOfT,  // η₀ = Σ aᵢ T^tᵢ [Pa·s], T in K
 };
 struct DiluteViscosity {
   DiluteViscosityType type;
   const char* source_label;  // kNotReproduced
-  double C;                  // kCollisionIntegral [Pa·s]
+  double C;                  // kCollisionIntegral, kLaeseckeMuzny2017 [Pa·s]
   int count;
-  const double* a;  // kCollisionIntegral, kPowersOfT
+  const double* a;  // kCollisionIntegral, kLaeseckeMuzny2017, kPowersOfT
   const double* t;
   double molar_mass;  // kCollisionIntegral: this block's own [kg/mol]
 };
@@ -183,7 +186,23 @@ struct InitialDensityViscosity {
   const double* t;
 };
 
-enum class HigherOrderViscosityType { kNone, kModifiedBatschinskiHildebrand, kNotReproduced };
+// The residual viscosity of carbon dioxide scaled by the triple-point liquid
+// (Laesecke & Muzny 2017, Eqs. 8-9), with the constants it was fitted with.
+struct TripleLiquidScaledViscosity {
+  double T_triple;         // [K]
+  double rho_liquid_mass;  // [kg/m³], the triple-point liquid's
+  double c1, c2, gamma;
+  double R;    // [J/(mol K)]
+  double M;    // [kg/mol]
+  double N_A;  // [1/mol]
+};
+
+enum class HigherOrderViscosityType {
+  kNone,
+  kModifiedBatschinskiHildebrand,
+  kLaeseckeMuzny2017,
+  kNotReproduced
+};
 struct HigherOrderViscosity {
   HigherOrderViscosityType type;
   const char* source_label;
@@ -205,6 +224,7 @@ struct HigherOrderViscosity {
   int p_count;  // p, q
   const double* p;
   const double* q;
+  TripleLiquidScaledViscosity triple_liquid;  // kLaeseckeMuzny2017
 };
 
 // The residual-entropy scaling model's numbers (Bell & Laesecke 2016).
@@ -250,6 +270,7 @@ struct ViscosityModel {
   const char* reference_fluid_name;         // kExtendedCorrespondingStates: as the sheet names it
   const FluidTable* reference_fluid;        // ... and its table
   EcsDensityFactor psi;                     // kExtendedCorrespondingStates
+  double dilute_factor;                     // kExtendedCorrespondingStates: on η₀ (1: none)
 };
 
 enum class DiluteConductivityType {

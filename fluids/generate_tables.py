@@ -392,18 +392,9 @@ def surface_tension(out, entry, guard):
 
 NOT_REPRODUCED = "hardcoded_in_source"
 
-# Transport forms of the sheets that the engine does not evaluate yet: such a
-# part is written as not reproduced, labelled with its form's name, and the
-# engine answers NaN for the property.
-FORMS_NOT_EVALUATED = {"Laesecke_Muzny_2017", "Laesecke_Muzny_2017_residual",
-                       "sqrtTr_over_inverse_polynomial"}
-# Fields of a transport model that the engine does not evaluate yet: such a
-# model is left out.
-MODEL_FIELDS_NOT_EVALUATED = {"dilute_factor"}
-
 
 def reproduced(part):
-    return part["type"] not in FORMS_NOT_EVALUATED and part["type"] != NOT_REPRODUCED
+    return part["type"] != NOT_REPRODUCED
 
 
 def part_kind(part, types, enum):
@@ -418,8 +409,6 @@ def part_kind(part, types, enum):
 
 
 def label(part):
-    if part and part["type"] in FORMS_NOT_EVALUATED:
-        return c_string(part["type"])
     return c_string(part.get("source_label")) if part else "nullptr"
 
 
@@ -438,6 +427,8 @@ def arrays(out, prefix, part, fields):
 def dilute_viscosity(out, prefix, part):
     if part is None:
         return "{}"
+    if part["type"] == "Laesecke_Muzny_2017":
+        return carbon_dioxide_dilute_viscosity(out, prefix, part)
     kind = part_kind(part, {"collision_integral": "kCollisionIntegral",
                             "kinetic_theory": "kKineticTheory",
                             "powers_of_T": "kPowersOfT"}, "DiluteViscosityType")
@@ -459,6 +450,8 @@ def initial_density_viscosity(out, prefix, part):
 def higher_order_viscosity(out, prefix, part):
     if part is None:
         return "{}"
+    if part["type"] == "Laesecke_Muzny_2017_residual":
+        return carbon_dioxide_residual_viscosity(part)
     kind = part_kind(part, {"modified_Batschinski_Hildebrand": "kModifiedBatschinskiHildebrand"},
                      "HigherOrderViscosityType")
     fields = [kind, label(part),
@@ -467,7 +460,38 @@ def higher_order_viscosity(out, prefix, part):
               if given(part, "rho_reducing_mol_per_m3") else "0.0"]
     for group in (["a", "t1", "d1", "gamma", "l"], ["f", "t2", "d2"], ["g", "h"], ["p", "q"]):
         fields += arrays(out, prefix, part, group)
-    return "{" + ", ".join(fields) + "}"
+    return "{" + ", ".join(fields + ["{}"]) + "}"
+
+
+# The carbon dioxide forms of Laesecke & Muzny (2017) and Huber et al. (2016).
+
+def carbon_dioxide_dilute_viscosity(out, prefix, part):
+    """eta0 = C sqrt(T) / D(T) with the seven coefficients of D in `a`."""
+    if len(part["a"]) != 7:
+        raise SheetError("%s: Laesecke_Muzny_2017 needs seven coefficients" % prefix)
+    return "{DiluteViscosityType::kLaeseckeMuzny2017, nullptr, %s, 7, %s, nullptr, 0.0}" % (
+        number(part["C_Pa_s"]), out.array(prefix + "_a", part["a"]))
+
+
+def carbon_dioxide_residual_viscosity(part):
+    """The residual viscosity scaled by the triple-point liquid, with its own constants."""
+    constants = ", ".join(number(part[f]) for f in (
+        "T_t_K", "rho_tL_kg_per_m3", "c1", "c2", "gamma", "R_J_per_mol_K", "M_kg_per_mol",
+        "N_A_per_mol"))
+    return ("{HigherOrderViscosityType::kLaeseckeMuzny2017, nullptr, 0.0, 0.0, "
+            "0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, "
+            "0, nullptr, nullptr, 0, nullptr, nullptr, {%s}}" % constants)
+
+
+def as_ratio_of_polynomials(part):
+    """Huber et al. (2016), Eq. (3), scale sqrt(Tr) / sum L_j Tr^(-k_j), is the ratio of
+    the polynomials scale Tr^(1/2) and sum L_j Tr^(-k_j)."""
+    if part is None or part["type"] != "sqrtTr_over_inverse_polynomial":
+        return part
+    same_length(part, ["L", "k"], "sqrtTr_over_inverse_polynomial")
+    return {"type": "ratio_of_polynomials", "T_reducing_K": part["T_reducing_K"],
+            "A": [part["scale_W_per_m_K"]], "n": [0.5],
+            "B": part["L"], "m": [0.0 - float(k) for k in part["k"]]}
 
 
 def entropy_scaling(model):
@@ -524,6 +548,7 @@ def viscosity_model(out, prefix, model, fluid, references, guard):
         higher_order_viscosity(out, prefix + "_higher", model.get("higher_order")),
         entropy_scaling(model), reference_name, reference,
         ecs_factor(out, prefix + "_psi", model.get("psi"), "rho_reducing_mol_per_m3"),
+        number(model.get("dilute_factor", 1.0)),
     ]) + "}"
 
 
@@ -532,7 +557,7 @@ def conductivity_model(out, model, fluid, references, guard):
         return "nullptr"
     prefix = "kConductivity"
     models = {"sum_of_contributions": "kSumOfContributions", "ECS": "kExtendedCorrespondingStates"}
-    dilute = model.get("dilute")
+    dilute = as_ratio_of_polynomials(model.get("dilute"))
     residual = model.get("residual")
     critical = model.get("critical")
     dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials",
@@ -576,17 +601,9 @@ def conductivity_model(out, model, fluid, references, guard):
     return "&kConductivity"
 
 
-def evaluated(model):
-    return model is not None and not MODEL_FIELDS_NOT_EVALUATED.intersection(model)
-
-
 def transport(out, sheet, references, guard):
-    models = dict(sheet.get("transport") or {})
+    models = sheet.get("transport") or {}
     fluid = sheet["name"]
-    if models.get("viscosity") is not None and not evaluated(models["viscosity"]):
-        print("%s: transport left out: its default viscosity model is not evaluated yet, and "
-              "the conductivity's critical enhancement needs it" % fluid, file=sys.stderr)
-        models["viscosity"] = models["conductivity"] = models["viscosity_alternatives"] = None
     viscosity = "nullptr"
     if models.get("viscosity"):
         out.raw("const ViscosityModel kViscosity = %s;" % viscosity_model(

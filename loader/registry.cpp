@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <new>
@@ -90,8 +91,26 @@ refdll_handle* find_or_load(const char* name, FailedLoad& failed) {
     return nullptr;
   }
 
+  // What the factory throws stays here: the host learns of it as a failed load.
+  // The text is copied out before the library (which may own the exception's
+  // code) is unloaded.
+  bool threw = true;
+  try {
+    handle->engine = create();
+    threw = false;
+  } catch (const std::exception& error) {
+    std::snprintf(failed.reason.text, sizeof failed.reason.text,
+                  "its createRefrigerant threw an exception: %s", error.what());
+  } catch (...) {
+    std::snprintf(failed.reason.text, sizeof failed.reason.text, "%s",
+                  "its createRefrigerant threw an exception of an unknown type");
+  }
+  if (threw) {
+    refdll::platform::unload_library(handle->module);
+    failed.failure = Failure::kCannotLoad;
+    return nullptr;
+  }
   // Without an engine every property call would fault; refuse the library now.
-  handle->engine = create();
   if (handle->engine == nullptr) {
     refdll::platform::unload_library(handle->module);
     return refuse(failed, Failure::kCannotLoad, "its createRefrigerant returned no engine");

@@ -1,5 +1,6 @@
 /* A host of the host API written in C89, as a foreign-function interface sees
- * it: a load that fails and one that works, introspection, one call, a batch,
+ * it: loads that fail (a missing library, a factory that throws) and one that
+ * works, introspection, one call, a batch,
  * and an engine that throws. It must also compile as C99, C++98 and C++17,
  * which the build checks; the program runs as the test CHostApi, in the folder
  * of the test engines. */
@@ -24,6 +25,11 @@ int main(void) {
   check(missing == NULL, "a missing library gives no handle");
   check(strncmp(message, "Error loading refrigerant library missing: ", 43) == 0,
         "the message of a missing library");
+  check(refdll_try_load("throwingfactory", message, sizeof message) == NULL,
+        "a factory that throws gives no handle, and the host goes on");
+  check(strncmp(message, "Error loading refrigerant library throwingfactory: ", 51) == 0 &&
+            strstr(message, "createRefrigerant throws on purpose") != NULL,
+        "the message of a factory that throws, with the exception's text");
   host = refdll_try_load("hostcheck", message, sizeof message);
   check(host != NULL, "the host-check library loads");
   if (host == NULL) return 1;

@@ -61,6 +61,23 @@ TEST(Cli, ListsEveryExportWithItsSlot) {
   EXPECT_NE(list.output.find("GenRefPropertiesAll (8 of 14 doubles copied)"), std::string::npos);
 }
 
+TEST(Cli, ListsTheFluidsOfTheBuildAndTheirEquations) {
+  const Outcome fluids = run("fluids");
+  EXPECT_EQ(fluids.status, 0);
+  EXPECT_EQ(fluids.output.rfind("name         kind   aliases\n", 0), 0u) << fluids.output;
+  EXPECT_NE(fluids.output.find("\nR290         pure   propane\n"), std::string::npos);
+  EXPECT_NE(fluids.output.find("\nR410A        blend  -\n"), std::string::npos);
+  EXPECT_NE(fluids.output.find("\nR1234ze(E)   pure   -\n"), std::string::npos);
+
+  const Outcome equations = run("fluids --equations");
+  EXPECT_EQ(equations.status, 0);
+  EXPECT_NE(equations.output.find("\nR134a        pure   -            equation of state: Reiner "
+                                  "Tillner-Roth, Hans Dieter Baehr (1994)"),
+            std::string::npos)
+      << equations.output;
+  EXPECT_EQ(run("fluids --equations --equations").status, 2);
+}
+
 TEST(Cli, CallsPrintExactValuesRecordsAndStatus) {
   const Outcome scalar = run("call example_r134a p_Tx 273.15 0");
   EXPECT_EQ(scalar.status, 0);
@@ -137,6 +154,12 @@ TEST(Cli, UnloadableLibraryEndsWithTheLibrarysMessage) {
   EXPECT_EQ(no_factory.status, 1);
   EXPECT_EQ(no_factory.output,
             "Error getting address of createRefrigerant from refrigerant library nofactory\n");
+  for (const char* arguments : {"call throwingfactory T_px 1 2", "check throwingfactory"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome thrown = run(arguments);
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.output, "Error loading refrigerant library throwingfactory\n");
+  }
 }
 
 TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
@@ -154,12 +177,6 @@ TEST(Cli, EngineExceptionsAreReportedWithTheirOwnStatus) {
        "refdll: computeSatValues_px threw an exception: computeSatValues_px throws on purpose\n"},
       {"sweep throwing h_px p=1:2:2 x=0",
        "p,x,h_px\nrefdll: h_px threw an exception: h_px throws on purpose\n"},
-      {"call throwingfactory T_px 1 2",
-       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
-       "createRefrigerant throws on purpose\n"},
-      {"check throwingfactory",
-       "refdll: the factory createRefrigerant of throwingfactory threw an exception: "
-       "createRefrigerant throws on purpose\n"},
   };
   for (const Case& thrown : cases) {
     SCOPED_TRACE(thrown.arguments);

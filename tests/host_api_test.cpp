@@ -6,11 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "api/refdll.h"
 #include "api/refdll_host.h"
 #include "support/library.h"
 
@@ -69,6 +74,9 @@ const FailedLoad kFailedLoads[] = {
      "createRefrigerant", "nofactory.dll"},
     {"nullengine", "Error loading refrigerant library nullengine: ",
      "its createRefrigerant returned no engine", "nullengine.dll"},
+    {"throwingfactory", "Error loading refrigerant library throwingfactory: ",
+     "its createRefrigerant threw an exception: createRefrigerant throws on purpose",
+     "throwingfactory.dll"},
     {"deponly", "Error getting address of createRefrigerant from refrigerant library deponly: ",
 #if defined(_WIN32)
      "",
@@ -505,6 +513,182 @@ TEST(HostFieldNames, ComeFromTheLibrarysOwnExportOrAreNumbered) {
                               sizeof name),
             REFDLL_FIELD_NAMED);
   EXPECT_STREQ(name, "hv ");
+}
+
+#ifndef _WIN32
+// The libraries in the build's folder of refrigerant libraries: a file is an
+// alias where it is a link to another.
+struct Folder {
+  std::set<std::string> libraries;
+  std::map<std::string, std::string> aliases;  // alias -> library
+};
+
+Folder refrigerant_folder() {
+  Folder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(REFDLL_REFRIGERANT_DIR)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".dll") != 0) continue;
+    const std::string name = file.substr(0, file.size() - 4);
+    if (entry.is_symlink()) {
+      const std::string target = std::filesystem::read_symlink(entry.path()).filename().string();
+      folder.aliases[name] = target.substr(0, target.size() - 4);
+    } else {
+      folder.libraries.insert(name);
+    }
+  }
+  return folder;
+}
+
+TEST(HostFluids, ListTheLibrariesThatTheBuildMakesWithTheirAliasesAndKind) {
+  const Folder folder = refrigerant_folder();
+  std::set<std::string> listed;
+  std::map<std::string, std::string> aliases;
+  const int count = refdll_fluid_count();
+  for (int index = 0; index < count; ++index) {
+    const char* name = refdll_fluid_name(index);
+    ASSERT_NE(name, nullptr) << index;
+    EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+    std::string others = refdll_fluid_aliases(index);
+    for (std::size_t start = 0; !others.empty() && start <= others.size();) {
+      const std::size_t comma = std::min(others.find(',', start), others.size());
+      aliases[others.substr(start, comma - start)] = name;
+      start = comma + 1;
+    }
+    // Each loads by its name, and says by its number of components what it is.
+    const Loaded loaded = try_load((std::string(REFDLL_REFRIGERANT_DIR) + "/" + name).c_str());
+    ASSERT_NE(loaded.handle, nullptr) << loaded.message;
+    const int components = getRefComNum(loaded.handle);
+    EXPECT_EQ(refdll_fluid_kind(index), components > 1 ? REFDLL_FLUID_BLEND : REFDLL_FLUID_PURE)
+        << name;
+  }
+  EXPECT_EQ(listed, folder.libraries);
+  EXPECT_EQ(aliases, folder.aliases);
+  EXPECT_EQ(refdll_fluid_name(count), nullptr);
+  EXPECT_EQ(refdll_fluid_name(-1), nullptr);
+  EXPECT_EQ(refdll_fluid_kind(count), -1);
+  EXPECT_EQ(refdll_fluid_aliases(-1), nullptr);
+}
+#endif
+
+TEST(HostFluids, NameTheReferenceLibrariesAndBlendsAsTheyAreLoaded) {
+  // A few of every kind, as the README names them.
+  const struct {
+    const char* name;
+    int kind;
+    const char* aliases;
+  } known[] = {
+      {"R134a", REFDLL_FLUID_PURE, ""},       {"R1234ze(E)", REFDLL_FLUID_PURE, ""},
+      {"R290", REFDLL_FLUID_PURE, "propane"}, {"R744", REFDLL_FLUID_PURE, "CO2"},
+      {"R410A", REFDLL_FLUID_BLEND, ""},      {"R454B", REFDLL_FLUID_BLEND, ""},
+  };
+  for (const auto& fluid : known) {
+    SCOPED_TRACE(fluid.name);
+    int found = -1;
+    for (int index = 0; index < refdll_fluid_count(); ++index) {
+      if (std::strcmp(refdll_fluid_name(index), fluid.name) == 0) found = index;
+    }
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(refdll_fluid_kind(found), fluid.kind);
+    EXPECT_STREQ(refdll_fluid_aliases(found), fluid.aliases);
+  }
+  // Pure fluids come first, in natural order: R32 before R125 before R134a.
+  std::vector<std::string> names;
+  for (int index = 0; index < refdll_fluid_count(); ++index) {
+    names.emplace_back(refdll_fluid_name(index));
+    if (index > 0) {
+      EXPECT_LE(refdll_fluid_kind(index - 1), refdll_fluid_kind(index));
+    }
+  }
+  const auto position = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  EXPECT_LT(position("R32"), position("R125"));
+  EXPECT_LT(position("R125"), position("R134a"));
+}
+
+}  // namespace
+
+namespace {
+
+// The reference libraries, loaded by their path in the build (on Windows they
+// lie beside the tests, where the search looks first).
+refdll_handle* reference(const char* name) {
+#ifdef _WIN32
+  const Loaded loaded = try_load(name);
+#else
+  const Loaded loaded = try_load((std::string(REFDLL_REFRIGERANT_DIR) + "/" + name).c_str());
+#endif
+  EXPECT_NE(loaded.handle, nullptr) << loaded.message;
+  return loaded.handle;
+}
+
+TEST(HostReasons, SayWhyAStateHasNoValue) {
+  struct Case {
+    const char* fluid;
+    const char* export_name;
+    double inputs[2];
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // °C typed for K: below the equation's lower limit (Tillner-Roth and
+      // Baehr's 169.85 K).
+      {"R134a", "h_pT", {3e5, 20.0}, 0, "T = 20 K is below Tlow = 169.85 K of R134a"},
+      {"R134a", "h_pT", {3e5, 500.0}, 0, "T = 500 K is above Thigh = 455 K of R134a"},
+      {"R134a",
+       "computeSatValues_px",
+       {8e6, 0.0},
+       2,
+       "p = 8 MPa is at or above the critical pressure pc = 4.0"},
+      {"R134a", "T_px", {8e6, 0.5}, 0, "p = 8 MPa is at or above the critical pressure"},
+      {"R134a", "p_Tx", {400.0, 0.5}, 0, "T = 400 K is at or above the critical temperature Tc"},
+      {"R134a", "h_px", {-1.0, 0.5}, 0, "p = -1 Pa is not above zero"},
+      {"R134a", "T_px", {NAN, 0.5}, 0, "p is NaN"},
+      {"R134a", "T_ph", {3e5, 1e9}, 0, "R134a has no state at p = 300 kPa, h = 1e+09 J/kg"},
+      {"R134a",
+       "computeGenValues_hs",
+       {1e9, 1e9},
+       2,
+       "R134a has no state at h = 1e+09 J/kg, s = 1e+09 J/(kg K) (status 2)"},
+      {"R410A", "mu_px", {1e6, 0.5}, 0, "R410A: viscosity is not modelled for blends"},
+      {"R410A",
+       "lambdasl_px",
+       {1e6, 0.5},
+       0,
+       "R410A: thermal conductivity is not modelled for blends"},
+      // R32's conductivity has no conformal state in its cold vapour.
+      {"R32", "lambda_px", {1e5, 1.0}, 0, "R32 has no thermal conductivity at p = 100 kPa, x = 1"},
+  };
+  for (const Case& failed : cases) {
+    SCOPED_TRACE(std::string(failed.fluid) + " " + failed.export_name);
+    refdll_handle* handle = reference(failed.fluid);
+    ASSERT_NE(handle, nullptr);
+    const int id = id_of(failed.export_name);
+    double outputs[64];
+    char message[512];
+    EXPECT_EQ(refdll_call(handle, id, failed.inputs, outputs, message, sizeof message),
+              failed.status);
+    if (refdll_export_shape(id) == REFDLL_SHAPE_NUMBER) {
+      EXPECT_TRUE(std::isnan(outputs[0]));
+    }
+    EXPECT_THAT(message, StartsWith(failed.reason));
+  }
+}
+
+TEST(HostReasons, BatchesTellOfTheFirstStateWithoutAValueAndSuccessSaysNothing) {
+  refdll_handle* r134a = reference("R134a");
+  ASSERT_NE(r134a, nullptr);
+  const double inputs[] = {3e5, 300.0, 3e5, 20.0, 3e5, 10.0};
+  double outputs[3];
+  int statuses[3];
+  char message[512];
+  EXPECT_EQ(refdll_call_batch(r134a, id_of("h_pT"), 3, inputs, outputs, statuses, message,
+                              sizeof message),
+            0);
+  EXPECT_STREQ(message, "state 1: T = 20 K is below Tlow = 169.85 K of R134a");
+  EXPECT_TRUE(std::isfinite(outputs[0]));
+  EXPECT_EQ(refdll_call(r134a, id_of("h_pT"), inputs, outputs, message, sizeof message), 0);
+  EXPECT_STREQ(message, "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // refdll_load and refdll_unload against real refrigerant libraries: the probe
 // (under several file names), one without a factory, one whose factory returns
-// no engine, and names with no library at all.
+// no engine, one whose factory throws, and names with no library at all.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,6 +180,11 @@ TEST(LoadDeathTest, FactoryWithoutEngineIsReportedAsALoadFailure) {
               StrEq(cannot_load("nullengine")));
 }
 
+TEST(LoadDeathTest, FactoryThatThrowsIsReportedAsALoadFailure) {
+  EXPECT_EXIT(refdll_load("throwingfactory", &reporting), ExitedWithCode(1),
+              StrEq(cannot_load("throwingfactory")));
+}
+
 TEST(LoadDeathTest, NameIsAnArgumentNeverTheFormat) {
   EXPECT_EXIT(refdll_load("R%s%n%%x", &reporting), ExitedWithCode(1),
               StrEq(cannot_load("R%s%n%%x")));
@@ -193,7 +198,7 @@ TEST(LoadDeathTest, NameTooLongForTheFileNameIsALoadFailure) {
 }
 
 TEST(LoadDeathTest, WithoutAReporterFailuresEndTheProcessSilently) {
-  for (const char* name : {"missing", "nofactory", "nullengine"}) {
+  for (const char* name : {"missing", "nofactory", "nullengine", "throwingfactory"}) {
     SCOPED_TRACE(name);
     EXPECT_EXIT(refdll_load(name, &silent), ExitedWithCode(1), StrEq(""));
     EXPECT_EXIT(refdll_load(name, nullptr), ExitedWithCode(1), StrEq(""));

@@ -111,6 +111,10 @@ std::vector<std::string> exported_functions() {
 const char* const kHostFunctions[] = {
     "refdll_version",
     "refdll_try_load",
+    "refdll_fluid_count",
+    "refdll_fluid_name",
+    "refdll_fluid_kind",
+    "refdll_fluid_aliases",
     "refdll_export_count",
     "refdll_export_id",
     "refdll_export_name",
@@ -138,7 +142,7 @@ TEST(Symbols, LibraryExportsExactlyItsInterface) {
     wanted.insert(expected::symbol_of(entry));
   ASSERT_EQ(wanted.size(), 266u);
   wanted.insert(std::begin(kHostFunctions), std::end(kHostFunctions));
-  ASSERT_EQ(wanted.size(), 266u + 17u);
+  ASSERT_EQ(wanted.size(), 266u + 21u);
 
   const std::set<std::string> exported(functions.begin(), functions.end());
   EXPECT_EQ(exported.size(), functions.size()) << "a name is exported twice";

@@ -26,13 +26,7 @@ refdll_callbacks reporting{nullptr, &report};
 
 }  // namespace
 
-refdll_handle* load(const std::string& name) {
-  try {
-    return refdll_load(name.c_str(), &reporting);
-  } catch (...) {
-    engine_threw("the factory createRefrigerant of " + name);
-  }
-}
+refdll_handle* load(const std::string& name) { return refdll_load(name.c_str(), &reporting); }
 
 std::string thrown_text() {
   try {

@@ -10,8 +10,8 @@
 namespace cli {
 
 // refdll_load with a reporter that prints the library's message on stderr; a
-// library that cannot be loaded ends the tool with status 1, one whose
-// factory throws with status 3.
+// library that cannot be loaded (its factory throws, among others) ends the
+// tool with status 1.
 refdll_handle* load(const std::string& name);
 
 // Inside a catch block: the text of the exception being handled.

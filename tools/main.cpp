@@ -31,6 +31,7 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  list                                  every export: slot, linkage, inputs, result\n"
+    "  fluids [--equations]                  the refrigerant libraries of this build\n"
     "  call NAME EXPORT [ARG...]             one call, the result at full precision\n"
     "  sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
     "                                        one export over a range of one input, as CSV\n"
@@ -57,6 +58,15 @@ const char kListHelp[] =
     "Lists every export in slot order: the slot of the engine operation it calls,\n"
     "its linkage (plain C name or decorated C++ name), its inputs after the handle\n"
     "and its result, for bundles the record type and the doubles copied back.\n";
+
+const char kFluidsHelp[] =
+    "usage: refdll fluids [--equations]\n"
+    "\n"
+    "Lists the refrigerant libraries that this build of refdll makes: each name to\n"
+    "load, pure fluid or blend, and its other names, from refdll's own list, with\n"
+    "no library loaded. With --equations each library is loaded and the list shows\n"
+    "the equations of state that it names (getVersionInfo), or why it cannot be\n"
+    "loaded from where the library search looks.\n";
 
 const char kCallHelp[] =
     "usage: refdll call NAME EXPORT [ARG...]\n"
@@ -157,6 +167,51 @@ int list(const std::vector<std::string>& arguments) {
     if (entry.has_status) inputs += ", int& status";
     std::printf("%4d  %-28s %-9s  %-22s %s\n", entry.slot, entry.name, entry.linkage,
                 inputs.empty() ? "-" : inputs.c_str(), result_of(entry).c_str());
+  }
+  return 0;
+}
+
+// What a library's getVersionInfo says of its equations, past its own name and
+// version ("refdll reference library 0.1.0; equation of state: ...").
+std::string equations_of(const char* version) {
+  if (version == nullptr) return "";
+  const char* past = std::strchr(version, ';');
+  std::string text = past != nullptr ? past + 1 : version;
+  const std::size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? "" : text.substr(start);
+}
+
+int fluids(const std::vector<std::string>& arguments) {
+  if (wants_help(arguments)) return std::fputs(kFluidsHelp, stdout), 0;
+  bool equations = false;
+  for (const std::string& argument : arguments) {
+    if (argument != "--equations" || equations) {
+      bad_input("fluids takes --equations once, not \"" + argument + "\"");
+    }
+    equations = true;
+  }
+  std::printf(equations ? "%-12s %-6s %-12s equations\n" : "%-12s %-6s %s\n", "name", "kind",
+              "aliases");
+  const int version_info = refdll_export_id("getVersionInfo");
+  for (int index = 0; index < refdll_fluid_count(); ++index) {
+    const char* name = refdll_fluid_name(index);
+    const char* aliases = refdll_fluid_aliases(index);
+    std::printf(equations ? "%-12s %-6s %-12s" : "%-12s %-6s %s", name,
+                refdll_fluid_kind(index) == REFDLL_FLUID_BLEND ? "blend" : "pure",
+                *aliases != '\0' ? aliases : "-");
+    if (equations) {
+      char message[1024];
+      const char* version = nullptr;
+      refdll_handle* handle = refdll_try_load(name, message, sizeof message);
+      if (handle == nullptr) {
+        std::printf(" (not loaded: %s)", message);
+      } else if (refdll_text(handle, version_info, &version, message, sizeof message) != 0) {
+        std::printf(" (getVersionInfo failed: %s)", message);
+      } else {
+        std::printf(" %s", equations_of(version).c_str());
+      }
+    }
+    std::printf("\n");
   }
   return 0;
 }
@@ -471,11 +526,13 @@ int run(const std::string& command, const std::vector<std::string>& arguments) {
     return 0;
   }
   if (command == "list") return list(arguments);
+  if (command == "fluids") return fluids(arguments);
   if (command == "call") return call(arguments);
   if (command == "sweep") return sweep(arguments);
   if (command == "check") return check(arguments);
   if (command == "chart") return cli::chart(arguments);
-  bad_input("no command \"" + command + "\" (list, call, sweep, check, chart; 'refdll --help')");
+  bad_input("no command \"" + command +
+            "\" (list, fluids, call, sweep, check, chart; 'refdll --help')");
 }
 
 }  // namespace

@@ -116,13 +116,17 @@ double Blend::density(double T, double p) const {
 
 // ---------------------------------------------------------------- states
 
+// A state found at the range's edge may round across it: T within 1e-12 of
+// [T_min, T_max] is in the range, and is reported in it.
+bool Blend::within_range(double T) const {
+  return T >= T_min_ * (1.0 - 1e-12) && T <= T_max_ * (1.0 + 1e-12);
+}
+
 BlendState Blend::single(double T, double rho) const {
   BlendState state;
   if (!finite(T, rho) || !(T > 0.0 && rho > 0.0)) return state;
   const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2, false);
-  constexpr double slack = 1.0 + 1e-9;  // a found state may round across the range's edge
-  if (!(m.p > 0.0 && m.p <= p_max_ * slack && T * slack >= T_min_ && T <= T_max_ * slack) ||
-      !(stiffness(m) > 0.0)) {
+  if (!(m.p > 0.0 && m.p <= p_max_ * (1.0 + 1e-9) && within_range(T)) || !(stiffness(m) > 0.0)) {
     return state;
   }
   // A phase that a trial phase would lower the Gibbs energy of splits: it is
@@ -130,7 +134,7 @@ BlendState Blend::single(double T, double rho) const {
   Composition<double> K;
   if (equilibrium_->unstable(T, m.p, rho, K)) return state;
   state.exists = true;
-  state.T = T;
+  state.T = std::clamp(T, T_min_, T_max_);
   state.p = m.p;
   state.rho = rho;
   return state;
@@ -144,9 +148,9 @@ BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& seco
   const double beta = X[U::kBeta];
   if (!(beta >= -1e-9 && beta <= 1.0 + 1e-9)) return state;
   const TwoPhaseState s = equilibrium_->state(X);
-  if (!(s.p > 0.0 && s.p <= p_max_ && s.T >= T_min_ && s.T <= T_max_)) return state;
+  if (!(s.p > 0.0 && s.p <= p_max_ && within_range(s.T))) return state;
   state.exists = state.two_phase = true;
-  state.T = s.T;
+  state.T = std::clamp(s.T, T_min_, T_max_);
   state.p = s.p;
   state.X = X;
   state.quality = std::clamp(vapour_mass_fraction(X), 0.0, 1.0);
@@ -216,10 +220,89 @@ BlendState Blend::at_pT(double p, double T) const {
     }
     return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
   }
-  return single(T, density(T, p));
+  const double rho = density(T, p);
+  const BlendState state = single(T, rho);
+  if (state.exists || std::isnan(rho)) return state;
+  // Past the bubble curve's top a vapour of the overall composition can still
+  // split (between the critical point and the cricondentherm, where the dew
+  // curve turns back): the equilibrium from the stability test's trial phase.
+  return split(T, p, rho);
+}
+
+BlendState Blend::split(double T, double p, double rho) const {
+  const int n = size();
+  const double* z = composition().data();
+  Composition<double> K, w;
+  if (!equilibrium_->unstable(T, p, rho, K)) return BlendState{};
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) total += w[i] = K[i] * z[i];
+  for (int i = 0; i < n; ++i) w[i] /= total;
+  const double rho_trial = equilibrium_->density(T, p, w.data(), Branch::liquid);
+  const double rho_other = equilibrium_->density(T, p, w.data(), Branch::vapour);
+  const bool trial_denser = !std::isnan(rho_trial) && rho_trial > rho;
+  const double rho_w = trial_denser ? rho_trial : rho_other;
+  if (std::isnan(rho_w)) return BlendState{};
+  // The feed is most of the whole: the trial phase is the incipient one.
+  U X;
+  X[U::kLnT] = std::log(T);
+  X[U::kLnRhoLiquid] = std::log(trial_denser ? rho_w : rho);
+  X[U::kLnRhoVapour] = std::log(trial_denser ? rho : rho_w);
+  X[U::kBeta] = trial_denser ? 0.9 : 0.1;
+  for (int i = 0; i < n; ++i) {
+    X[U::kLnK + i] = trial_denser ? std::log(z[i] / w[i]) : std::log(w[i] / z[i]);
+  }
+  return two_phase(X, Constraint::temperature(T), Constraint::pressure(p));
+}
+
+double Blend::value_of(const BlendState& state, Constraint::Kind kind) const {
+  if (!state.exists) return kNaN;
+  if (!state.two_phase) return quantity_of(phase_of(state), kind);
+  const double x = state.quality;
+  const double liquid = quantity_of(this->liquid(state.X), kind);
+  const double vapour = quantity_of(this->vapour(state.X), kind);
+  return (1.0 - x) * liquid + x * vapour;
+}
+
+bool Blend::reproduces(const BlendState& state, const Constraint& c) const {
+  if (!state.exists) return false;
+  // Each to a few orders of magnitude above the solvers' convergence, in the
+  // scale of the equations they solve, and far below any other root.
+  constexpr double kTolerance = 1e-9;
+  const double M = molar_mass(), R = gas_constant();
+  switch (c.kind) {
+    case Kind::unknown:
+      if (c.index == U::kLnT) return std::fabs(std::log(state.T) - c.value) <= 1e-12;
+      return false;
+    case Kind::ln_pressure: {
+      // A liquid's pressure to the rounding of its density, p changing by
+      // ρ(∂p/∂ρ)_T ≫ p per unit of ln ρ.
+      const double p = std::exp(c.value);
+      double scale = p;
+      if (!state.two_phase) {
+        const PhaseValues<double> f = phase_of(state);
+        scale = std::fmax(p, f.rho * f.dp_drho);
+      }
+      return std::fabs(state.p - p) <= kTolerance * scale;
+    }
+    case Kind::vapour_mass_fraction: return std::fabs(quality(state) - c.value) <= kTolerance;
+    case Kind::enthalpy:
+      return std::fabs(value_of(state, c.kind) - c.value) * M / (R * state.T) <= kTolerance;
+    case Kind::entropy: return std::fabs(value_of(state, c.kind) - c.value) * M / R <= kTolerance;
+    case Kind::volume: return std::fabs(value_of(state, c.kind) / c.value - 1.0) <= kTolerance;
+    default: return false;
+  }
 }
 
 BlendState Blend::at_curve_and(bool by_temperature, double value, const Constraint& second) const {
+  // Whatever the path that found it, a state is returned only where it is
+  // the one asked for.
+  const BlendState state = curve_and(by_temperature, value, second);
+  const Constraint first =
+      by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
+  return reproduces(state, first) && reproduces(state, second) ? state : BlendState{};
+}
+
+BlendState Blend::curve_and(bool by_temperature, double value, const Constraint& second) const {
   if (!valid_ || !finite(value, second.value)) return BlendState{};
   if (by_temperature ? !(value >= T_min_ && value <= T_max_) : !(value > 0.0 && value <= p_max_)) {
     return BlendState{};
@@ -368,51 +451,40 @@ BlendState Blend::at_Tx(double T, double x) const {
   const double lo = liquid_side ? p_bubble : curves_->p_low(Curve::dew);
   const double hi = liquid_side ? critical().p : p_dew;
   const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
-  return std::isnan(p) ? BlendState{} : at_pT(p, T);
+  if (std::isnan(p)) return BlendState{};
+  const BlendState state = at_pT(p, T);
+  return std::fabs(quality(state) - x) <= 1e-9 * std::fmax(1.0, std::fabs(x)) ? state
+                                                                              : BlendState{};
 }
 
 template <class Flash>
-BlendState Blend::search_pressure(Flash&& flash, double target,
-                                  double (*quantity)(const Blend&, const BlendState&)) const {
-  if (!valid_ || !std::isfinite(target)) return BlendState{};
+BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const {
+  if (!valid_ || !std::isfinite(target.value)) return BlendState{};
   auto mismatch = [&](double p) {
     const BlendState state = flash(p);
-    return state.exists ? quantity(*this, state) - target : kNaN;
+    return state.exists ? value_of(state, target.kind) - target.value : kNaN;
   };
   const double lo = std::fmin(curves_->p_low(Curve::dew), 1.0), hi = p_max_;
   const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
-  return std::isnan(p) ? BlendState{} : flash(p);
+  if (std::isnan(p)) return BlendState{};
+  // A root of the mismatch, not a jump of it where the flash changes phase.
+  const BlendState state = flash(p);
+  return reproduces(state, target) ? state : BlendState{};
 }
-
-namespace {
-
-double entropy_of(const Blend& blend, const BlendState& state) {
-  if (!state.two_phase) return blend.phase_of(state).s;
-  const double x = state.quality;
-  return (1.0 - x) * blend.liquid(state.X).s + x * blend.vapour(state.X).s;
-}
-
-double volume_of(const Blend& blend, const BlendState& state) {
-  if (!state.two_phase) return 1.0 / blend.phase_of(state).rho;
-  const double x = state.quality;
-  return (1.0 - x) / blend.liquid(state.X).rho + x / blend.vapour(state.X).rho;
-}
-
-}  // namespace
 
 BlendState Blend::at_hs(double h, double s) const {
   if (!finite(h, s)) return BlendState{};
-  return search_pressure([&](double p) { return at_ph(p, h); }, s, entropy_of);
+  return search_pressure([&](double p) { return at_ph(p, h); }, Constraint::entropy_of(s));
 }
 
 BlendState Blend::at_hv(double h, double v) const {
   if (!finite(h, v) || !(v > 0.0)) return BlendState{};
-  return search_pressure([&](double p) { return at_ph(p, h); }, v, volume_of);
+  return search_pressure([&](double p) { return at_ph(p, h); }, Constraint::volume_of(v));
 }
 
 BlendState Blend::at_vs(double v, double s) const {
   if (!finite(v, s) || !(v > 0.0)) return BlendState{};
-  return search_pressure([&](double p) { return at_ps(p, s); }, v, volume_of);
+  return search_pressure([&](double p) { return at_ps(p, s); }, Constraint::volume_of(v));
 }
 
 }  // namespace refeng

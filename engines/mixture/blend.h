@@ -99,25 +99,33 @@ class Blend {
   double quality(const BlendState& state) const;
   // Mass-based properties of a single-phase state.
   PhaseValues<double> phase_of(const BlendState& state) const;
+  // The state's h, s or v, of the whole in two phases.
+  double value_of(const BlendState& state, Constraint::Kind kind) const;
+  // Whether the state holds the constraint (T, p, quality, h, s or v) to
+  // the solvers' accuracy.
+  bool reproduces(const BlendState& state, const Constraint& constraint) const;
 
  private:
   enum class Side { liquid, vapour };
   // The state at p (or T) and one more quantity (h, s or v, as a
   // constraint), from the saturated phases on either side of the dome.
   BlendState at_curve_and(bool by_temperature, double value, const Constraint& second) const;
+  BlendState curve_and(bool by_temperature, double value, const Constraint& second) const;
   BlendState two_phase(TwoPhaseUnknowns X, const Constraint& first, const Constraint& second) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
   // method in (ln T, ln ρ) on two constraints, and the stability test.
   BlendState single_phase(double T, double rho, const Constraint& first,
                           const Constraint& second) const;
+  bool within_range(double T) const;
   BlendState single(double T, double rho) const;  // with the stability test
+  // The two phases at (T, p) into which the phase of density rho splits.
+  BlendState split(double T, double p, double rho) const;
   // The density at (T, p) of the overall composition on one side, or the one
   // of lower Gibbs energy where both exist.
   double density(double T, double p) const;
   double density(double T, double p, Side side) const;
   template <class Flash>
-  BlendState search_pressure(Flash&& flash, double target,
-                             double (*quantity)(const Blend&, const BlendState&)) const;
+  BlendState search_pressure(Flash&& flash, const Constraint& target) const;
 
   std::unique_ptr<MixtureModel> model_;
   std::unique_ptr<PhaseEquilibrium> equilibrium_;

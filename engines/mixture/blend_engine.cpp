@@ -111,7 +111,19 @@ BlendState BlendEngine::search_pressure(Flash&& flash, Quantity q, double target
   const double lo = model_.curves().p_low(Curve::bubble);
   const double hi = model_.critical().p * (1.0 - 1e-12);
   const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
-  return std::isnan(p) ? BlendState{} : flash(p);
+  if (std::isnan(p)) return BlendState{};
+  // A root of the mismatch, not a jump of it where the state changes phase.
+  const BlendState state = flash(p);
+  return holds(state, q, target) ? state : BlendState{};
+}
+
+bool BlendEngine::holds(const BlendState& state, Quantity q, double target) const {
+  switch (q) {
+    case Quantity::h: return model_.reproduces(state, Constraint::enthalpy_of(target));
+    case Quantity::s: return model_.reproduces(state, Constraint::entropy_of(target));
+    case Quantity::v: return model_.reproduces(state, Constraint::volume_of(target));
+    default: return std::fabs(evaluate(state).value(q) - target) <= 1e-8;  // Ts, dTsh [K]
+  }
 }
 
 // dTsh ≥ 0 is the vapour side, above the dew point: a superheat of 0 K is the

@@ -29,6 +29,8 @@ class BlendEngine final : public Refrigerant {
  private:
   BlendEvaluation evaluate(const BlendState& state) const { return BlendEvaluation(model_, state); }
   REFDLL_STATE_EXPORT_HELPERS(BlendState)
+  // Whether the state's q is the target, to the solvers' accuracy.
+  bool holds(const BlendState& state, Quantity q, double target) const;
   // The pressure on a curve at temperature T; NaN where the curve has no point.
   double saturation_pressure(Curve curve, double T) const;
   // The curve a state on one side of the dome refers to: the dew curve for

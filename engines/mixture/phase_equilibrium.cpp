@@ -50,66 +50,84 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
                                  double start) const {
   if (!(T > 0.0 && p > 0.0 && std::isfinite(T) && std::isfinite(p))) return kNaN;
   const double RT = model_.gas_constant() * T;
-  auto pressure = [&](double rho, double& value, double& slope) {
+  // f = p(ρ) − p and its slope RT·(∂(p/RT)/∂ρ).
+  struct Point {
+    double rho, f, slope;
+  };
+  auto at = [&](double rho, Point& point) {
     const MixturePhase<double> m = model_.phase(T, rho, x, 2, false);
-    value = m.p - p;
-    slope = RT * stiffness(m);
-    return std::isfinite(value) && std::isfinite(slope);
+    point = {rho, m.p - p, RT * stiffness(m)};
+    return std::isfinite(point.f) && std::isfinite(point.slope);
   };
   const double v_r = model_.reducing(x).v_r;
   // No phase of the model's range is denser than δ = 5.
   const double rho_max = 5.0 / v_r;
-  // Newton steps from the ideal gas up (vapour) or from a dense liquid down
-  // (liquid). p(ρ) is concave on the vapour branch and convex on the liquid
-  // one, so the steps approach the root from one side, and the tangent at a
-  // point of the branch bounds p up to the branch's end, the spinodal: where
-  // that bound stays on the wrong side of p, the branch has no such pressure.
-  // A step past the spinodal is pulled back halfway to it; once the root is
-  // bracketed, the bracketed search finishes.
+  // The vapour branch is the part of the isotherm joined to the ideal gas
+  // (ρ → 0), the liquid branch the part joined to the densest states. Below
+  // the critical temperature a multiparameter equation can have further
+  // pieces with (∂p/∂ρ)_T > 0 between the two spinodals, roots of p that are
+  // no phase: they are told from the branches by following each branch from
+  // its end. p(ρ) rises and is concave along the vapour branch and convex
+  // along the liquid one, so Newton's steps from the branch's end approach
+  // the root from one side, p changing monotonically and the slope falling.
+  // A point that breaks that pattern lies beyond the branch (or past the
+  // root): the search falls back halfway towards it; where the tangent at the
+  // last point on the branch cannot reach p before such a point, the branch
+  // has no such pressure.
   const bool vapour = branch == Branch::vapour;
-  const double direction = vapour ? 1.0 : -1.0;  // away from the branch's start
-  double rho = std::isfinite(start) && start > 0.0 ? start : vapour ? p / RT : 3.2 / v_r;
-  double below = kNaN, above = kNaN, f_below = kNaN, f_above = kNaN;
-  double good = kNaN, f_good = 0.0, slope_good = 0.0;  // the last point on the branch
-  double off = kNaN;  // the nearest point found beyond the spinodal
-  double value = 0.0, slope = 0.0, previous_step = kNaN;
+  const double direction = vapour ? 1.0 : -1.0;  // away from the branch's end
+  Point good{0.0, -p, RT};                       // the ideal gas at ρ → 0
+  Point point{};
+  if (std::isfinite(start) && start > 0.0 && start < rho_max && at(start, point) &&
+      point.slope > 0.0 && (vapour ? point.f < 0.0 && point.slope <= RT : point.f > 0.0)) {
+    good = point;  // a start on the branch's side of the root (a density found before)
+  } else if (!vapour) {
+    // From δ = 3.2 up until above the root.
+    double rho = 3.2 / v_r;
+    for (;; rho *= 1.15) {
+      if (!(rho < rho_max) || !at(rho, good)) return kNaN;
+      if (good.f > 0.0 && good.slope > 0.0) break;
+    }
+  }
+  double off = kNaN;  // the nearest point found beyond the branch or the root
+  double previous_step = kNaN;
   for (int i = 0; i < 100; ++i) {
-    if (!(rho > 0.0 && rho < rho_max) || !pressure(rho, value, slope)) return kNaN;
-    if (!(slope > 0.0)) {
-      if (std::isnan(off) || direction * (rho - off) < 0.0) off = rho;
-      if (std::isnan(good)) {
-        if (vapour) return kNaN;  // the ideal gas itself is off the branch
-        rho *= 1.1;               // not yet in the liquid
-        continue;
-      }
-      if (direction * (f_good + slope_good * (off - good)) < 0.0) return kNaN;
-      rho = 0.5 * (good + off);
-      if (std::fabs(off - good) <= 1e-10 * rho) return kNaN;
-      continue;
-    }
-    good = rho;
-    f_good = value;
-    slope_good = slope;
-    (value < 0.0 ? below : above) = rho;
-    (value < 0.0 ? f_below : f_above) = value;
-    if (!std::isnan(below) && !std::isnan(above)) {
-      const double found = newton_in_bracket(pressure, below, f_below, above, f_above, rho);
-      if (std::isnan(found) || !pressure(found, value, slope) || !(slope > 0.0)) return kNaN;
-      return found;
-    }
-    if (!std::isnan(off) && direction * (value + slope * (off - rho)) < 0.0) return kNaN;
-    const double step = value / slope, relative_step = std::fabs(step) / rho;
+    const double step = good.f / good.slope;
+    const double relative_step = std::fabs(step) / std::max(good.rho, std::fabs(step));
     // Done when the step is negligible, or when it is small and the steps
     // shrink quadratically, so that the next, relative_step³/previous², would be.
-    if (relative_step <= 1e-14 || value == 0.0 ||
-        (relative_step <= kShrinkingStep && relative_step * relative_step * relative_step <=
-                                                kNegligible * previous_step * previous_step)) {
-      return rho - step;
+    if (good.rho > 0.0 &&
+        (relative_step <= 1e-14 || good.f == 0.0 ||
+         (relative_step <= kShrinkingStep && relative_step * relative_step * relative_step <=
+                                                 kNegligible * previous_step * previous_step))) {
+      return good.rho - step;
     }
     previous_step = relative_step;
-    double next = vapour ? std::min(rho - step, 2.0 * rho) : std::max(rho - step, 0.5 * rho);
-    if (!std::isnan(off) && direction * (next - off) >= 0.0) next = 0.5 * (rho + off);
-    rho = next;
+    double next = good.rho - step;
+    if (!std::isnan(off)) {
+      // No root before `off` where the tangent bound says so.
+      if (direction * (good.f + good.slope * (off - good.rho)) < 0.0) return kNaN;
+      if (std::fabs(off - good.rho) <= 1e-12 * off) return kNaN;
+      if (direction * (next - off) >= 0.0) {
+        next = 0.5 * (good.rho + off);
+        previous_step = kNaN;  // not a Newton step: no measure of convergence
+      }
+    }
+    if (!(next > 0.0 && next < rho_max)) {
+      if (!vapour || next <= 0.0) return kNaN;
+      next = 0.5 * (good.rho + rho_max);
+    }
+    const bool evaluated = at(next, point);
+    const bool on_branch = evaluated && point.slope > 0.0 && point.slope <= good.slope &&
+                           direction * (point.f - good.f) > 0.0;
+    if (on_branch && point.f == 0.0) return next;
+    if (on_branch && direction * point.f < 0.0) {
+      good = point;
+      continue;
+    }
+    // Past the root, on the branch, by a rounding: that is the root.
+    if (on_branch && std::fabs(point.f) <= 1e-13 * p) return next;
+    if (std::isnan(off) || direction * (next - off) < 0.0) off = next;
   }
   return kNaN;
 }

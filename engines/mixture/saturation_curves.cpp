@@ -116,10 +116,18 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
   ok_ = true;
 }
 
+double SaturationCurves::within(const ChebyshevSet& set, double t) {
+  if (set.empty()) return t;
+  const double rounding = 1e-12 * std::fmax(1.0, std::fabs(set.lower()));
+  if (t < set.lower() && t >= set.lower() - rounding) return set.lower();
+  if (t > set.upper() && t <= set.upper() + rounding) return set.upper();
+  return t;
+}
+
 bool SaturationCurves::unknowns(const ChebyshevSet& set, double t, bool by_temperature, Curve curve,
                                 U& X) const {
   double values[kMaxComponents + 3];
-  if (!set.values(t, values)) return false;
+  if (!set.values(within(set, t), values)) return false;
   X[U::kLnT] = by_temperature ? std::log(t) : std::log(values[0]);
   X[U::kLnRhoLiquid] = values[1];
   X[U::kLnRhoVapour] = values[2];
@@ -140,11 +148,13 @@ bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, U&
 }
 
 double SaturationCurves::pressure(Curve curve, double T) const {
-  return std::exp(by_T_[index(curve)].value(T, 0));
+  const ChebyshevSet& set = by_T_[index(curve)];
+  return std::exp(set.value(within(set, T), 0));
 }
 
 double SaturationCurves::temperature(Curve curve, double p) const {
-  return p > 0.0 ? by_ln_p_[index(curve)].value(std::log(p), 0) : std::nan("");
+  const ChebyshevSet& set = by_ln_p_[index(curve)];
+  return p > 0.0 ? set.value(within(set, std::log(p)), 0) : std::nan("");
 }
 
 bool SaturationCurves::at_T(Curve curve, double T, U& X) const {

@@ -45,6 +45,9 @@ class SaturationCurves {
 
  private:
   static int index(Curve curve) { return curve == Curve::bubble ? 0 : 1; }
+  // t, or the set's end where t lies a rounding outside it: the ends belong
+  // to the curves (an end point given back through another expansion).
+  static double within(const ChebyshevSet& set, double t);
   bool unknowns(const ChebyshevSet& set, double t, bool by_temperature, Curve curve,
                 TwoPhaseUnknowns& X) const;
   bool beyond(Curve curve, double value, bool by_temperature, TwoPhaseUnknowns& X) const;

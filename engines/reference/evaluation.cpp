@@ -126,7 +126,7 @@ const Local<double>& Evaluation::values(bool with_saturation) {
   if (with_saturation && !have_saturation_ && L.exists) {
     have_saturation_ = true;
     Saturation sat;
-    L.saturated = L.p < model_.p_critical() && model_.saturation_at_p(L.p, sat);
+    L.saturated = model_.saturation_at_state_pressure(L.p, sat);
     if (L.saturated) {
       L.Ts = sat.T;
       L.liquid = sat.liquid;

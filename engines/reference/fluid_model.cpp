@@ -45,10 +45,15 @@ Phase FluidModel::phase(double T, double rho) const {
     return none;
   }
   const ReducedState<double> reduced{eos_.table().T_reducing / T, rho * molar_density_to_delta_};
-  return phase_values(T, rho, reduced,
-                      as_values(eos_.ideal(reduced.tau, reduced.delta, 2),
-                                eos_.residual(reduced.tau, reduced.delta, 2)),
-                      gas_constant_);
+  Phase f = phase_values(T, rho, reduced,
+                         as_values(eos_.ideal(reduced.tau, reduced.delta, 2),
+                                   eos_.residual(reduced.tau, reduced.delta, 2)),
+                         gas_constant_);
+  // cp = cv + T (∂p/∂T)²/(ρ² (∂p/∂ρ)) grows without bound towards the critical
+  // point, where (∂p/∂ρ)_T = 0 and its rounding decides the sign: there cp is
+  // its limit, +∞, not ±1e18.
+  if (!(f.dp_drho > 0.0)) f.cp = std::numeric_limits<double>::infinity();
+  return f;
 }
 
 void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) const {
@@ -59,18 +64,34 @@ void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) 
   out.vapour = phase(point.T, point.rho_vapour);
 }
 
+bool FluidModel::saturation_point_at_T(double T, SaturationPoint& out) const {
+  return T < T_critical() && saturation_.at_T(T, out) && out.rho_liquid > out.rho_vapour;
+}
+
+bool FluidModel::saturation_point_at_p(double p, SaturationPoint& out) const {
+  return p < p_critical() && saturation_.at_p(p, out) && out.rho_liquid > out.rho_vapour;
+}
+
 bool FluidModel::saturation_at_T(double T, Saturation& out) const {
   SaturationPoint point{};
-  if (!saturation_.at_T(T, point)) return false;
+  if (!saturation_point_at_T(T, point)) return false;
   fill_saturation(point, out);
   return true;
 }
 
 bool FluidModel::saturation_at_p(double p, Saturation& out) const {
   SaturationPoint point{};
-  if (!saturation_.at_p(p, point)) return false;
+  if (!saturation_point_at_p(p, point)) return false;
   fill_saturation(point, out);
   return true;
+}
+
+bool FluidModel::saturation_at_state_pressure(double p, Saturation& out) const {
+  // The rounding of a state's pressure from the equation of state against the
+  // curve's own at the triple point.
+  constexpr double rounding = 1e-9;
+  if (p < p_triple_ && p >= p_triple_ * (1.0 - rounding)) p = p_triple_;
+  return saturation_at_p(p, out);
 }
 
 double FluidModel::density(double p, double T, Side side) const {
@@ -117,12 +138,17 @@ double FluidModel::density(double p, double T, Side side) const {
   return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
 }
 
-State FluidModel::single(const Phase& f, double p) const {
+State FluidModel::single(const Phase& found, double p) const {
   State state;
-  // The range is the inputs' to keep; a found state may round across its edge.
+  // The range is the inputs' to keep; a found state may round across its edge,
+  // and is then taken at the edge, at its density.
   constexpr double slack = 1.0 + 1e-9;
-  state.exists = finite(f.p, f.h) && std::isfinite(f.s) && f.p > 0.0 && f.p <= p_max_ * slack &&
-                 f.T * slack >= T_min_ && f.T <= T_max_ * slack;
+  const bool in_range = found.T * slack >= T_min_ && found.T <= T_max_ * slack;
+  const bool at_edge = in_range && !in_range_T(found.T);
+  const Phase f = at_edge ? phase(std::clamp(found.T, T_min_, T_max_), found.rho) : found;
+  // Every value of the state must be there (an absurdly dilute gas has no cv).
+  state.exists = in_range && finite(f.p, f.h) && finite(f.s, f.cv) && finite(f.w, f.dp_dT) &&
+                 !std::isnan(f.cp) && f.p > 0.0 && f.p <= p_max_ * slack;
   state.T = f.T;
   state.p = std::isnan(p) ? f.p : p;
   state.rho = f.rho;
@@ -225,8 +251,11 @@ State FluidModel::at_p_and(double p, double value, Target target) const {
   if (p < p_critical() && saturation_at_p(p, sat)) {
     const double y_liquid = target == Target::enthalpy ? sat.liquid.h : sat.liquid.s;
     const double y_vapour = target == Target::enthalpy ? sat.vapour.h : sat.vapour.s;
-    if (value >= y_liquid && value <= y_vapour) {
-      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
+    // A saturated phase's value, as the lever rule rounds it, is that phase.
+    const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
+                            std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+    if (value >= y_liquid - rounding && value <= y_vapour + rounding) {
+      return two_phase(sat, std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0));
     }
     // Start a first-order step from the saturated phase on the state's side.
     const bool liquid = value < y_liquid;
@@ -291,12 +320,16 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
   Saturation sat;
   double rho_lo = rho_cap_ * 1e-15, rho_hi = density(p_max_, T, Side::any);
   if (T < T_critical() && saturation_at_T(T, sat)) {
-    // Where the saturated phases admit the value, the state is two-phase.
+    // Where the saturated phases admit the value, the state is two-phase; a
+    // value beyond a saturated phase's by a rounding is that phase (in the
+    // dilute vapour h hardly depends on ρ: a rounding of h is a large step of p).
     double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
     residual(sat.liquid, y_liquid, slope);
     residual(sat.vapour, y_vapour, slope);
-    if (value >= y_liquid && value <= y_vapour) {
-      return two_phase(sat, (value - y_liquid) / (y_vapour - y_liquid));
+    if (value >= y_liquid * (1.0 - std::copysign(1e-13, y_liquid)) &&
+        value <= y_vapour * (1.0 + std::copysign(1e-13, y_vapour))) {
+      const double x = (value - y_liquid) / (y_vapour - y_liquid);
+      return two_phase(sat, std::clamp(x, 0.0, 1.0));
     }
     if (value < y_liquid) {
       rho_lo = sat.liquid.rho;
@@ -360,7 +393,7 @@ double FluidModel::quality(const State& state) const {
   if (!state.exists) return kNaN;
   if (state.two_phase) return state.quality;
   Saturation sat;
-  if (!(state.p < p_critical()) || !saturation_at_p(state.p, sat)) return kNaN;
+  if (!saturation_at_state_pressure(state.p, sat)) return kNaN;
   return (state.h - sat.liquid.h) / (sat.vapour.h - sat.liquid.h);
 }
 

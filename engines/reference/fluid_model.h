@@ -69,8 +69,15 @@ class FluidModel {
   template <int N>
   PhaseValues<Dual<N>> phase(const Dual<N>& T, const Dual<N>& rho) const;
 
+  // The saturation at T or p: false at and above the critical point, where
+  // the two phases are one, and outside the curve.
+  bool saturation_point_at_T(double T, SaturationPoint& out) const;
+  bool saturation_point_at_p(double p, SaturationPoint& out) const;
   bool saturation_at_T(double T, Saturation& out) const;
   bool saturation_at_p(double p, Saturation& out) const;
+  // The saturation at the pressure of a state found: one at the triple point
+  // may lie a rounding below the curve's lowest pressure.
+  bool saturation_at_state_pressure(double p, Saturation& out) const;
 
   // The density at (p, T) on the given side; NaN where there is none.
   double density(double p, double T, Side side) const;

@@ -34,13 +34,34 @@ struct Fields;
   };
 #include "engines/reference/record_fields.def"
 
+// The records that describe the saturation at the state's pressure: there is
+// none at or above the critical pressure.
+template <class Record>
+inline constexpr bool kDescribesSaturation = false;
+template <>
+inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatRefProperties> = true;
+template <>
+inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatThermalPro> = true;
+template <>
+inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatTransportPro> = true;
+template <>
+inline constexpr bool kDescribesSaturation<RefrigerantProperties::SatPipeProperties> = true;
+
+// Whether the record has a state to describe.
+template <class Record, class Evaluation>
+bool has_state(Evaluation& evaluation) {
+  if (!evaluation.exists()) return false;
+  return !kDescribesSaturation<Record> || !std::isnan(evaluation.value(Quantity::Ts));
+}
+
 enum class Fill { values, d_dx, d_dp };
 
 // A bundle: the record's fields at the state, or status 2 and the record left
-// as it came (zero) where the state does not exist.
+// as it came (zero) where the state, or for a saturation record the
+// saturation, does not exist.
 template <class Record, class Evaluation>
 void fill(Evaluation evaluation, Record& record, int& status, Fill what = Fill::values) {
-  if (!evaluation.exists()) {
+  if (!has_state<Record>(evaluation)) {
     status = kNoSuchState;
     return;
   }
@@ -55,7 +76,7 @@ void fill(Evaluation evaluation, Record& record, int& status, Fill what = Fill::
 // The differential of each field along (dp, dx).
 template <class Record, class Evaluation>
 void fill_differential(Evaluation evaluation, double dp, double dx, Record& record, int& status) {
-  if (!evaluation.exists()) {
+  if (!has_state<Record>(evaluation)) {
     status = kNoSuchState;
     return;
   }

@@ -26,13 +26,13 @@ ReferenceEngine::ReferenceEngine(const FluidTable& fluid)
 
 double ReferenceEngine::saturation_pressure(double Ts) const {
   SaturationPoint point{};
-  return model_.saturation_curve().at_T(Ts, point) ? point.p : kNaN;
+  return model_.saturation_point_at_T(Ts, point) ? point.p : kNaN;
 }
 
 // dTsh ≥ 0 is the vapour side: a superheat of 0 K is the saturated vapour.
 State ReferenceEngine::at_p_with_superheat(double p, double dTsh) const {
   SaturationPoint point{};
-  if (!std::isfinite(dTsh) || !model_.saturation_curve().at_p(p, point)) return State{};
+  if (!std::isfinite(dTsh) || !model_.saturation_point_at_p(p, point)) return State{};
   return model_.at_pT(p, point.T + dTsh, dTsh >= 0.0 ? Side::vapour : Side::liquid);
 }
 
@@ -49,14 +49,14 @@ State ReferenceEngine::search_pressure(Flash&& flash, Quantity q, double target)
 
 double ReferenceEngine::T_px(double p, double x) {
   SaturationPoint point{};
-  if (x >= 0.0 && x <= 1.0 && model_.in_range_p(p) && model_.saturation_curve().at_p(p, point)) {
+  if (x >= 0.0 && x <= 1.0 && model_.in_range_p(p) && model_.saturation_point_at_p(p, point)) {
     return point.T;
   }
   return at_px(p, x, Quantity::T);
 }
 double ReferenceEngine::Ts_px(double p, double x) {
   SaturationPoint point{};
-  return std::isfinite(x) && model_.in_range_p(p) && model_.saturation_curve().at_p(p, point)
+  return std::isfinite(x) && model_.in_range_p(p) && model_.saturation_point_at_p(p, point)
              ? point.T
              : kNaN;
 }

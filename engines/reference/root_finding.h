@@ -144,6 +144,18 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   double nodes[kMaxPoints], values[kMaxPoints];
   double previous_x = kNaN, previous_g = kNaN;
   auto sign_change = [](double a, double b) { return (a < 0.0) != (b < 0.0); };
+  // The edge is known to 1e-9 of itself: a root within that band is at the
+  // edge, where g's line from the node inside changes sign across the band
+  // (a state on the edge itself, as at the triple point, lies there).
+  // The slope there is g's own over one band inwards (a secant to the node may
+  // be several times off it, where g curves between them).
+  auto root_at_edge = [&](double edge, double g_edge, double node, double g_node) {
+    const double band = 1e-9 * edge * (node > edge ? -1.0 : 1.0);
+    const double g_inward = g(edge - band);
+    const double slope =
+        std::isfinite(g_inward) ? (g_edge - g_inward) / band : (g_node - g_edge) / (node - edge);
+    return sign_change(g_edge + slope * band, g_edge) || g_edge == 0.0;
+  };
   for (int i = 0; i < points; ++i) {
     const double x = i + 1 == points ? hi : lo * std::exp(step * i);
     double gx = g(x);
@@ -156,6 +168,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double edge = edge_of_domain(g, previous_x, x, g_edge);
       if (sign_change(previous_g, g_edge))
         return regula_falsi(g, previous_x, previous_g, edge, g_edge);
+      if (root_at_edge(edge, g_edge, previous_x, previous_g)) return edge;
       // Two roots between the last node and the edge: a hump of g there.
       const double paired = root_in_dip(g, previous_x, previous_g, edge);
       if (!std::isnan(paired)) return paired;
@@ -168,6 +181,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double before = lo * std::exp(step * (i - 1));
       double g_edge = 0.0;
       const double edge = edge_of_domain(g, x, before, g_edge);
+      if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx)) return edge;
       previous_x = edge;
       previous_g = g_edge;
     }

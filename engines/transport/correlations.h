@@ -98,20 +98,47 @@ Num dilute_viscosity(const DiluteViscosity& dilute, const LennardJones& lj, doub
                      const Num& T) {
   using std::exp;
   using std::log;
+  using std::pow;
   using std::sqrt;
   if (dilute.type == DiluteViscosityType::kKineticTheory) {
     return kinetic_theory_viscosity(T, eos_molar_mass, lj);
+  }
+  if (dilute.type == DiluteViscosityType::kLaeseckeMuzny2017) {
+    // Laesecke & Muzny (2017), Eq. (4): η₀ = C·√T / D(T).
+    const double* a = dilute.a;
+    const Num T_third = pow(T, 1.0 / 3.0);
+    const Num D = a[0] + a[1] * pow(T, 1.0 / 6.0) + a[2] * exp(a[3] * T_third) +
+                  (a[4] + a[5] * T_third) * exp(-T_third) + a[6] * sqrt(T);
+    return dilute.C * sqrt(T) / D;
   }
   const Num ln_S_star = power_sum(dilute.count, dilute.a, dilute.t, log(T / lj.epsilon_over_k));
   const double sigma_nm = lj.sigma * 1e9;
   return dilute.C * sqrt(1000.0 * dilute.molar_mass * T) / (sigma_nm * sigma_nm * exp(ln_S_star));
 }
 
+// The residual viscosity of carbon dioxide (Laesecke & Muzny 2017, Eqs. 8-9),
+// in units of the triple-point liquid's η_tL = ρ_tL^(2/3)·√(R·T_t)/(M^(1/6)·N_A^(1/3)).
+// The reduced density is the mass density (by the equation of state's molar
+// mass) over the triple-point liquid's.
+template <class Num>
+Num triple_liquid_scaled_viscosity(const TripleLiquidScaledViscosity& c, double eos_molar_mass,
+                                   const Num& T, const Num& rho) {
+  using std::cbrt;
+  using std::pow;
+  using std::sqrt;
+  const double eta_tL = cbrt(c.rho_liquid_mass * c.rho_liquid_mass) * sqrt(c.R * c.T_triple) /
+                        (pow(c.M, 1.0 / 6.0) * cbrt(c.N_A));
+  const Num T_R = T / c.T_triple;
+  const Num rho_R = rho * eos_molar_mass / c.rho_liquid_mass;
+  const Num rho_R2 = rho_R * rho_R;
+  return eta_tL * (c.c1 * T_R * rho_R2 * rho_R + (rho_R2 + pow(rho_R, c.gamma)) / (T_R - c.c2));
+}
+
 // η₁ + Δη_h: the initial-density (Rainwater–Friend) and higher-order (modified
 // Batschinski–Hildebrand) contributions, with η₀ the dilute viscosity at T.
 template <class Num>
-Num dense_viscosity(const ViscosityModel& model, const LennardJones& lj, const Num& eta0,
-                    const Num& T, const Num& rho) {
+Num dense_viscosity(const ViscosityModel& model, const LennardJones& lj, double eos_molar_mass,
+                    const Num& eta0, const Num& T, const Num& rho) {
   using std::exp;
   Num sum(0.0);
   const InitialDensityViscosity& initial = model.initial_density;
@@ -131,11 +158,22 @@ Num dense_viscosity(const ViscosityModel& model, const LennardJones& lj, const N
       S = S + term;
     }
     Num F(0.0);
+    bool free_volume = false;
     for (int j = 0; j < h.f_count; ++j) {
       F = F + h.f[j] * power(delta, h.d2[j]) * power(tau, h.t2[j]);
+      free_volume = free_volume || h.f[j] != 0.0;
     }
-    const Num delta0 = power_sum(h.g_count, h.g, h.h, tau) / power_sum(h.p_count, h.p, h.q, tau);
-    sum = sum + S + F * (1.0 / (delta0 - delta) - 1.0 / delta0);
+    if (free_volume) {
+      // The free-volume term holds below its close-packed density δ₀(T), where
+      // 1/(δ₀ − δ) is singular; beyond it the correlation has no meaning.
+      const Num delta0 = power_sum(h.g_count, h.g, h.h, tau) / power_sum(h.p_count, h.p, h.q, tau);
+      if (!(value_of(delta) < value_of(delta0))) return not_a_number<Num>();
+      F = F * (1.0 / (delta0 - delta) - 1.0 / delta0);
+    }
+    sum = sum + S + F;
+  }
+  if (h.type == HigherOrderViscosityType::kLaeseckeMuzny2017) {
+    sum = sum + triple_liquid_scaled_viscosity(h.triple_liquid, eos_molar_mass, T, rho);
   }
   return sum;
 }

@@ -22,7 +22,8 @@ bool lennard_jones_given(const ViscosityModel& m) {
 bool sum_of_contributions_given(const ViscosityModel& m) {
   return m.model == ViscosityModelType::kSumOfContributions && lennard_jones_given(m) &&
          (m.dilute.type == DiluteViscosityType::kCollisionIntegral ||
-          m.dilute.type == DiluteViscosityType::kKineticTheory) &&
+          m.dilute.type == DiluteViscosityType::kKineticTheory ||
+          m.dilute.type == DiluteViscosityType::kLaeseckeMuzny2017) &&
          m.initial_density.type != InitialDensityViscosityType::kNotReproduced &&
          m.higher_order.type != HigherOrderViscosityType::kNotReproduced;
 }
@@ -106,6 +107,12 @@ ReducedHelmholtz<Dual<N>> helmholtz(const HelmholtzEnergy& eos, const ReducedSta
                           eos.residual(at.tau.v, at.delta.v, order + 1), at);
 }
 
+// A viscosity or conductivity is positive: a correlation that gives zero or
+// less is used beyond the states where it is physical.
+template <class Num>
+Num positive_or_not_a_number(const Num& x) {
+  return finite(value_of(x)) && value_of(x) > 0.0 ? x : not_a_number<Num>();
+}
 template <class Num>
 Num finite_or_not_a_number(const Num& x) {
   return finite(value_of(x)) ? x : not_a_number<Num>();
@@ -222,7 +229,7 @@ Num TransportModel::viscosity_at(const Point<Num>& at) const {
   switch (m.model) {
     case ViscosityModelType::kSumOfContributions: {
       const Num eta0 = dilute_viscosity(m.dilute, lj, molar_mass_, at.T);
-      return eta0 + dense_viscosity(m, lj, eta0, at.T, at.rho);
+      return eta0 + dense_viscosity(m, lj, molar_mass_, eta0, at.T, at.rho);
     }
     case ViscosityModelType::kEntropyScaling: {
       const Num eta0 = kinetic_theory_viscosity(at.T, molar_mass_, lj);
@@ -237,10 +244,12 @@ Num TransportModel::viscosity_at(const Point<Num>& at) const {
       const double M_ref = reference.fluid->eos.M;
       const Num psi = power_sum(m.psi.count, m.psi.a, m.psi.t, at.rho / m.psi.rho_reducing);
       const Num eta0_ref = dilute_viscosity(r.dilute, reference.lennard_jones, M_ref, T0);
-      const Num background = dense_viscosity(r, reference.lennard_jones, eta0_ref, T0, psi * rho0);
+      const Num background =
+          dense_viscosity(r, reference.lennard_jones, M_ref, eta0_ref, T0, psi * rho0);
       const Num factor =
           sqrt(at.T / T0) * pow(rho0 / at.rho, -2.0 / 3.0) * std::sqrt(molar_mass_ / M_ref);
-      return kinetic_theory_viscosity(at.T, molar_mass_, lj) + background * factor;
+      return m.dilute_factor * kinetic_theory_viscosity(at.T, molar_mass_, lj) +
+             background * factor;
     }
   }
   return not_a_number<Num>();
@@ -253,8 +262,10 @@ TransportModel::Parts<Num> TransportModel::conductivity_at(const Point<Num>& at)
   const ConductivityModel& m = *conductivity_;
   Parts<Num> parts{Num(0.0), Num(0.0)};
   if (m.model == ConductivityModelType::kSumOfContributions) {
-    parts.background =
-        dilute_conductivity(m.dilute, at.T) + residual_conductivity(m.residual, at.T, at.rho_mass);
+    // A dilute-gas conductivity that is not positive is its polynomial
+    // extrapolated below the temperatures where it holds (R1234yf below 129 K).
+    const Num dilute = positive_or_not_a_number(dilute_conductivity(m.dilute, at.T));
+    parts.background = dilute + residual_conductivity(m.residual, at.T, at.rho_mass);
   } else {
     // Huber et al. (2003): internal and translational dilute parts from η₀ in
     // µPa s, and the reference fluid's residual part at the conformal state.
@@ -298,7 +309,7 @@ template <class Num>
 Num TransportModel::viscosity_of(const Num& T, const Num& rho_mass) const {
   if (!viscosity_ || !in_range(value_of(T), value_of(rho_mass))) return not_a_number<Num>();
   const bool needs_alpha = viscosity_->model != ViscosityModelType::kSumOfContributions;
-  return finite_or_not_a_number(viscosity_at(point(T, rho_mass, needs_alpha ? 1 : 0)));
+  return positive_or_not_a_number(viscosity_at(point(T, rho_mass, needs_alpha ? 1 : 0)));
 }
 
 template <class Num>
@@ -310,7 +321,7 @@ TransportModel::Parts<Num> TransportModel::conductivity_of(const Num& T,
   const bool needs_alpha = critical_term_ == CriticalTerm::olchowy_sengers ||
                            conductivity_->model != ConductivityModelType::kSumOfContributions;
   const Parts<Num> parts = conductivity_at(point(T, rho_mass, needs_alpha ? 2 : 0));
-  return {finite_or_not_a_number(parts.background), finite_or_not_a_number(parts.critical)};
+  return {positive_or_not_a_number(parts.background), finite_or_not_a_number(parts.critical)};
 }
 
 template <class Num>

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "engines/core/helmholtz.h"
 #include "engines/core/dual.h"
+#include "engines/core/helmholtz.h"
 #include "engines/transport/conformal_state.h"
 #include "engines/transport/correlations.h"
 #include "fluids/fluid_table.h"

@@ -160,7 +160,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 4032.962}};
+    {2, kViscosity_psi_a, kViscosity_psi_t, 4032.962},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.0724, -0.022672};
 

@@ -108,7 +108,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 6510.0}};
+    {2, kViscosity_psi_a, kViscosity_psi_t, 6510.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.5452, -0.3764, 0.0546};
 

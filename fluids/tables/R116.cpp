@@ -81,7 +81,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 4518.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 4518.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.1804, -0.0539975};
 

@@ -89,7 +89,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 4672.781255944357}};
+    {2, kViscosity_psi_a, kViscosity_psi_t, 4672.781255944357},
+    1.0};
 
 const double kConductivity_psi_a[] = {0.991, 0.0029509};
 

@@ -81,6 +81,86 @@ const SurfaceTensionTable kSurfaceTension = {
     kSurfaceTension_a,
     kSurfaceTension_n};
 
+const double kViscosity_psi_a[] = {-0.0848988, 1.22693, -0.463275, 0.0568798};
+
+const double kViscosity_psi_t[] = {0.0, 1.0, 2.0, 3.0};
+
+const ViscosityModel kViscosity = {
+    "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
+    "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
+    "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003] "
+    "(model form); fluid parameters as listed for R1233zd(E) in pychemqt lib/mEoS/R1233zd.py "
+    "(trnECS)",
+    "Huber-IECR-2003",
+    ViscosityModelType::kExtendedCorrespondingStates,
+    5.24e-10,
+    349.1,
+    {},
+    {},
+    {},
+    {},
+    "R134a",
+    &::kR134a,
+    {4, kViscosity_psi_a, kViscosity_psi_t, 3704.0},
+    0.93};
+
+const ViscosityModel kViscosityAlternatives[] = {
+    {"Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
+     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference "
+     "at Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
+     "Bell-PURDUE-2016-ETA",
+     ViscosityModelType::kEntropyScaling,
+     kNotGiven,
+     kNotGiven,
+     {},
+     {},
+     {},
+     {1.2474,
+      {0.6100913843, 0.4508958312, -0.017063, 0.000564},
+      {0.0, 1.2, -0.308598, 0.035317},
+      -47978.147551213806,
+      2.0},
+     nullptr,
+     nullptr,
+     {},
+     1.0}};
+
+const double kConductivity_dilute_A[] = {-0.0140033, 0.037816, -0.00245832};
+
+const double kConductivity_dilute_n[] = {0.0, 1.0, 2.0};
+
+const double kConductivity_dilute_B[] = {1.0};
+
+const double kConductivity_dilute_m[] = {0.0};
+
+const double kConductivity_residual_B[] = {0.00862816, 0.000914709, -0.0208988,   -0.00407914,
+                                           0.0511968,  0.00845668,  -0.0349076,   -0.0108985,
+                                           0.00975727, 0.00538262,  -0.000926484, -0.000806009};
+
+const double kConductivity_residual_t[] = {0.0, -1.0, 0.0, -1.0, 0.0, -1.0,
+                                           0.0, -1.0, 0.0, -1.0, 0.0, -1.0};
+
+const double kConductivity_residual_d[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0,
+                                           4.0, 4.0, 5.0, 5.0, 6.0, 6.0};
+
+const ConductivityModel kConductivity = {
+    "R. A. Perkins, M. L. Huber (2017). Measurement and Correlation of the Thermal Conductivity of "
+    "trans-1-Chloro-3,3,3-trifluoropropene (R1233zd(E)). J. Chem. Eng. Data 62(9), 2659-2665. "
+    "doi:10.1021/acs.jced.7b00106. [BibTeX key: Perkins-JCED-2017-R1233zdE]",
+    "Perkins-JCED-2017-R1233zdE",
+    ConductivityModelType::kSumOfContributions,
+    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 439.6, 3, kConductivity_dilute_A,
+     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
+    {ResidualConductivityType::kPolynomial, nullptr, 439.6, 480.219, 12, kConductivity_residual_B,
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
+    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1672240802.6755853, 2.13e-10,
+     0.059, 1.239, 1.02, 0.63, 659.4},
+    nullptr,
+    nullptr,
+    {},
+    {},
+    kNotGiven};
+
 }  // namespace
 
 extern const refeng::FluidTable kR1233zdE = {
@@ -109,7 +189,7 @@ extern const refeng::FluidTable kR1233zdE = {
      165.75, 438.86, kNotGiven},
     nullptr,
     &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
     nullptr,

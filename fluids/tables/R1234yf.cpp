@@ -154,7 +154,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.17682139, 0.74500256, -0.16912621};
 
@@ -172,7 +173,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "R134a",
      &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4170.0}}};
+     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4170.0},
+     1.0}};
 
 const double kConductivity_dilute_A[] = {-0.0102778, 0.0291098, 0.000860643};
 

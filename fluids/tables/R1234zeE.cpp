@@ -165,7 +165,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.72309634, 0.2235595, -0.04217};
 
@@ -183,7 +184,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "R134a",
      &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4290.0}}};
+     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4290.0},
+     1.0}};
 
 const double kConductivity_dilute_A[] = {-0.0103589, 0.0308929, 0.000230348};
 

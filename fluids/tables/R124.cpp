@@ -87,7 +87,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.04253, 0.00138528, 0.0};
 
@@ -108,7 +109,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "Propane",
      &::kR290,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4103.0}}};
+     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4103.0},
+     1.0}};
 
 const double kConductivity_psi_a[] = {1.0898, -0.0154229};
 

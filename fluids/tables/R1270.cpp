@@ -117,7 +117,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 5309.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 5309.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.3521, -0.123177};
 

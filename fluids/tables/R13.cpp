@@ -104,7 +104,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 5580.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 5580.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.1394, -0.0365562};
 

@@ -132,11 +132,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      3,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_dilute_A[] = {-0.0105248, 8.00982e-05};
 

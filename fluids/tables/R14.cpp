@@ -104,7 +104,8 @@ const ViscosityModel kViscosity = {
     {},
     "Nitrogen",
     &::kR728,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 7109.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 7109.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.0442, 0.0};
 

@@ -81,7 +81,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3933.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 3933.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.0867, -0.0216469};
 

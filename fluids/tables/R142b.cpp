@@ -82,7 +82,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 4438.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 4438.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.0749, -0.0177916};
 

@@ -92,7 +92,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 5128.45}};
+    {2, kViscosity_psi_a, kViscosity_psi_t, 5128.45},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.1779, -0.20541, 0.06487, -0.006473};
 

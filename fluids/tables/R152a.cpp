@@ -142,7 +142,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_dilute_a[] = {0.4425728, -0.5138403, 0.1547566, -0.02821844,
                                                   0.001578286};
@@ -204,11 +205,13 @@ const ViscosityModel kViscosityAlternatives[] = {
       kViscosityAlternative0_higher_h,
       1,
       kViscosityAlternative0_higher_p,
-      kViscosityAlternative0_higher_q},
+      kViscosityAlternative0_higher_q,
+      {}},
      {},
      nullptr,
      nullptr,
-     {}}};
+     {},
+     1.0}};
 
 const double kConductivity_dilute_A[] = {-0.014942, 9.73283e-05};
 

@@ -145,11 +145,13 @@ const ViscosityModel kViscosity = {
      nullptr,
      0,
      nullptr,
-     nullptr},
+     nullptr,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_residual_B[] = {
     0.0042448708279092, 0.012149218819710001, -0.00011755611350154, -0.00034524130817994,

@@ -107,7 +107,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.106, -0.0491};
 
@@ -127,7 +128,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "R134a",
      &::kR134a,
-     {2, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 6058.220000000001}}};
+     {2, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 6058.220000000001},
+     1.0}};
 
 const double kConductivity_psi_a[] = {1.075, -0.038574};
 

@@ -98,7 +98,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3370.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 3370.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.3122, -0.0874448};
 

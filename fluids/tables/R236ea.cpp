@@ -99,7 +99,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3703.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 3703.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {0.9617, 0.0337897};
 

@@ -97,7 +97,8 @@ const ViscosityModel kViscosity = {
     {},
     "R134a",
     &::kR134a,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3626.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 3626.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.1627, -0.0437246};
 

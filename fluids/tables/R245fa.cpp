@@ -135,7 +135,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.1529, -0.044154, 0.0};
 
@@ -156,7 +157,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "R134a",
      &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 3857.0}}};
+     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 3857.0},
+     1.0}};
 
 const double kConductivity_psi_a[] = {1.1627, -0.0473491};
 

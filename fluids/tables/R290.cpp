@@ -164,11 +164,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      1,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_dilute_A[] = {-0.00124778, 0.00816371, 0.0199374};
 

@@ -85,7 +85,8 @@ const ViscosityModel kViscosity = {
      2.0},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.7954, 0.0542658, 0.0};
 
@@ -106,7 +107,8 @@ const ViscosityModel kViscosityAlternatives[] = {
      {},
      "Propane",
      &::kR290,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 8150.0}}};
+     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 8150.0},
+     1.0}};
 
 const double kConductivity_psi_a[] = {1.2942, -0.0924549};
 

@@ -172,11 +172,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      1,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_dilute_A[] = {0.00162676, 0.000975703, 0.0289887};
 

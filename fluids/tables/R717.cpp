@@ -213,11 +213,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      1,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_dilute_A[] = {0.03589, -0.000175, 4.551e-07, 1.685e-10, -4.828e-13};
 

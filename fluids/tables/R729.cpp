@@ -140,11 +140,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      1,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kConductivity_dilute_A[] = {0.001308, 0.001405, -0.001036};
 

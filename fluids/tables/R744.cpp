@@ -131,6 +131,10 @@ const SurfaceTensionTable kSurfaceTension = {
     kSurfaceTension_a,
     kSurfaceTension_n};
 
+const double kViscosity_dilute_a[] = {1749.35489318835,  -369.069300007128, 5423856.34887691,
+                                      -2.21283852168356, -269503.247933569, 73145.021531826,
+                                      5.34368649509278};
+
 const double kViscosity_initial_b[] = {-19.572881, 219.73999,  -1015.3226, 2471.0125,  -3375.1717,
                                        2491.6597,  -787.26086, 14.085455,  -0.34664158};
 
@@ -144,11 +148,12 @@ const ViscosityModel kViscosity = {
     ViscosityModelType::kSumOfContributions,
     3.78421e-10,
     200.76,
-    {DiluteViscosityType::kNotReproduced, "Laesecke_Muzny_2017", 0.0, 0, nullptr, nullptr, 0.0},
+    {DiluteViscosityType::kLaeseckeMuzny2017, nullptr, 0.0010055, 7, kViscosity_dilute_a, nullptr,
+     0.0},
     {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
      kViscosity_initial_t},
-    {HigherOrderViscosityType::kNotReproduced,
-     "Laesecke_Muzny_2017_residual",
+    {HigherOrderViscosityType::kLaeseckeMuzny2017,
+     nullptr,
      0.0,
      0.0,
      0,
@@ -166,11 +171,14 @@ const ViscosityModel kViscosity = {
      nullptr,
      0,
      nullptr,
-     nullptr},
+     nullptr,
+     {216.592, 1178.53, 0.360603235428487, 0.121550806591497, 8.06282737481277, 8.3144598,
+      0.0440095, 6.022140857e+23}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 const double kViscosityAlternative0_dilute_a[] = {0.235156, -0.491266, 0.05211155, 0.05347906,
                                                   -0.01537102};
@@ -232,11 +240,21 @@ const ViscosityModel kViscosityAlternatives[] = {
       kViscosityAlternative0_higher_h,
       1,
       kViscosityAlternative0_higher_p,
-      kViscosityAlternative0_higher_q},
+      kViscosityAlternative0_higher_q,
+      {}},
      {},
      nullptr,
      nullptr,
-     {}}};
+     {},
+     1.0}};
+
+const double kConductivity_dilute_A[] = {0.001};
+
+const double kConductivity_dilute_n[] = {0.5};
+
+const double kConductivity_dilute_B[] = {0.0151874307, 0.028067404, 0.022856419, -0.0074162421};
+
+const double kConductivity_dilute_m[] = {0.0, -1.0, -2.0, -3.0};
 
 const double kConductivity_residual_B[] = {0.0100128,  0.0560488,  -0.081162,  0.0624337,
                                            -0.0206336, 0.00253248, 0.00430829, -0.0358563,
@@ -255,8 +273,8 @@ const ConductivityModel kConductivity = {
     "Huber-JPCRD-2016-CO2]",
     "Huber-JPCRD-2016-CO2",
     ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kNotReproduced, "sqrtTr_over_inverse_polynomial", kNotGiven, 0,
-     nullptr, nullptr, 0, nullptr, nullptr},
+    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 304.1282, 1, kConductivity_dilute_A,
+     kConductivity_dilute_n, 4, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 304.1282, 467.6, 12, kConductivity_residual_B,
      kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2500000000.0, 1.5e-10, 0.052,

@@ -103,7 +103,8 @@ const ViscosityModel kViscosity = {
     {},
     "Propane",
     &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3099.0}};
+    {3, kViscosity_psi_a, kViscosity_psi_t, 3099.0},
+    1.0};
 
 const double kConductivity_psi_a[] = {1.5249, -0.147564};
 

@@ -142,11 +142,13 @@ const ViscosityModel kViscosity = {
      kViscosity_higher_h,
      1,
      kViscosity_higher_p,
-     kViscosity_higher_q},
+     kViscosity_higher_q,
+     {}},
     {},
     nullptr,
     nullptr,
-    {}};
+    {},
+    1.0};
 
 }  // namespace
 

@@ -25,12 +25,19 @@ std::vector<Row> read_rows(const std::string& file) {
   std::ifstream in(std::string(REFENG_TEST_DATA) + "/" + file);
   std::vector<Row> rows;
   std::string line;
-  if (!in || !std::getline(in, line)) {
+  // Lines that start with '#' say where the values come from.
+  auto next_line = [&in, &line] {
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] != '#') return true;
+    }
+    return false;
+  };
+  if (!in || !next_line()) {
     ADD_FAILURE() << "cannot read " << file;
     return rows;
   }
   const std::vector<std::string> header = split(line);
-  while (std::getline(in, line)) {
+  while (next_line()) {
     if (line.empty()) continue;
     const std::vector<std::string> fields = split(line);
     Row row;

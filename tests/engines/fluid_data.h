@@ -13,7 +13,8 @@ namespace refeng_test {
 
 using Row = std::map<std::string, std::string>;
 
-// Every row of tests/data/fluids/<file>; a missing file is a test failure and no rows.
+// Every row of tests/data/fluids/<file>, lines starting with '#' left out; a
+// missing file is a test failure and no rows.
 std::vector<Row> read_rows(const std::string& file);
 
 // The number in a column; NaN where the field is empty.

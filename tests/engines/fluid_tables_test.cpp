@@ -161,22 +161,34 @@ TEST(FluidTables, CorrespondingStatesReferenceFluids) {
 
 TEST(FluidTables, PartsNotReproducedAndAbsent) {
   const refeng::ViscosityModel& co2 = *kR744.transport.viscosity;
-  EXPECT_EQ(co2.dilute.type, refeng::DiluteViscosityType::kNotReproduced);
-  EXPECT_EQ(co2.higher_order.type, refeng::HigherOrderViscosityType::kNotReproduced);
+  EXPECT_EQ(co2.dilute.type, refeng::DiluteViscosityType::kLaeseckeMuzny2017);
+  EXPECT_EQ(co2.dilute.count, 7);
+  EXPECT_EQ(co2.higher_order.type, refeng::HigherOrderViscosityType::kLaeseckeMuzny2017);
+  EXPECT_EQ(co2.higher_order.triple_liquid.T_triple, 216.592);
   EXPECT_EQ(co2.initial_density.type, refeng::InitialDensityViscosityType::kRainwaterFriend);
   EXPECT_EQ(co2.initial_density.count, 9);
-  EXPECT_EQ(kR744.transport.conductivity->dilute.type,
-            refeng::DiluteConductivityType::kNotReproduced);
+  // Huber et al. (2016), Eq. (3), as a ratio: 10⁻³·Tr^(1/2) over Σ L_k Tr^(−k).
+  const refeng::DiluteConductivity& co2_dilute = kR744.transport.conductivity->dilute;
+  EXPECT_EQ(co2_dilute.type, refeng::DiluteConductivityType::kRatioOfPolynomials);
+  EXPECT_EQ(co2_dilute.A_count, 1);
+  EXPECT_EQ(co2_dilute.n[0], 0.5);
+  EXPECT_EQ(co2_dilute.B_count, 4);
+  EXPECT_EQ(co2_dilute.m[3], -3.0);
   EXPECT_EQ(kR744.transport.viscosity_alternatives[0].dilute.type,
             refeng::DiluteViscosityType::kCollisionIntegral);
   const refeng::CriticalConductivity& ammonia = kR717.transport.conductivity->critical;
   EXPECT_EQ(ammonia.type, refeng::CriticalConductivityType::kNotReproduced);
   EXPECT_STREQ(ammonia.source_label, "Ammonia");
-  // Kondou et al. (2015): T_c 438.75 K, below the equation's.
+  // R1233zd(E): an ECS viscosity on R134a with a factor on its dilute part,
+  // the residual-entropy alternative, and the correlation's own critical temperature.
+  ASSERT_NE(kR1233zdE.transport.viscosity, nullptr);
+  EXPECT_EQ(kR1233zdE.transport.viscosity->reference_fluid, &kR134a);
+  EXPECT_EQ(kR1233zdE.transport.viscosity->dilute_factor, 0.93);
+  EXPECT_EQ(kR1233zdE.transport.viscosity_alternatives[0].model,
+            refeng::ViscosityModelType::kEntropyScaling);
+  EXPECT_EQ(kR134a.transport.viscosity->dilute_factor, 1.0);
   ASSERT_NE(kR1233zdE.surface_tension, nullptr);
   EXPECT_EQ(kR1233zdE.surface_tension->T_c, 438.75);
-  EXPECT_EQ(kR1233zdE.transport.viscosity, nullptr);
-  EXPECT_EQ(kR1233zdE.transport.conductivity, nullptr);
   // Olchowy–Sengers fields the sheet leaves out are NaN (the model's defaults).
   EXPECT_TRUE(std::isnan(kR134a.transport.conductivity->critical.T_ref));
   EXPECT_EQ(kR744.transport.conductivity->critical.T_ref, 456.19);

@@ -4,7 +4,9 @@
 // slopes of the values themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -151,7 +153,8 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
   const double p_low = e.p_Tx(Tlow + 0.3 * (Tc - Tlow), 0.0);
   const double p_mid = e.p_Tx(Tlow + 0.8 * (Tc - Tlow), 0.0);
   // Above pc within the equation's range (some end below 1.5 pc; R161's below pc).
-  const double p_above = std::fmin(1.5 * pc, 0.5 * (pc + e.pend()));
+  const double p_above =
+      std::fmin(1.5 * pc, 0.5 * (pc + refeng_test::fluid_named(GetParam()).eos.p_max));
   std::vector<Seed> seeds = {
       {"subcooled liquid", p_mid, Tlow + 0.5 * (Tc - Tlow), kNaN},
       {"superheated vapour", p_low, Tlow + 0.5 * (Tc - Tlow), kNaN},
@@ -401,6 +404,271 @@ TEST_P(ReferenceFluid, BadInputGivesNaNOrStatusTwo) {
 #include "engine/operations.def"
   EXPECT_GT(checked, 1000);
   for (double p : {kNaN, -1.0, 0.0, p_max}) EXPECT_TRUE(std::isnan(e.dTglide_p(p))) << p;
+}
+
+// Viscosity and conductivity are positive wherever they are given, on a grid
+// over the whole (p, T) domain: from 1 Pa to the equation's pressure limit and
+// from its lowest to its highest temperature, with the saturated phases and
+// the vapour at the lowest pressures. The grid's size is REFDLL_TRANSPORT_GRID
+// points on each axis (default 40).
+TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
+  Refrigerant& e = engine();
+  const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
+  const int n = size ? std::max(2, std::atoi(size)) : 40;
+  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double Tlow = e.Tlow(), Thigh = e.Thigh();
+  int finite = 0;
+  auto expect_positive = [&finite](double value, const char* what, double a, double b) {
+    if (std::isnan(value)) return;
+    ++finite;
+    EXPECT_GT(value, 0.0) << what << " at " << a << ", " << b;
+    EXPECT_TRUE(std::isfinite(value)) << what << " at " << a << ", " << b;
+  };
+  for (int i = 0; i < n; ++i) {
+    const double p = std::exp(std::log(p_max) * i / (n - 1));  // 1 Pa to p_max
+    for (int j = 0; j < n; ++j) {
+      const double T = Tlow + (Thigh - Tlow) * std::pow(static_cast<double>(j) / (n - 1), 2.0);
+      const double h = e.h_pT(p, T);
+      expect_positive(e.mu_ph(p, h), "mu_ph", p, h);
+      expect_positive(e.lambda_ph(p, h), "lambda_ph", p, h);
+    }
+    for (const double x : {0.0, 1.0}) {
+      expect_positive(e.musl_px(p, x), "musl_px", p, x);
+      expect_positive(e.musv_px(p, x), "musv_px", p, x);
+      expect_positive(e.lambdasl_px(p, x), "lambdasl_px", p, x);
+      expect_positive(e.lambdasv_px(p, x), "lambdasv_px", p, x);
+    }
+  }
+  for (const double p : {0.1, 0.5, 1.0, 1.5}) {
+    expect_positive(e.musv_px(p, 1.0), "musv_px", p, 1.0);
+    expect_positive(e.lambdasv_px(p, 1.0), "lambdasv_px", p, 1.0);
+  }
+  EXPECT_GT(finite, n * n);  // most of the grid has an answer
+}
+
+// The states where a correlation turned negative, outside its physical range:
+// there the answer is NaN.
+TEST(Transport, NotANumberWhereACorrelationIsNotPhysical) {
+  EXPECT_TRUE(std::isnan(library("R134a").engine->mu_ph(63691271.634066544, 101706.19925708935)));
+  EXPECT_TRUE(std::isnan(library("R1234yf").engine->lambdasv_px(0.5, 0.0)));
+}
+
+// A record with status 0 holds the whole state: every field finite (Cp and
+// CpCv may be +∞, their limit in two phases), T within [Tlow, Thigh], and x,
+// Ts and dTsh between the triple and the critical pressure, where the state
+// has them.
+void expect_whole_state(Refrigerant& e, const GenRefPropertiesAll& r) {
+  for (int f : {kT, kP, kH, kS, kRho, kV, kC, kNis, kU}) {
+    EXPECT_TRUE(std::isfinite(r.field[f])) << "field " << f;
+  }
+  for (int f : {kCp, kCpCv}) EXPECT_GT(r.field[f], 0.0) << "field " << f;
+  EXPECT_GE(r.field[kT], e.Tlow());
+  EXPECT_LE(r.field[kT], e.Thigh());
+  if (r.field[kP] >= e.pbegin() && r.field[kP] < e.pc()) {
+    for (int f : {kX, kTs, kDTsh}) EXPECT_TRUE(std::isfinite(r.field[f])) << "field " << f;
+  }
+}
+
+template <class Record>
+bool all_zero(const Record& r) {
+  for (double f : r.field) {
+    if (f != 0.0) return false;
+  }
+  return true;
+}
+
+// At and above the critical pressure there is no saturation: every saturation
+// record says so, with status 2 and the record left zero, whichever pair of
+// inputs gives the state; and there is none at the critical point itself.
+TEST_P(ReferenceFluid, NoSaturationRecordAtOrAboveTheCriticalPoint) {
+  Refrigerant& e = engine();
+  const double pc = e.pc(), Tc = e.Tc();
+  struct Seed {
+    const char* region;
+    double p, T;
+    bool searched;  // whether pairs without p apply: at pc a search may
+                    // find the state a rounding below it, where it has a saturation
+  };
+  const double Thigh = e.Thigh(), p_end = refeng_test::fluid_named(GetParam()).eos.p_max;
+  // Within the equation's range: some end below 1.5 pc (R161's below pc) or
+  // below Tc (R236ea's).
+  std::vector<Seed> seeds;
+  if (p_end > pc) {
+    seeds.push_back({"liquid above pc", std::fmin(1.5 * pc, 0.5 * (pc + p_end)), 0.9 * Tc, true});
+    if (Thigh > Tc) {
+      seeds.push_back(
+          {"supercritical", std::fmin(1.2 * pc, 0.5 * (pc + p_end)), 0.5 * (Tc + Thigh), true});
+    }
+  }
+  if (Thigh > Tc && p_end >= pc) seeds.push_back({"at pc", pc, Tc + 0.3 * (Thigh - Tc), false});
+  for (const Seed& seed : seeds) {
+    SCOPED_TRACE(seed.region);
+    GenRefPropertiesAll g{};
+    int status = 0;
+    e.computeGenValues_pT(seed.p, seed.T, g, status);
+    ASSERT_EQ(status, 0);
+    const double p = g.field[kP], T = g.field[kT], h = g.field[kH], s = g.field[kS],
+                 v = g.field[kV];
+    struct Call {
+      const char* name;
+      std::function<void(SatRefProperties&, int&)> call;
+      bool searched = false;
+    };
+    const Call calls[] = {
+        {"pT", [&](auto& r, int& c) { e.computeSatValues_pT(p, T, r, c); }},
+        {"ph", [&](auto& r, int& c) { e.computeSatValues_ph(p, h, r, c); }},
+        {"ps", [&](auto& r, int& c) { e.computeSatValues_ps(p, s, r, c); }},
+        {"pv", [&](auto& r, int& c) { e.computeSatValues_pv(p, v, r, c); }},
+        {"pdTsh", [&](auto& r, int& c) { e.computeSatValues_pdTsh(p, 5.0, r, c); }},
+        {"Th", [&](auto& r, int& c) { e.computeSatValues_Th(T, h, r, c); }, true},
+        {"Ts", [&](auto& r, int& c) { e.computeSatValues_Ts(T, s, r, c); }, true},
+        {"Tv", [&](auto& r, int& c) { e.computeSatValues_Tv(T, v, r, c); }, true},
+        {"hs", [&](auto& r, int& c) { e.computeSatValues_hs(h, s, r, c); }, true},
+        {"hv", [&](auto& r, int& c) { e.computeSatValues_hv(h, v, r, c); }, true},
+        {"vs", [&](auto& r, int& c) { e.computeSatValues_vs(v, s, r, c); }, true},
+        {"px", [&](auto& r, int& c) { e.computeSatValues_px(p, 0.5, r, c); }},
+        {"TdTsh at Tc", [&](auto& r, int& c) { e.computeSatValues_TdTsh(Tc, 0.0, r, c); }},
+        {"Tx at Tc", [&](auto& r, int& c) { e.computeSatValues_Tx(Tc, 0.5, r, c); }},
+    };
+    // Below Tc a compressed liquid may share T and h with a two-phase state or
+    // with a liquid below pc (h along helium's isotherm at 0.9 Tc falls, then
+    // rises again): (T, h) then finds that one.
+    GenRefPropertiesAll by_Th{};
+    int Th_status = 0;
+    e.computeGenValues_Th(T, h, by_Th, Th_status);
+    const bool other_state_of_T_and_h = Th_status == 0 && by_Th.field[kP] < pc;
+    for (const Call& call : calls) {
+      if (call.searched && !seed.searched) continue;
+      if (other_state_of_T_and_h && std::string(call.name) == "Th") continue;
+      SatRefProperties r{};
+      int sat_status = 0;
+      call.call(r, sat_status);
+      EXPECT_EQ(sat_status, 2) << call.name;
+      EXPECT_TRUE(all_zero(r)) << call.name;
+    }
+    // The records of the other saturation types alike.
+    RefrigerantProperties::SatThermalPro thermal{};
+    RefrigerantProperties::SatTransportPro transport{};
+    RefrigerantProperties::SatPipeProperties pipe{};
+    int thermal_status = 0, transport_status = 0, pipe_status = 0;
+    e.computeSatThermalValues_px(p, 0.5, thermal, thermal_status);
+    e.computeSatTransportValues_px(p, 0.5, transport, transport_status);
+    e.computeSatValuesPipe_px(p, 0.5, pipe, pipe_status);
+    EXPECT_EQ(thermal_status + transport_status + pipe_status, 6);
+    EXPECT_TRUE(all_zero(thermal) && all_zero(transport) && all_zero(pipe));
+  }
+  // The state with superheat 0 at the critical temperature has no saturation
+  // either: no Cp of ±1e18 from the rounding of (∂p/∂ρ)_T = 0.
+  GenRefPropertiesAll g{};
+  int status = 0;
+  e.computeGenValues_TdTsh(Tc, 0.0, g, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(all_zero(g));
+}
+
+TEST(R134a, NoSaturationRecordAtTheCriticalTemperature) {
+  Refrigerant& e = *library("R134a").engine;
+  SatRefProperties r{};
+  int status = 0;
+  e.computeSatValues_TdTsh(374.2119665849481, 0.0, r, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(all_zero(r));
+}
+
+// The triple point's states from the pairs without p: the triple point's
+// pressure, within its rounding, and the state's quality, also a rounding
+// above Tlow, where the state's pressure from the equation of state may lie a
+// rounding below pbegin. (The saturated liquid is left out: its pressure at
+// given T and v or s is ill-conditioned, and its h and s lie at the very edge
+// of the searches in pressure.)
+TEST_P(ReferenceFluid, PairsFindTheTriplePointStates) {
+  Refrigerant& e = engine();
+  const double p = e.pbegin();
+  for (double T : {e.Tlow(), std::nextafter(e.Tlow(), 1e3)}) {
+    for (double x : {0.3, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "T " << T << ", x " << x);
+      const double h = e.h_px(p, x), s = e.s_px(p, x), v = e.v_px(p, x);
+      struct Call {
+        const char* name;
+        std::function<void(RefrigerantProperties::pxProperties&, int&)> call;
+      };
+      const Call calls[] = {
+          {"Ts", [&](auto& r, int& c) { e.px_Ts(T, s, r, c); }},
+          {"Th", [&](auto& r, int& c) { e.px_Th(T, h, r, c); }},
+          {"Tv", [&](auto& r, int& c) { e.px_Tv(T, v, r, c); }},
+          {"hs", [&](auto& r, int& c) { e.px_hs(h, s, r, c); }},
+          {"vs", [&](auto& r, int& c) { e.px_vs(v, s, r, c); }},
+          {"hv", [&](auto& r, int& c) { e.px_hv(h, v, r, c); }},
+      };
+      for (const Call& call : calls) {
+        RefrigerantProperties::pxProperties r{};
+        int status = 0;
+        call.call(r, status);
+        ASSERT_EQ(status, 0) << call.name;
+        EXPECT_LT(relative(r.field[0], p, 0.0), 1e-6) << call.name;
+        EXPECT_NEAR(r.field[1], x, 1e-6) << call.name;
+      }
+    }
+  }
+}
+
+TEST(R134a, TriplePointTemperatureAndEntropy) {
+  Refrigerant& e = *library("R134a").engine;
+  RefrigerantProperties::pxProperties r{};
+  int status = 0;
+  e.px_Ts(169.85000000000002, 1963.9095682773386, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(relative(r.field[0], e.pbegin(), 0.0), 1e-9);
+  EXPECT_TRUE(std::isfinite(r.field[1]));
+}
+
+// States that a search finds a rounding beyond Thigh lie at Thigh; states too
+// dilute for the equation's every value are refused, not half given.
+TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
+  struct Case {
+    const char* fluid;
+    const char* pair;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"R1234ze(E)", "Tsx", 382.51295226015998, 52.507893431128771},
+      {"R744", "Tv", 216.592, 1e300},
+      {"R134a", "Tv", 300.0, 1e300},
+      {"R290", "Tv", 200.0, 1e200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
+    Refrigerant& e = *library(c.fluid).engine;
+    GenRefPropertiesAll r{};
+    int status = 0;
+    if (std::strcmp(c.pair, "Tsx") == 0) e.computeGenValues_Tsx(c.a, c.b, r, status);
+    if (std::strcmp(c.pair, "Tv") == 0) e.computeGenValues_Tv(c.a, c.b, r, status);
+    if (status == 0) {
+      expect_whole_state(e, r);
+    } else {
+      EXPECT_EQ(status, 2);
+      EXPECT_TRUE(all_zero(r));
+    }
+  }
+}
+
+// Near Thigh, the superheated vapour of each pressure, given by its
+// saturation temperature and quality, stays within the range.
+TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
+  Refrigerant& e = engine();
+  for (double fraction : {0.01, 0.3, 0.9}) {
+    const double p = e.pbegin() * std::pow(e.pc() / e.pbegin(), fraction);
+    const double x = e.x_pT(p, e.Thigh());
+    for (double nudge : {-1e-12, 0.0, 1e-12}) {
+      GenRefPropertiesAll r{};
+      int status = 0;
+      e.computeGenValues_Tsx(e.Ts_px(p, 1.0), x * (1.0 + nudge), r, status);
+      if (status != 0) continue;  // a rounding beyond the range: refused
+      expect_whole_state(e, r);
+      EXPECT_GT(r.field[kT], e.Thigh() - 1e-6);
+    }
+  }
 }
 
 TEST_P(ReferenceFluid, RecordsAreNamedWithUnits) {

@@ -13,7 +13,9 @@
 #include "engines/core/helmholtz.h"
 #include "engines/transport/conformal_state.h"
 #include "engines/transport/transport.h"
+#include "fluid_data.h"
 #include "fluids/fluid_tables.h"
+#include "published_values.h"
 
 namespace refeng {
 namespace {
@@ -53,14 +55,14 @@ const SaturationCase kSaturationAt273K[] = {
     {&kR290, "vapour", 234.729184, 7.4473, 15.7423},
     {&kR600a, "liquid", 9988.886011, 198.5636, 98.5784},
     {&kR600a, "vapour", 73.241419, 6.8642, 14.2988},
-    {&kR744, "liquid", 21073.305307, 99.3961, kNaN},
-    {&kR744, "vapour", 2218.763476, 14.7862, kNaN},
+    {&kR744, "liquid", 21073.305307, 100.40228, 109.14885},
+    {&kR744, "vapour", 2218.763476, 14.561071, 20.400621},
     {&kR717, "liquid", 37499.630362, 170.1643, 559.3394},
     {&kR717, "vapour", 202.930438, 9.0559, 23.3650},
     {&kR125, "liquid", 10996.524935, 203.7163, 69.8357},
     {&kR125, "vapour", 350.520962, 11.8935, 12.5009},
-    {&kR1233zdE, "liquid", 10125.303469, kNaN, kNaN},
-    {&kR1233zdE, "vapour", 21.890614, kNaN, kNaN},
+    {&kR1233zdE, "liquid", 10125.303469, 371.23197, 90.397785},
+    {&kR1233zdE, "vapour", 21.890614, 9.4229806, 8.6006805},
 };
 
 // Equal to the printed value in every printed digit (four decimals).
@@ -133,12 +135,84 @@ TEST(TransportAtSaturation, R134aAsTheIssueStatesIt) {
   EXPECT_NEAR(t.model.conductivity(T0C, vapour) * 1e3, 11.51, 0.005);
 }
 
-TEST(TransportModels, CarbonDioxideViscosityIsTheCompleteAlternative) {
+// ---------------------------------------------------------------- the papers' check values
+
+// The transport check file's rows of one fluid whose value is a check value
+// (the R1233zd(E) file marks the rows it could not confirm as printed).
+std::vector<refeng_test::Row> check_rows(const std::string& file) {
+  std::vector<refeng_test::Row> rows;
+  for (const refeng_test::Row& row : refeng_test::read_rows(file)) {
+    const auto confirmed = row.find("confirmed");
+    if (confirmed == row.end() || confirmed->second != "no") rows.push_back(row);
+  }
+  return rows;
+}
+
+// A row's value: at zero density the correlation's dilute part, which holds
+// also outside the equation of state's temperature range; elsewhere the
+// model's, with the viscosity the row names for the critical enhancement.
+double check_value(const FluidTable& fluid, const refeng_test::Row& row) {
+  const double T = refeng_test::number(row, "T_K");
+  const double rho = refeng_test::number(row, "rho_kg_per_m3");
+  const bool viscosity = row.at("quantity") == "eta";
+  const TransportTable& tables = fluid.transport;
+  if (rho == 0.0) {
+    if (!viscosity) return transport::dilute_conductivity(tables.conductivity->dilute, T);
+    const ViscosityModel& m = *tables.viscosity;
+    return transport::dilute_viscosity(m.dilute, {m.sigma, m.epsilon_over_k}, fluid.eos.M, T);
+  }
+  const std::string model = row.at("viscosity_model_for_lambda_c");
+  const Transport t(fluid, model == "alt0" ? &tables.viscosity_alternatives[0] : tables.viscosity);
+  return viscosity ? t.model.viscosity(T, rho) : t.model.conductivity(T, rho);
+}
+
+void expect_check_values(const std::string& file, size_t count) {
+  const std::vector<refeng_test::Row> rows = check_rows(file);
+  EXPECT_EQ(rows.size(), count) << file;
+  for (const refeng_test::Row& row : rows) {
+    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("published"));
+    const double value = check_value(refeng_test::fluid_named(row.at("fluid")), row) /
+                         refeng_test::number(row, "unit_factor_to_SI");
+    EXPECT_NEAR(value, printed.value, printed.tolerance)
+        << row.at("fluid") << " " << row.at("quantity") << " at " << row.at("T_K") << " K, "
+        << row.at("rho_kg_per_m3") << " kg/m3 (" << row.at("viscosity_model_for_lambda_c") << ")";
+  }
+}
+
+// Laesecke & Muzny (2017): nine viscosities; Huber et al. (2016), Table 7: four
+// conductivities, one with the critical enhancement, and the same state with
+// the older viscosity in that enhancement.
+TEST(TransportCheckValues, CarbonDioxideToThePapersPrintedDigits) {
+  expect_check_values("R744-transport-check.tsv", 14);
+}
+
+// Perkins & Huber (2017), Table 2: the dilute gas and the vapour at 0.1 MPa.
+TEST(TransportCheckValues, R1233zdEConductivityToThePapersPrintedDigits) {
+  expect_check_values("R1233zd(E)-transport-check.tsv", 3);
+}
+
+// The surface tensions the fluid data's documentation prints at 273.15 K, in
+// mN/m: Mulero et al. (2012) for R744, Kondou et al. (2015) for R1233zd(E).
+TEST(SurfaceTension, AsDocumentedAt273K) {
+  EXPECT_NEAR(1e3 * Transport(kR744).model.surface_tension(T0C), 4.4834928, 0.5e-7);
+  EXPECT_NEAR(1e3 * Transport(kR1233zdE).model.surface_tension(T0C), 17.85131, 0.5e-5);
+}
+
+// The default models are the new references; the older viscosity of Fenghour
+// et al. (1998) stays the alternative.
+TEST(TransportModels, CarbonDioxideHasTheReferenceCorrelations) {
   const Transport t(kR744);
   ASSERT_TRUE(t.model.has_viscosity());
-  EXPECT_STREQ(t.model.viscosity_model()->bibtex_key, "Fenghour-JPCRD-1998");
-  EXPECT_FALSE(t.model.has_conductivity());
+  EXPECT_STREQ(t.model.viscosity_model()->bibtex_key, "Laesecke-JPCRD-2017-CO2");
+  EXPECT_STREQ(kR744.transport.viscosity_alternatives[0].bibtex_key, "Fenghour-JPCRD-1998");
+  ASSERT_TRUE(t.model.has_conductivity());
+  EXPECT_STREQ(t.model.conductivity_model()->bibtex_key, "Huber-JPCRD-2016-CO2");
   EXPECT_TRUE(t.model.has_surface_tension());
+  // The alternative at the saturated liquid and vapour at 273.15 K, from the
+  // fluid data's documentation.
+  const Transport older(kR744, &kR744.transport.viscosity_alternatives[0]);
+  expect_printed(99.3961, 1e6 * older.model.viscosity(T0C, t.mass(21073.305307)), "liquid");
+  expect_printed(14.7862, 1e6 * older.model.viscosity(T0C, t.mass(2218.763476)), "vapour");
 }
 
 // ---------------------------------------------------------------- surface tension
@@ -181,8 +255,13 @@ TEST(TransportModels, NotANumberWhereNotModelled) {
   EXPECT_FALSE(none.model.has_surface_tension());
   EXPECT_TRUE(std::isnan(none.model.surface_tension(300.0)));
   EXPECT_TRUE(std::isnan(none.model.viscosity(Dual<2>::variable(300.0, 0), Dual<2>(1000.0)).v));
-  const Dual<2> lambda = Transport(kR744).model.conductivity(Dual<2>::variable(300.0, 0), 100.0);
+  const Dual<2> lambda = none.model.conductivity(Dual<2>::variable(300.0, 0), 100.0);
   EXPECT_TRUE(std::isnan(lambda.v) && std::isnan(lambda.d[0]) && std::isnan(lambda.d[1]));
+  // A conductivity whose critical term needs a viscosity, without one.
+  FluidTable co2 = kR744;
+  co2.transport.viscosity = nullptr;
+  co2.transport.viscosity_alternative_count = 0;
+  EXPECT_FALSE(Transport(co2).model.has_conductivity());
 }
 
 TEST(TransportModels, NotANumberOutsideTheRange) {
@@ -200,6 +279,29 @@ TEST(TransportModels, NotANumberOutsideTheRange) {
   EXPECT_FALSE(std::isnan(t.model.viscosity(T_max, rho)));
   EXPECT_TRUE(std::isnan(t.model.surface_tension(T_min - 0.01)));
   EXPECT_TRUE(std::isnan(t.model.surface_tension(374.22)));  // above every critical temperature
+}
+
+// Where a correlation leaves the states it is physical in, it has no answer:
+// the free-volume term of the viscosity at its close-packed density δ₀(T)
+// (R134a: 1652.2 kg/m³ at 169.85 K, δ₀ = 3.2588 of 5017.053 mol/m³ at τ =
+// 340/169.85), and a dilute-gas conductivity that is negative (R1234yf's
+// polynomial in T is zero at 129.1 K).
+TEST(TransportModels, NotANumberBeyondThePhysicalStates) {
+  const Transport r134a(kR134a);
+  const HigherOrderViscosity& h = kR134a.transport.viscosity->higher_order;
+  const double T = 169.85, tau = h.T_reducing / T;
+  const double delta0 = transport::power_sum(h.g_count, h.g, h.h, tau) /
+                        transport::power_sum(h.p_count, h.p, h.q, tau);
+  const double rho0 = delta0 * h.rho_reducing * kR134a.eos.M;
+  EXPECT_NEAR(rho0, 1652.2, 0.05);
+  EXPECT_GT(r134a.model.viscosity(T, 0.999 * rho0), 0.0);
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(T, rho0)));
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(T, 1.001 * rho0)));
+  EXPECT_TRUE(std::isnan(r134a.model.viscosity(Dual<2>::variable(T, 0), Dual<2>(1.001 * rho0)).v));
+  const Transport r1234yf(kR1234yf);
+  EXPECT_GT(r1234yf.model.conductivity(129.5, 0.01), 0.0);
+  EXPECT_TRUE(std::isnan(r1234yf.model.conductivity(128.5, 0.01)));
+  EXPECT_TRUE(std::isnan(r1234yf.model.conductivity(128.5, 1600.0)));  // the liquid as well
 }
 
 // The ammonia term is singular at its critical temperature (405.4 K).
@@ -223,6 +325,8 @@ const CriticalCase kCriticalTerms[] = {
     {&kR290, kR290.eos.T_reducing, kR290.eos.rho_reducing* kR290.eos.M},
     {&kR600a, kR600a.eos.T_reducing, kR600a.eos.rho_reducing* kR600a.eos.M},
     {&kR125, kR125.eos.T_reducing, kR125.eos.rho_reducing* kR125.eos.M},
+    {&kR744, kR744.eos.T_reducing, kR744.eos.rho_reducing* kR744.eos.M},
+    {&kR1233zdE, kR1233zdE.eos.T_reducing, kR1233zdE.eos.rho_reducing* kR1233zdE.eos.M},
     {&kR717, 405.4, 235.0},  // Tufeu et al. (1984)
 };
 
@@ -231,6 +335,7 @@ TEST(CriticalEnhancement, LargeNearTheCriticalPointAndGrowingTowardIt) {
     const Transport t(*c.fluid);
     double previous = 0.0;
     for (double excess : {0.09, 0.03, 0.01, 0.003}) {
+      if (c.T_c * (1.0 + excess) > c.fluid->eos.T_max) continue;  // R1233zd(E): to 450 K
       const ConductivityParts parts = t.model.conductivity_parts(c.T_c * (1.0 + excess), c.rho_c);
       EXPECT_GT(parts.critical, previous) << c.fluid->name << " at T/Tc − 1 = " << excess;
       previous = parts.critical;
@@ -250,10 +355,11 @@ TEST(CriticalEnhancement, NegligibleFarFromTheCriticalPoint) {
       EXPECT_LT(gas.critical, 1e-5 * gas.background) << c.fluid->name << " at " << T << " K";
     }
   }
-  // The saturated liquid at 273.15 K, at 65 % to 80 % of T_c.
+  // The saturated liquid at 273.15 K, at 62 % to 80 % of T_c (R744's, at 90 %,
+  // is not far from it: there the term is 1.5 % of the conductivity).
   for (const SaturationCase& c : kSaturationAt273K) {
     const Transport t(*c.fluid);
-    if (std::string(c.phase) != "liquid" || !t.model.has_conductivity()) continue;
+    if (std::string(c.phase) != "liquid" || T0C > 0.8 * c.fluid->eos.T_reducing) continue;
     const ConductivityParts cold = t.model.conductivity_parts(T0C, t.mass(c.rho));
     EXPECT_LT(cold.critical, 5e-3 * cold.background) << c.fluid->name;
   }
@@ -293,6 +399,7 @@ const DerivativeCase kDerivativeStates[] = {
     {&kR744, 250.0, 24000.0},     {&kR744, 280.0, 2000.0},    {&kR744, 310.0, 10000.0},
     {&kR717, 250.0, 39800.0},     {&kR717, 350.0, 600.0},     {&kR717, 420.0, 13000.0},
     {&kR125, 250.0, 11800.0},     {&kR125, 300.0, 400.0},     {&kR125, 350.0, 5000.0},
+    {&kR1233zdE, 300.0, 9500.0},  {&kR1233zdE, 350.0, 100.0}, {&kR1233zdE, 445.0, 1200.0},
 };
 
 void expect_derivatives(const char* what, const Dual<2>& exact, double d_dT, double d_drho) {

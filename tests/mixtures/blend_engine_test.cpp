@@ -216,6 +216,81 @@ TEST(BlendLibraries, EveryPairBundleFindsATwoPhaseStateAgain) {
   }
 }
 
+// The compressed liquid at high pressure, where the isotherms of a mixture's
+// equation have further pieces with (∂p/∂ρ)_T > 0 between the spinodals that
+// are no phase: each state is the liquid, denser than the bubble-point
+// liquid at its temperature, and its (p, h) gives it back.
+TEST(BlendLibraries, CompressedLiquidStatesAreTheLiquid) {
+  struct Case {
+    const char* blend;
+    double p, T;
+  };
+  const Case cases[] = {
+      {"R513A", 12431972.593068063, 230.627254446578},
+      {"R410A", 14286414.576068701, 268.8975933119055},
+      {"R410A", 14982861.457805833, 280.62880020468867},
+      {"R410A", 12157675.712212328, 254.05689620399687},
+      {"R407C", 12.48e6, 172.52},
+      {"R407C", 12.48e6, 180.0},
+      {"R407C", 12.48e6, 195.0},
+      {"R407C", 12.48e6, 210.3},
+      {"R454B", 292.44663002782943, 148.59916604038281},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.blend) + " p " + std::to_string(c.p) + " T " + std::to_string(c.T));
+    Refrigerant& e = blend(c.blend);
+    const double h = e.h_pT(c.p, c.T);
+    ASSERT_TRUE(std::isfinite(h));
+    GenRefPropertiesAll r{};
+    int status = 0;
+    e.computeGenValues_pT(c.p, c.T, r, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(r.field[kRho], e.rhosl_px(e.p_Tx(c.T, 0.0), 0.0));  // compressed: denser
+    if (c.p < e.pc()) {
+      EXPECT_LT(r.field[kX], 0.0);  // x is defined below pc
+    }
+    EXPECT_GT(r.field[kCp], 0.0);
+    EXPECT_GT(r.field[kC], 0.0);
+    EXPECT_LT(relative(e.T_ph(c.p, h), c.T), 1e-10);
+    e.computeGenValues_ph(c.p, h, r, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_LT(relative(r.field[kT], c.T), 1e-10);
+    EXPECT_LT(relative(r.field[kH], h), 1e-12);
+  }
+  // A (p, h) of the liquid, below the bubble point at 13 MPa: its record holds that h.
+  Refrigerant& e = blend("R454B");
+  GenRefPropertiesAll r{};
+  int status = 0;
+  e.computeGenValues_ph(130e5, 150000.0, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(relative(r.field[kH], 150000.0), 1e-12);
+  EXPECT_LT(r.field[kT], e.Ts_px(130e5 / 3.0, 0.0));
+  EXPECT_LT(relative(e.h_pT(130e5, r.field[kT]), 150000.0), 1e-12);
+}
+
+// Along liquid isotherms up to the equations' highest pressure the liquid has
+// no holes: h_pT is defined, the density rises with p, and (p, h) gives T back.
+TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
+  for (const char* name : {"R404A", "R407C", "R410A", "R448A", "R454B", "R455A", "R513A"}) {
+    Refrigerant& e = blend(name);
+    for (double fraction : {0.35, 0.6, 0.85}) {
+      const double T = e.Tlow() + fraction * (e.Tc() - e.Tlow());
+      const double p_bubble = e.p_Tx(T, 0.0);
+      double previous = e.rhosl_px(p_bubble, 0.0);
+      for (int k = 1; k <= 24; ++k) {
+        const double p = p_bubble * std::pow(15e6 / p_bubble, k / 24.0);
+        SCOPED_TRACE(std::string(name) + " T " + std::to_string(T) + " p " + std::to_string(p));
+        const double h = e.h_pT(p, T);
+        ASSERT_TRUE(std::isfinite(h));
+        const double rho = e.rho_ph(p, h);
+        EXPECT_GT(rho, previous);
+        previous = rho;
+        EXPECT_LT(relative(e.T_ph(p, h), T), 1e-10);
+      }
+    }
+  }
+}
+
 // Beyond the dome the saturation temperature is the dew point of a vapour and
 // the bubble point of a liquid, and the superheat is measured from it.
 TEST(BlendLibraries, SuperheatAndSubcoolingReferToTheDewAndTheBubblePoint) {

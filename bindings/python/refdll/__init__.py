@@ -1,6 +1,7 @@
 """Refrigerant properties through refdll, from Python.
 
     import refdll
+    refdll.fluids()                           # [FluidInfo(name='R32', kind='pure', ...), ...]
     r134a = refdll.load("R134a")              # or refdll.LoadError, with the reason
     r134a.T_px(3e5, 0.5)                      # a float
     sat = r134a.computeSatValues_px(3e5, 0)   # named by the engine: sat.T, sat.p, ...
@@ -21,17 +22,17 @@ library search resolves.
 
 import os
 
-from ._library import Export, Fluid, Library, LoadError, StateError
+from ._library import Export, Fluid, FluidInfo, Library, LoadError, StateError
 from ._native import (LIBRARY_VARIABLE, SHAPE_COUNT, SHAPE_NUMBER, SHAPE_RECORD, SHAPE_TEXT,
-                      STATUS_EXCEPTION, STATUS_INVALID, STATUS_OK, LibraryError,
+                      STATUS_EXCEPTION, STATUS_INVALID, STATUS_NAN, STATUS_OK, LibraryError,
                       default_location)
 
 __version__ = "0.1.0"
 
 __all__ = [
-    "Export", "Fluid", "Library", "LibraryError", "LoadError", "StateError", "default_location",
-    "library", "load", "path", "LIBRARY_VARIABLE", "PATH_VARIABLE", "SHAPE_COUNT",
-    "SHAPE_NUMBER", "SHAPE_RECORD", "SHAPE_TEXT", "STATUS_EXCEPTION", "STATUS_INVALID",
+    "Export", "Fluid", "FluidInfo", "Library", "LibraryError", "LoadError", "StateError", "default_location",
+    "fluids", "library", "load", "path", "LIBRARY_VARIABLE", "PATH_VARIABLE", "SHAPE_COUNT",
+    "SHAPE_NUMBER", "SHAPE_RECORD", "SHAPE_TEXT", "STATUS_EXCEPTION", "STATUS_INVALID", "STATUS_NAN",
     "STATUS_OK",
 ]
 
@@ -50,6 +51,13 @@ def library(location=None):
     if found is None:
         found = _libraries[location] = Library(location)
     return found
+
+
+def fluids(*, library=None):
+    """The refrigerant libraries that the refdll library was built with, as
+    FluidInfo(name, kind, aliases); `library` is a Library or its location."""
+    chosen = library if isinstance(library, Library) else globals()["library"](library)
+    return chosen.fluids()
 
 
 def load(name, *, path=None, library=None, errors="raise"):

@@ -17,6 +17,7 @@ except ImportError:  # numpy is optional: without it, calls take numbers only
     numpy = None
 
 _MESSAGE_SIZE = 1024
+_FAILURES_TOLD = 3  # the failed states of an array whose reasons a StateError gives
 _NAN = float("nan")
 
 
@@ -32,17 +33,22 @@ class LoadError(Exception):
 
 class StateError(ValueError):
     """The engine gave no value: a nonzero status, a NaN, or an exception it
-    threw (status STATUS_EXCEPTION, with its text in the message).
+    threw (status STATUS_EXCEPTION, with its text in the message). The message
+    says why, as the host API works it out ("T = 20 K is below Tlow = 169.85 K
+    of R134a").
 
-    For arrays, `index` is the flat index of the first failed state and
-    `statuses` holds the status of every state."""
+    For arrays, `index` is the flat index of the first failed state,
+    `statuses` holds the status of every state (STATUS_NAN where the engine
+    answered NaN with no status of its own, 0 where the state has its value),
+    and `failures` the first few failed states as (index, status, reason)."""
 
-    def __init__(self, message, export, status, index=None, statuses=None):
+    def __init__(self, message, export, status, index=None, statuses=None, failures=()):
         super().__init__(message)
         self.export = export
         self.status = status
         self.index = index
         self.statuses = statuses
+        self.failures = tuple(failures)
 
 
 Export = collections.namedtuple(
@@ -51,6 +57,11 @@ Export.__doc__ = """An export as the library describes it: `shape` is one of
 SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT and SHAPE_RECORD, `inputs` the names of
 its inputs, `record` the record type of a bundle, `outputs` the doubles a call
 gives, and `has_status` whether the engine reports a status."""
+
+FluidInfo = collections.namedtuple("FluidInfo", "name kind aliases")
+FluidInfo.__doc__ = """A refrigerant library that the refdll library was built with: `name`
+to load, `kind` "pure" or "blend", and `aliases`, the other names it is
+installed under."""
 
 _ERROR_MODES = ("raise", "nan")
 
@@ -273,7 +284,8 @@ class Fluid:
         in the thread's buffers."""
         errors = self._mode(errors)
         outputs = scratch.outputs
-        message = _text(scratch.message.value) if status != 0 else ""
+        # The host API's reason, written for a nonzero status or a NaN.
+        message = _text(scratch.message.value)
         if export.shape == _native.SHAPE_RECORD:
             result = self._result_type(export)
             if status == 0:
@@ -284,6 +296,17 @@ class Fluid:
         if status != 0 or value != value:
             return self._fail(export, arguments, status, message, errors, _NAN)
         return int(value) if export.shape == _native.SHAPE_COUNT else value
+
+    def _reason(self, export, inputs):
+        """Why export gives no state at `inputs`: the host API's message for
+        that one state."""
+        native = self._library.native
+        scratch = self._library.scratch_of_thread()
+        for i, value in enumerate(inputs):
+            scratch.inputs[i] = value
+        status = native.refdll_call(self.handle, export.id, scratch.inputs, scratch.outputs,
+                                    scratch.message, _MESSAGE_SIZE)
+        return _text(scratch.message.value) or f"status {status}"
 
     def _call_batch(self, export, arguments, errors):
         if numpy is None:
@@ -306,18 +329,24 @@ class Fluid:
             inputs.ctypes.data_as(_native._c_double_p),
             outputs.ctypes.data_as(_native._c_double_p),
             statuses.ctypes.data_as(_native._c_int_p), message, _MESSAGE_SIZE)
-        failed = statuses != 0
+        if status == _native.STATUS_INVALID:
+            raise StateError(f"{export.name} of {self.name}: {_text(message.value)}",
+                             export.name, status)
         if export.shape != _native.SHAPE_RECORD:
-            failed |= numpy.isnan(outputs[:, 0])
+            # A NaN with no status of the engine's is a failed state too.
+            statuses[(statuses == 0) & numpy.isnan(outputs[:, 0])] = _native.STATUS_NAN
+        failed = statuses != 0
         if failed.any():
-            first = int(numpy.argmax(failed))
-            if errors == "raise" or status == _native.STATUS_INVALID:
-                why = _text(message.value) or (
-                    f"status {statuses[first]}" if statuses[first] else "the engine answered NaN")
+            if errors == "raise":
+                indices = numpy.flatnonzero(failed)
+                failures = tuple(
+                    (int(i), int(statuses[i]), self._reason(export, inputs[i]))
+                    for i in indices[:_FAILURES_TOLD])
+                told = "; then ".join(f"index {i}: {why}" for i, _, why in failures)
                 raise StateError(
-                    f"{export.name} of {self.name}: {int(failed.sum())} of {count} states "
-                    f"failed, the first at index {first}: {why}",
-                    export.name, int(statuses[first]), first, statuses.reshape(shape))
+                    f"{export.name} of {self.name}: {indices.size} of {count} states failed, "
+                    f"the first at {told}", export.name, failures[0][1], failures[0][0],
+                    statuses.reshape(shape), failures)
             outputs[failed] = _NAN
         if export.shape == _native.SHAPE_RECORD:
             return self._result_type(export)._make(
@@ -347,6 +376,20 @@ class Library:
 
     def __repr__(self):
         return f"<refdll.Library {self.path!r} {self.version}>"
+
+    def fluids(self):
+        """The refrigerant libraries that this refdll was built with, as
+        FluidInfo: pure fluids, then blends, each in natural order. No library
+        is loaded to list them."""
+        native = self.native
+        listed = []
+        for index in range(native.refdll_fluid_count()):
+            aliases = _text(native.refdll_fluid_aliases(index))
+            listed.append(FluidInfo(
+                name=_text(native.refdll_fluid_name(index)),
+                kind="blend" if native.refdll_fluid_kind(index) == _native.FLUID_BLEND else "pure",
+                aliases=tuple(aliases.split(",")) if aliases else ()))
+        return listed
 
     def scratch_of_thread(self):
         """The buffers of the calling thread for calls on one state."""

@@ -9,8 +9,12 @@ import sys
 STATUS_OK = 0
 STATUS_EXCEPTION = -1000
 STATUS_INVALID = -1001
+# Not the host API's: what refdll for Python gives a state of an array whose
+# result is NaN although the engine reported no status.
+STATUS_NAN = -1002
 SHAPE_NUMBER, SHAPE_COUNT, SHAPE_TEXT, SHAPE_RECORD = 0, 1, 2, 3
 FIELD_NAMED = 1
+FLUID_PURE, FLUID_BLEND = 0, 1
 
 LIBRARY_VARIABLE = "REFDLL_LIBRARY"
 
@@ -48,6 +52,10 @@ _HANDLE = ctypes.c_void_p
 _DECLARATIONS = {
     "refdll_version": (ctypes.c_char_p, []),
     "refdll_try_load": (_HANDLE, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "refdll_fluid_count": (ctypes.c_int, []),
+    "refdll_fluid_name": (ctypes.c_char_p, [ctypes.c_int]),
+    "refdll_fluid_kind": (ctypes.c_int, [ctypes.c_int]),
+    "refdll_fluid_aliases": (ctypes.c_char_p, [ctypes.c_int]),
     "refdll_export_count": (ctypes.c_int, []),
     "refdll_export_name": (ctypes.c_char_p, [ctypes.c_int]),
     "refdll_export_slot": (ctypes.c_int, [ctypes.c_int]),

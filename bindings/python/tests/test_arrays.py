@@ -76,12 +76,29 @@ def test_a_failed_state_raises_with_its_index_or_gives_nan_there(fluid):
 def test_states_whose_engine_throws_fail_alone(hostcheck):
     p = numpy.array([1.0, -1.0, 3.0, -4.0])
     with pytest.raises(refdll.StateError, match="2 of 4 states failed, the first at index 1: "
-                       "T_px threw at state 1: negative pressure") as raised:
+                       "T_px threw: negative pressure; then index 3: T_px threw: negative "
+                       "pressure") as raised:
         hostcheck.T_px(p, 0.5)
     assert raised.value.statuses.tolist() == [0, refdll.STATUS_EXCEPTION, 0,
                                               refdll.STATUS_EXCEPTION]
+    assert [index for index, _, _ in raised.value.failures] == [1, 3]
     T = hostcheck.T_px(p, 0.5, errors="nan")
     assert T[0] == 6.0 and T[2] == 8.0 and math.isnan(T[1]) and math.isnan(T[3])
+
+
+def test_states_that_are_nan_have_a_status_and_a_reason(fluid):
+    # T is typed in °C for K in two states of four; the engine answers NaN with
+    # status 0 there, and the error says which states and why.
+    T = numpy.array([300.0, 20.0, 310.0, -10.0])
+    with pytest.raises(refdll.StateError) as raised:
+        fluid.h_pT(3e5, T)
+    error = raised.value
+    assert error.statuses.tolist() == [0, refdll.STATUS_NAN, 0, refdll.STATUS_NAN]
+    assert error.index == 1
+    assert [(index, status) for index, status, _ in error.failures] == [
+        (1, refdll.STATUS_NAN), (3, refdll.STATUS_NAN)]
+    assert error.failures[0][2] == "T = 20 K is below Tlow = 169.85 K of R134a"
+    assert "index 3: T = -10 K is below Tlow = 169.85 K of R134a" in str(error)
 
 
 def test_an_empty_array_gives_an_empty_result(fluid):

@@ -37,10 +37,18 @@ def test_a_bad_name_raises_load_error_with_the_reason_and_python_goes_on(fluid):
     ("nofactory", "Error getting address of createRefrigerant from refrigerant library "),
     ("deponly", "Error getting address of createRefrigerant from refrigerant library "),
     ("nullengine", "Error loading refrigerant library "),
+    ("throwingfactory", "Error loading refrigerant library "),
 ])
 def test_libraries_that_refdll_refuses_raise_load_error(name, message):
     with pytest.raises(refdll.LoadError, match="^" + message + ".*" + name):
         refdll.load(name, path=[ENGINES])
+
+
+def test_a_factory_that_throws_is_a_load_error_with_its_text_and_python_goes_on(fluid):
+    with pytest.raises(refdll.LoadError) as raised:
+        refdll.load("throwingfactory", path=[ENGINES])
+    assert "createRefrigerant throws on purpose" in str(raised.value)
+    assert fluid.T_px(3e5, 0.5) == fluid.T_px(3e5, 0.5)
 
 
 def test_a_library_by_argument_by_location_or_as_an_object(fluid):
@@ -82,3 +90,17 @@ def test_the_package_default_is_the_platforms_search_for_the_library(monkeypatch
 
 def test_library_version_is_the_packages(fluid):
     assert refdll.library(LIBRARY).version == refdll.__version__
+
+
+def test_fluids_are_the_libraries_the_build_made_with_their_kind_and_aliases():
+    listed = {info.name: info for info in refdll.fluids()}
+    # Every listed library is a file of the build's folder of refrigerants,
+    # and every file that is not an alias is listed.
+    files = {name[:-4] for name in os.listdir(FLUID_DIR) if name.endswith(".dll")}
+    aliases = {alias for info in listed.values() for alias in info.aliases}
+    assert set(listed) | aliases == files
+    assert not set(listed) & aliases
+    assert listed["R134a"] == refdll.FluidInfo("R134a", "pure", ())
+    assert listed["R290"].aliases == ("propane",)
+    assert listed["R410A"].kind == "blend"
+    assert refdll.load("R410A", path=[FLUID_DIR]).getRefComNum() > 1
