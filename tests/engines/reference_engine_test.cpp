@@ -411,6 +411,21 @@ TEST_P(ReferenceFluid, BadInputGivesNaNOrStatusTwo) {
 // from its lowest to its highest temperature, with the saturated phases and
 // the vapour at the lowest pressures. The grid's size is REFDLL_TRANSPORT_GRID
 // points on each axis (default 40).
+// Whether a sheet gives a viscosity model with its parts: none in a sheet
+// without one, and R170's dilute and higher-order parts are in the source's
+// program only (engines' README).
+bool viscosity_in_table(const refeng::FluidTable& fluid) {
+  auto given = [](const refeng::ViscosityModel& m) {
+    return m.dilute.type != refeng::DiluteViscosityType::kNotReproduced &&
+           m.higher_order.type != refeng::HigherOrderViscosityType::kNotReproduced;
+  };
+  if (fluid.transport.viscosity && given(*fluid.transport.viscosity)) return true;
+  for (int i = 0; i < fluid.transport.viscosity_alternative_count; ++i) {
+    if (given(fluid.transport.viscosity_alternatives[i])) return true;
+  }
+  return false;
+}
+
 TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
   Refrigerant& e = engine();
   const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
@@ -443,7 +458,13 @@ TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
     expect_positive(e.musv_px(p, 1.0), "musv_px", p, 1.0);
     expect_positive(e.lambdasv_px(p, 1.0), "lambdasv_px", p, 1.0);
   }
-  EXPECT_GT(finite, n * n);  // most of the grid has an answer
+  // Most of the grid has an answer where the sheet gives a viscosity in full
+  // (the conductivities' critical terms need one); none where it gives none.
+  if (viscosity_in_table(refeng_test::fluid_named(GetParam()))) {
+    EXPECT_GT(finite, n * n);
+  } else {
+    EXPECT_EQ(finite, 0);
+  }
 }
 
 // The states where a correlation turned negative, outside its physical range:
