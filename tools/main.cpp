@@ -92,14 +92,15 @@ const char kSweepHelp[] =
     "example: refdll sweep R134a h_px x=0:1:10 p=3e5\n";
 
 const char kCheckHelp[] =
-    "usage: refdll check NAME [--at p,x]\n"
+    "usage: refdll check NAME [--at p,x] [--untimed]\n"
     "\n"
     "Calls every export of the refrigerant NAME once, at the state given by p and x\n"
     "(by default the middle of the engine's pbegin..pend and x = 0.5), and reports\n"
     "each as a value, NaN or infinity, or an exception, with the time per call;\n"
     "then a summary. Inputs other than p and x come from the state itself (T_px,\n"
     "h_px, s_px, v_px, Ts_px, dTsh_px); four-input functions get the two inputs of\n"
-    "their namesake, then 0 and 0. The exit status is 3 when any call threw.\n";
+    "their namesake, then 0 and 0. The exit status is 3 when any call threw.\n"
+    "--untimed leaves the time per call out (each export is then called once).\n";
 
 bool wants_help(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
@@ -436,9 +437,13 @@ CheckedState state_at(refdll_handle* handle, double p, double x) {
 int check(const std::vector<std::string>& arguments) {
   if (wants_help(arguments)) return std::fputs(kCheckHelp, stdout), 0;
   if (arguments.empty()) bad_input("check needs NAME ('refdll check --help')");
-  bool given_state = false;
+  bool given_state = false, timed = true;
   double p = 0.0, x = 0.5;
   for (std::size_t a = 1; a < arguments.size(); ++a) {
+    if (arguments[a] == "--untimed") {
+      timed = false;
+      continue;
+    }
     if (arguments[a] != "--at") bad_input("\"" + arguments[a] + "\" is not --at p,x");
     const std::string& at = cli::option_value(arguments, a, given_state, "p,x");
     const std::vector<std::string> pair = cli::split(at, ',');
@@ -461,7 +466,7 @@ int check(const std::vector<std::string>& arguments) {
   std::printf("checking %s at p = %.9g, x = %.9g (T %.9g, h %.9g, s %.9g, v %.9g)\n\n",
               arguments[0].c_str(), p, x, state.at("T"), state.at("h"), state.at("s"),
               state.at("v"));
-  std::printf("%4s  %-28s %-44s %12s\n", "slot", "export", "result", "ns per call");
+  std::printf("%4s  %-28s %-44s %12s\n", "slot", "export", "result", timed ? "ns per call" : "");
 
   int values = 0, not_finite = 0, exceptions = 0, records = 0, zero_records = 0;
   for (const cli::Export& entry : cli::exports()) {
@@ -472,7 +477,7 @@ int check(const std::vector<std::string>& arguments) {
     double nanoseconds = 0.0;
     try {
       const cli::Outcome outcome = entry.call(handle, in.data(), record, status);
-      nanoseconds = time_per_call(entry, handle, in.data(), status);
+      if (timed) nanoseconds = time_per_call(entry, handle, in.data(), status);
       char text[128];
       switch (entry.result) {
         case cli::Result::Number:
@@ -506,7 +511,11 @@ int check(const std::vector<std::string>& arguments) {
       result = "exception: " + cli::thrown_text();
       ++exceptions;
     }
-    std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
+    if (timed) {
+      std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
+    } else {
+      std::printf("%4d  %-28s %s\n", entry.slot, entry.name, result.c_str());
+    }
   }
   std::printf(
       "\n%zu exports: %d scalar values, %d NaN or infinite, %d exceptions, "
