@@ -738,6 +738,90 @@ def states_source(sheets):
     return "\n".join(rows) + "\n"
 
 
+# ---- The engines' README: the list of libraries ---------------------------------
+
+README_BEGIN = "<!-- The libraries: written by fluids/generate_tables.py from the sheets. -->"
+README_END = "<!-- End of the libraries. -->"
+
+
+def short_citation(eos):
+    """Authors (year) of the equation's citation "Authors (year). Title. ...", and its
+    BibTeX key."""
+    match = re.match(r"^(.*?) \((\d{4})[^)]*\)\. ", eos["citation"] or "")
+    who = "%s (%s)" % (match.group(1), match.group(2)) if match else eos["citation"]
+    return "%s; %s" % (who, eos["bibtex_key"])
+
+
+def reference_state(sheet):
+    """The reference state of h and s the complete ideal-gas part produces, from the
+    sheet's note on it."""
+    note = sheet["reference_state_note"]
+    iir = "IIR: h = 200 kJ/kg, s = 1 kJ/(kg K), liquid at 0 °C"
+    if note.startswith("NOT one of"):
+        return "the equation's own"
+    if note.startswith("IIR") or "IIR convention" in note or "h = 200.000000" in note:
+        return iir
+    close_to_iir = re.search(r"h = (200\.\d+) kJ/kg", note)
+    if close_to_iir:  # an offset fitted with other constants
+        return iir + " (h %s kJ/kg)" % close_to_iir.group(1)
+    if "NBP convention" in note:
+        return "NBP: h = 0, s = 0, liquid at 101.325 kPa"
+    if note.startswith("triple-point") or "u = 0 and s = 0 for saturated liquid at the triple" in note:
+        return "u = 0, s = 0, liquid at the triple point"
+    raise SheetError("%s: reference state not recognised: %s" % (sheet["name"], note[:60]))
+
+
+def not_modelled(sheet):
+    """What the library answers NaN for: the transport models and the surface tension
+    the sheet lacks, or whose parts only the source's program has; a conductivity's
+    critical term needs the viscosity."""
+    models = sheet.get("transport") or {}
+
+    def complete(model):  # the ammonia critical term is in the engine (shared README §5.6)
+        parts = [model.get(p) for p in ("dilute", "higher_order", "residual", "critical")]
+        return not any(p is not None and p["type"] == NOT_REPRODUCED and
+                       p.get("source_label") != "Ammonia" for p in parts)
+
+    viscosities = [m for m in [models.get("viscosity")] + (models.get("viscosity_alternatives")
+                                                           or []) if m]
+    has_viscosity = any(complete(m) for m in viscosities)
+    conductivity = models.get("conductivity")
+    lacking = []
+    if not has_viscosity:
+        lacking.append("viscosity")
+    if not (conductivity and complete(conductivity) and has_viscosity):
+        lacking.append("thermal conductivity")
+    if sheet.get("surface_tension") is None:
+        lacking.append("surface tension")
+    if sheet["eos"]["pseudo_pure"]:
+        lacking.append("the mixture's glide (one saturation curve)")
+    return ", ".join(lacking) if lacking else "-"
+
+
+def readme_table(sheets):
+    rows = ["| library | aliases | equation of state | reference state of h, s | not modelled |",
+            "|---|---|---|---|---|"]
+    for sheet in sheets:
+        eos = sheet["eos"]
+        aliases = ", ".join("`%s.dll`" % a for a in library_aliases(sheet))
+        rows.append("| `%s.dll` | %s | %s | %s | %s |" % (
+            sheet["name"], aliases, short_citation(eos), reference_state(sheet),
+            not_modelled(sheet)))
+    return "\n".join(rows)
+
+
+def write_readme_table(path, sheets, guard):
+    text = path.read_text(encoding="utf-8")
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        raise SheetError("%s lacks the markers of the libraries' table" % path)
+    table = readme_table(sheets)
+    if guard.contains_blocked(table):
+        raise SheetError("a name of software is left in the libraries' table")
+    path.write_text(text[:begin + len(README_BEGIN)] + "\n" + table + "\n" + text[end:],
+                    encoding="utf-8")
+
+
 def read_sheets(folders):
     sheets = []
     for folder in folders:
@@ -759,6 +843,8 @@ def main():
     parser.add_argument("--states", default=str(root.parent / "tests" / "data" / "fluids" /
                                                 "sheet-states.tsv"),
                         help="where to write the sheets' stored check states")
+    parser.add_argument("--readme", default=str(root.parent / "engines" / "README.md"),
+                        help="the README whose table of libraries to write")
     args = parser.parse_args()
 
     sheets = read_sheets(args.folders)
@@ -782,6 +868,7 @@ def main():
         print("clang-format not found: the tables are left unformatted", file=sys.stderr)
     pathlib.Path(args.states).parent.mkdir(parents=True, exist_ok=True)
     pathlib.Path(args.states).write_text(states_source(sheets), encoding="utf-8")
+    write_readme_table(pathlib.Path(args.readme), sheets, guard)
     print("wrote %d tables to %s and their check states to %s" % (len(sheets), output,
                                                                   args.states))
 

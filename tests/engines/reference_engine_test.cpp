@@ -724,6 +724,54 @@ INSTANTIATE_TEST_SUITE_P(Fluids, ReferenceFluid, ::testing::ValuesIn(fluids()),
                          });
 
 // The R134a table of its paper at 0 °C, to the printed digits.
+// A pseudo-pure fluid's bubble or dew line as the fluid data's documentation
+// writes it: p = p_r·exp(F·Σ nᵢ θ^tᵢ), θ = 1 − T/T_r, F = T_r/T or 1.
+double pseudo_pure_line(const refeng::AncillaryTable& line, double T) {
+  const double theta = 1.0 - T / line.T_reducing;
+  double sum = 0.0;
+  for (int i = 0; i < line.count; ++i) sum += line.n[i] * std::pow(theta, line.t[i]);
+  return line.reducing_value *
+         std::exp((line.multiply_by_Tr_over_T ? line.T_reducing / T : 1.0) * sum);
+}
+
+// Air and SES36 are mixtures described by a pure-fluid equation. Their
+// saturation is the equation's own phase equilibrium: one curve, which every
+// export answers (bubble and dew pressure alike, the check file's saturation
+// rows), for air lying between the mixture's dew and bubble lines of the sheet.
+TEST(PseudoPureFluids, SaturationIsTheEquationsOwnPhaseEquilibrium) {
+  for (const char* name : {"R729", "SES36"}) {
+    SCOPED_TRACE(name);
+    Refrigerant& e = *library(name).engine;
+    const refeng::FluidTable& table = refeng_test::fluid_named(name);
+    ASSERT_TRUE(table.eos.pseudo_pure);
+    int rows = 0;
+    for (const CheckState& c : check_states(name)) {
+      if (!c.saturation) continue;
+      ++rows;
+      EXPECT_LT(relative(e.p_Tx(c.T, 0.0), c.p, 0.0), 1e-10) << c.T;
+      EXPECT_EQ(e.p_Tx(c.T, 0.0), e.p_Tx(c.T, 1.0)) << c.T;
+      EXPECT_EQ(e.T_px(c.p, 0.0), e.T_px(c.p, 1.0)) << c.T;
+      const refeng::AncillaryTable& bubble = *table.bubble_line;
+      const refeng::AncillaryTable& dew = *table.dew_line;
+      // SES36's sheet gives one line for both, far from the equation's curve
+      // (engines' README); air's are the mixture's two.
+      if (std::string(name) == "SES36" || c.T < std::fmax(bubble.T_min, dew.T_min) ||
+          c.T > std::fmin(bubble.T_max, dew.T_max) ||
+          c.T >= std::fmin(bubble.T_reducing, dew.T_reducing)) {
+        continue;
+      }
+      EXPECT_LT(pseudo_pure_line(dew, c.T), c.p) << c.T;
+      EXPECT_GT(pseudo_pure_line(bubble, c.T), c.p) << c.T;
+    }
+    EXPECT_GE(rows, 6);
+  }
+  // Air at 80 K: the mixture boils at 1.4 bar and condenses at 0.98 bar; the
+  // equation's one saturation pressure lies between.
+  const double p = library("R729").engine->p_Tx(80.0, 0.0);
+  EXPECT_GT(p, 0.98e5);
+  EXPECT_LT(p, 1.42e5);
+}
+
 TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   Refrigerant& e = *library("R134a").engine;
   SatRefProperties r{};
