@@ -230,7 +230,13 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   // mechanically stable.
   auto acceptable = [&](const Phase& f) {
     if (!(f.dp_drho > 0.0)) return false;
-    if (std::isnan(T_saturation)) return true;
+    if (std::isnan(T_saturation)) {
+      // Below the lowest saturation pressure only the vapour is stable: Newton
+      // may end on a superheated liquid of the same p and h (or s) instead.
+      if (side != Side::vapour) return true;
+      const double rho_vapour = density(p, f.T, Side::vapour);
+      return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
+    }
     return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
@@ -356,7 +362,9 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
   Saturation sat;
   double rho_lo = rho_cap_ * 1e-15, rho_hi = density(p_max_, T, Side::any);
   if (T < T_critical() && saturation_at_T(T, sat)) {
-    // Where the saturated phases admit the value, the state is two-phase.
+    // Where the saturated phases admit the value, the state is two-phase; a
+    // value beyond a saturated phase's by a rounding is that phase (in the
+    // dilute vapour h hardly depends on ρ: a rounding of h is a large step of p).
     double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
     residual(sat.liquid, y_liquid, slope);
     residual(sat.vapour, y_vapour, slope);
