@@ -55,12 +55,16 @@ FIT = {
 GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
 
 # Blends whose every pair and component is there but whose library the blend
-# engine cannot yet make: the expansions of their bubble and dew curves do not
-# reach their tolerance, and createRefrigerant would return no engine.
-NOT_EXPANDED = {
-    "R431A": "the expansions of its bubble and dew curves do not reach their tolerance (R290/R152a)",
-    "R445A": "the expansions of its bubble and dew curves do not reach their tolerance"
-             " (R744/R134a/R1234ze(E))",
+# engine cannot yet make (createRefrigerant would return no engine): the
+# envelope, which starts at the bubble point of the lowest temperature, finds
+# no point there, or the expansions of the bubble and dew curves do not reach
+# their tolerance.
+NO_ENGINE = {
+    "R411B": "the envelope finds no bubble point at its lowest temperature, 154.56 K",
+    "R431A": "the expansions of its bubble and dew curves do not reach their tolerance",
+    "R445A": "the expansions of its bubble and dew curves do not reach their tolerance",
+    "R501": "the envelope finds no bubble point at its lowest temperature, 116.1 K",
+    "R502": "the envelope finds no bubble point at its lowest temperature, 173.57 K",
 }
 
 # Derived numbers must agree with the data file to this relative amount.
@@ -240,8 +244,11 @@ def blend_composition(blend, sheets):
         moles = [w / m for w, m in zip(nominal, masses)]
         total = sum(moles)
         mole_fractions = [x / total for x in moles]
-        given = blend["mole_fractions_as_given"]
-        if max(abs(a - b) for a, b in zip(mole_fractions, given)) > 1e-7:
+        # R400, in the ASHRAE table only, has mole fractions computed from it
+        given = blend.get("mole_fractions_as_given") or blend["mole_fractions_computed"]
+        # The data converted them with slightly other molar masses (up to 1.1e-5
+        # apart in mass fraction): agreement to 2e-5 tells the same blend.
+        if max(abs(a - b) for a, b in zip(mole_fractions, given)) > 2e-5:
             raise SheetError(blend["name"] + ": nominal and given compositions disagree")
         source = "ASHRAE 34 nominal mass composition, " + blend["nominal_source_line"].split(
             "\t", 1)[1]
@@ -253,7 +260,7 @@ def blend_composition(blend, sheets):
     total = sum(mass)
     mass_fractions = [w / total for w in mass]
     computed = blend["mass_fractions_computed"]
-    if max(abs(a - b) for a, b in zip(mass_fractions, computed)) > 1e-7:
+    if max(abs(a - b) for a, b in zip(mass_fractions, computed)) > 2e-5:
         raise SheetError(blend["name"] + ": mass fractions disagree with the data")
     pick = lambda values: [values[i] for i in order]  # noqa: E731
     return pick(components), pick(mole_fractions), pick(mass_fractions), source
@@ -526,8 +533,8 @@ def main():
         if outside:
             left_out[name] = "components without a fluid table: " + ", ".join(outside)
             continue
-        if name in NOT_EXPANDED:
-            left_out[name] = NOT_EXPANDED[name]
+        if name in NO_ENGINE:
+            left_out[name] = NO_ENGINE[name]
             continue
         components, moles, masses, source = blend_composition(blend, sheets)
         path = output / ("%s.cpp" % identifier(name))

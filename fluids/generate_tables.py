@@ -7,8 +7,9 @@ reads every <name>.json in the folders that holds an equation of state and
 writes, per fluid, fluids/tables/<identifier>.cpp with one refeng::FluidTable
 (fluids/fluid_table.h), plus fluids/fluid_tables.h, which declares them,
 fluids/tables/tables.cmake, which lists them with the tables each one refers to
-(the reference fluid of an extended-corresponding-states model), and
-tests/data/fluids/sheet-states.tsv, the states the sheets store for self-tests.
+(the reference fluid of an extended-corresponding-states model),
+tests/data/fluids/sheet-states.tsv, the states the sheets store for self-tests,
+and beside it the papers' transport check values found with the sheets.
 
 Numbers are written by program as the shortest text that reads back as the same
 double (repr). Corrections that a sheet's `quirks` announce ("CORRECTED: ...")
@@ -30,6 +31,7 @@ import sys
 # from the sheet itself.
 BLOCKED_WORD_HASHES = {
     "402724c840de66d0ca56bb9c890bc90a817bd42d9dbc7718bf81c58990777c83",
+    "9f9cda4549891d1b8780fd91537eb165c506cdf11056b1b4c6fcbf04dc77726b",
 }
 
 
@@ -89,9 +91,14 @@ class TextGuard:
 
     def citation(self, text):
         """A citation whose title names software keeps its authors, year, journal
-        and identifiers: the title sentence goes."""
+        and identifiers: the title sentence goes. A remark after it ("; fluid
+        parameters as listed in ...") that names software goes as a whole."""
         if text is None or not self.contains_blocked(text):
             return text
+        clauses = text.split("; ")
+        kept = [clauses[0]] + [c for c in clauses[1:] if not self.contains_blocked(c)]
+        if len(kept) < len(clauses):
+            return self.citation("; ".join(kept))
         match = re.match(r"^(.*?\(\d{4}\)\.) (.*?\.) (.*)$", text)
         if not match or self.contains_blocked(match.group(1) + match.group(3)):
             raise SheetError("cannot drop a name of software from: " + text)
@@ -822,6 +829,40 @@ def write_readme_table(path, sheets, guard):
                     encoding="utf-8")
 
 
+# The published transport check values (<name>-transport-check.tsv beside the
+# sheets), for the tests: the columns they read, without the lines and columns
+# that name where the values were transcribed.
+TRANSPORT_CHECK_COLUMNS = ["fluid", "T_K", "rho_kg_per_m3", "quantity", "published",
+                           "unit_factor_to_SI", "viscosity_model_for_lambda_c", "source",
+                           "confirmed"]
+
+
+def transport_check_file(path, guard):
+    """A row is confirmed as the paper's printed value where the file says so,
+    and where it has no such column, unless its source is not a paper (names
+    software)."""
+    lines = [line for line in path.read_text(encoding="utf-8").splitlines()
+             if line and not line.startswith("#")]
+    header = lines[0].split("\t")
+    out = ["# Published transport check values of %s, as their papers print them (published x"
+           % path.name.replace("-transport-check.tsv", ""),
+           "# unit_factor_to_SI in Pa s or W/(m K)); confirmed = no: not established as the",
+           "# paper's printed value. Written by fluids/generate_tables.py.",
+           "\t".join(TRANSPORT_CHECK_COLUMNS)]
+    for line in lines[1:]:
+        row = dict(zip(header, line.split("\t")))
+        source = row.get("source", "")
+        from_software = guard.contains_blocked(source)
+        row["source"] = "" if from_software else source
+        if "confirmed" not in header:
+            row["confirmed"] = "no" if from_software else "yes"
+        out.append("\t".join(row.get(c, "") for c in TRANSPORT_CHECK_COLUMNS))
+    text = "\n".join(out) + "\n"
+    if guard.contains_blocked(text):
+        raise SheetError("a name of software is left in " + path.name)
+    return text
+
+
 def read_sheets(folders):
     sheets = []
     for folder in folders:
@@ -869,6 +910,10 @@ def main():
     pathlib.Path(args.states).parent.mkdir(parents=True, exist_ok=True)
     pathlib.Path(args.states).write_text(states_source(sheets), encoding="utf-8")
     write_readme_table(pathlib.Path(args.readme), sheets, guard)
+    for folder in args.folders:
+        for check in sorted(pathlib.Path(folder).glob("*-transport-check.tsv")):
+            (pathlib.Path(args.states).parent / check.name).write_text(
+                transport_check_file(check, guard), encoding="utf-8")
     print("wrote %d tables to %s and their check states to %s" % (len(sheets), output,
                                                                   args.states))
 

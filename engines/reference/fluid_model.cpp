@@ -66,8 +66,7 @@ void FluidModel::find_bounds() {
     for (int i = 0; i < kPoints; ++i) {
       const double p = lowest * std::pow(p_max_ / lowest, i / (kPoints - 1.0));
       const State state = at_pT(std::fmin(p, p_max_), T);
-      if (!state.exists) return;
-      include(state.h, state.s, 1.0 / state.rho);
+      if (state.exists) include(state.h, state.s, 1.0 / state.rho);
     }
   }
   const double margin_h = 1e-3 * (h[1] - h[0]), margin_s = 1e-3 * (s[1] - s[0]);
@@ -100,6 +99,12 @@ void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) 
   if (saturated_.at(point, out.liquid, out.vapour)) return;
   out.liquid = phase(point.T, point.rho_liquid);
   out.vapour = phase(point.T, point.rho_vapour);
+  // So close to the critical point that (∂p/∂ρ)_T/(RT) of a saturated phase
+  // is below 1e-10, its rounding (1e-15 of its terms) is 1e-5 of it or more,
+  // and cp is its limit, +∞, rather than a number of 1e17 that rounding made.
+  for (Phase* f : {&out.liquid, &out.vapour}) {
+    if (!(f->dp_drho > 1e-10 * gas_constant_ * point.T)) f->cp = kInfinity;
+  }
 }
 
 bool FluidModel::saturation_point_at_T(double T, SaturationPoint& out) const {
@@ -191,6 +196,13 @@ State FluidModel::single(const Phase& found, double p) const {
                  !std::isnan(f.cp) && f.p > 0.0 && f.p <= p_max_ * slack;
   state.T = f.T;
   state.p = std::isnan(p) ? f.p : p;
+  // A pressure within the rounding of pc, where the saturation curve has
+  // only the critical point, is pc: the state has no quality there.
+  SaturationPoint point{};
+  if (state.p < p_critical() && state.p > p_critical() * (1.0 - 1e-12) &&
+      !saturation_point_at_p(state.p, point)) {
+    state.p = p_critical();
+  }
   state.rho = f.rho;
   state.h = f.h;
   state.s = f.s;
@@ -281,8 +293,11 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     slope = target == Target::enthalpy ? f.cp : f.cp / T_now;
     return std::isfinite(y) && std::isfinite(slope);
   };
-  double y_lo = 0.0, y_hi = 0.0, slope = 0.0;
-  if (!along_isobar(T_lo, y_lo, slope) || !along_isobar(T_hi, y_hi, slope)) return State{};
+  double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
+  if (!along_isobar(T_lo, y_lo, slope_lo) || !along_isobar(T_hi, y_hi, slope_hi)) return State{};
+  // A root within 1e-9 of T beyond an end of the range is at that end.
+  if (y_lo > 0.0 && y_lo <= 1e-9 * T_lo * slope_lo) return at_pT(p, T_lo, side);
+  if (y_hi < 0.0 && -y_hi <= 1e-9 * T_hi * slope_hi) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
   return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
@@ -317,10 +332,9 @@ State FluidModel::at_pv(double p, double v) const {
   if (!in_range_p(p) || !in_range_v(v)) return State{};
   const double rho = 1.0 / v;
   Saturation sat;
-  if (p < p_critical() && saturation_at_p(p, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
-    const double quality =
-        (v - 1.0 / sat.liquid.rho) / (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho);
-    return two_phase(sat, quality);
+  if (p < p_critical() && saturation_at_p(p, sat) &&
+      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
   // leaves the saturation curve.
@@ -333,8 +347,10 @@ State FluidModel::at_pv(double p, double v) const {
   const double T_lo = dome_temperature(rho);
   double lo = 0.0, hi = 0.0, slope = 0.0;
   if (!isochore(T_lo, lo, slope) || !isochore(T_max_, hi, slope)) return State{};
-  // A state at T_max, found from its own p and v, may miss it by the rounding.
-  if (hi < 0.0 && hi >= -1e-12 * p) return single(phase(T_max_, rho), p);
+  // A state at T_min or T_max, found from its own p and v, may miss it by the
+  // rounding (a liquid's p moves by 1e-13 of itself for a rounding of ρ).
+  if (lo > 0.0 && lo <= 1e-9 * p) return single(phase(T_lo, rho), p);
+  if (hi < 0.0 && hi >= -1e-9 * p) return single(phase(T_max_, rho), p);
   const double T = newton_in_bracket(isochore, T_lo, lo, T_max_, hi, 0.5 * (T_lo + T_max_));
   if (std::isnan(T)) return State{};
   return single(phase(T, rho), p);
@@ -423,9 +439,9 @@ State FluidModel::at_Tv(double T, double v) const {
   if (!in_range_T(T) || !in_range_v(v)) return State{};
   const double rho = 1.0 / v;
   Saturation sat;
-  if (T < T_critical() && saturation_at_T(T, sat) && rho < sat.liquid.rho && rho > sat.vapour.rho) {
-    return two_phase(sat,
-                     (v - 1.0 / sat.liquid.rho) / (1.0 / sat.vapour.rho - 1.0 / sat.liquid.rho));
+  if (T < T_critical() && saturation_at_T(T, sat) &&
+      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));
 }
@@ -440,7 +456,7 @@ double FluidModel::quality(const State& state) const {
 
 State FluidModel::at_px(double p, double x) const {
   Saturation sat;
-  if (!in_range_p(p) || !std::isfinite(x) || !(p < p_critical()) || !saturation_at_p(p, sat)) {
+  if (!in_range_p(p) || !std::isfinite(x) || !saturation_at_state_pressure(p, sat)) {
     return State{};
   }
   if (x >= 0.0 && x <= 1.0) return two_phase(sat, x);
@@ -465,7 +481,9 @@ State FluidModel::at_Tx(double T, double x) const {
   auto mismatch = [&](double p) {
     return quality(at_pT(p, T, liquid ? Side::liquid : Side::vapour)) - x;
   };
-  const double lo = liquid ? sat.p : p_triple_, hi = liquid ? p_critical() : sat.p;
+  // A vapour at the triple point's pressure may have its pressure a rounding
+  // below it: the search starts just below.
+  const double lo = liquid ? sat.p : p_triple_ * (1.0 - 1e-6), hi = liquid ? p_critical() : sat.p;
   const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
   return std::isnan(p) ? State{} : at_pT(p, T, liquid ? Side::liquid : Side::vapour);
 }

@@ -132,14 +132,21 @@ class FluidModel {
   bool in_range_T(double T) const { return T >= T_min_ && T <= T_max_; }
   bool in_range_p(double p) const { return p > 0.0 && p <= p_max_; }
   // Whether some state of the equation's range (T in [T_min, T_max], p from
-  // the searches' lowest, 1 Pa or the triple point's, to p_max) may have the
+  // the searches' lowest, 1e-4 of the triple point's, to p_max) may have the
   // h, s or v: bounds with a margin, so that inputs beyond them are refused
   // before any search.
-  bool in_range_h(double h) const { return h >= h_bounds_[0] && h <= h_bounds_[1]; }
-  bool in_range_s(double s) const { return s >= s_bounds_[0] && s <= s_bounds_[1]; }
-  bool in_range_v(double v) const { return v >= v_bounds_[0] && v <= v_bounds_[1]; }
-  // The lowest pressure of the searches in pressure.
-  double p_lowest() const { return std::fmin(p_triple_, 1.0); }
+  bool in_range_h(double h) const {
+    return std::isfinite(h) && h >= h_bounds_[0] && h <= h_bounds_[1];
+  }
+  bool in_range_s(double s) const {
+    return std::isfinite(s) && s >= s_bounds_[0] && s <= s_bounds_[1];
+  }
+  bool in_range_v(double v) const {
+    return std::isfinite(v) && v > 0.0 && v >= v_bounds_[0] && v <= v_bounds_[1];
+  }
+  // The lowest pressure of the searches in pressure: vapours lie below the
+  // triple point's too.
+  double p_lowest() const { return 1e-4 * p_triple_; }
 
  private:
   enum class Target { enthalpy, entropy };

@@ -199,8 +199,8 @@ State search_at_quality(const FluidModel& model, double x, Compare&& compare) {
     const State state = model.at_px(p, x);
     return state.exists ? compare(state) : kNaN;
   };
-  const double p =
-      first_root_on_log_grid(mismatch, model.p_triple(), model.p_critical() * (1.0 - 1e-12), 24);
+  const double p = first_root_on_log_grid(mismatch, model.p_triple() * (1.0 - 1e-6),
+                                          model.p_critical() * (1.0 - 1e-12), 24);
   return std::isnan(p) ? State{} : model.at_px(p, x);
 }
 
@@ -239,16 +239,18 @@ State FluidModel::at_superheat_and(Lever q, double value, double dTsh) const {
     g -= value;
     return finite(g, g_p);
   };
-  const double lo = p_triple_, hi = p_critical() * (1.0 - 1e-12);
-  double p = first_root_with_slopes(along, lo, hi, 24);
-  // A root next to an edge of the path's range (where T leaves the
-  // equation's), which the grid with slopes skips.
+  // The slopes are trusted up to 1e-6 below pc (beyond, (∂p/∂ρ)_T of the
+  // near-critical states is mostly rounding); the last stretch to pc, and a
+  // root next to an edge of the path's range (where T leaves the equation's),
+  // which the grid with slopes skips, by the plain grid.
+  const double lo = p_triple_, trusted = p_critical() * (1.0 - 1e-6);
+  double p = first_root_with_slopes(along, lo, trusted, 24);
   if (std::isnan(p)) {
     auto mismatch = [&](double at) {
       double g = 0.0, g_p = 0.0;
       return along(at, g, g_p) ? g : kNaN;
     };
-    p = first_root_on_log_grid(mismatch, lo, hi, 24);
+    p = first_root_on_log_grid(mismatch, lo, p_critical() * (1.0 - 1e-12), 24);
   }
   return std::isnan(p) ? State{} : at_p_superheat(p, dTsh);
 }

@@ -38,7 +38,8 @@ template <class Flash>
 State ReferenceEngine::search_pressure(Flash&& flash, Quantity q, double target) const {
   if (!std::isfinite(target)) return State{};
   auto mismatch = [&](double p) { return evaluate(flash(p)).value(q) - target; };
-  const double lo = model_.p_triple(), hi = model_.p_critical() * (1.0 - 1e-12);
+  // From a rounding below the triple point's pressure, which (p, x) takes as it.
+  const double lo = model_.p_triple() * (1.0 - 1e-6), hi = model_.p_critical() * (1.0 - 1e-12);
   const double p = first_root_on_log_grid(mismatch, lo, hi, 24);
   return std::isnan(p) ? State{} : flash(p);
 }

@@ -170,7 +170,7 @@ set(REFENG_BLEND_R512A_COMPONENTS R134a R152a)
 #   R425A: components without a fluid table: R227ea
 #   R426A: pairs without parameters: R125/R601a, R134a/R601a
 #   R429A: pairs without parameters: RE170/R152a
-#   R431A: the expansions of its bubble and dew curves do not reach their tolerance (R290/R152a)
+#   R431A: the expansions of its bubble and dew curves do not reach their tolerance
 #   R432A: components without a fluid table: R1270, RE170
 #   R433A: components without a fluid table: R1270
 #   R433B: components without a fluid table: R1270
@@ -181,7 +181,7 @@ set(REFENG_BLEND_R512A_COMPONENTS R134a R152a)
 #   R441A: components without a fluid table: R170, R600
 #   R442A: components without a fluid table: R227ea
 #   R443A: components without a fluid table: R1270
-#   R445A: the expansions of its bubble and dew curves do not reach their tolerance (R744/R134a/R1234ze(E))
+#   R445A: the expansions of its bubble and dew curves do not reach their tolerance
 #   R446A: pairs without parameters: R1234ze(E)/R600
 #   R453A: pairs without parameters: R32/R601a, R125/R601a, R134a/R601a, R227ea/R601a
 #   R458A: pairs without parameters: R227ea/R236fa

@@ -89,8 +89,7 @@ const ViscosityModel kViscosity = {
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003] "
-    "(model form); fluid parameters as listed for R1233zd(E) in pychemqt lib/mEoS/R1233zd.py "
-    "(trnECS)",
+    "(model form)",
     "Huber-IECR-2003",
     ViscosityModelType::kExtendedCorrespondingStates,
     5.24e-10,

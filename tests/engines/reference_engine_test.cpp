@@ -706,6 +706,58 @@ TEST(ReferenceEdges, StatesAtTheEdgesOfTheRange) {
   }
 }
 
+// States at the edges that a randomized trial found missed or half given: a
+// saturated phase from (p, v) or (Ts, v) as the lever rule rounds its v, a
+// liquid at Tlow from its own p and v, a vapour at the triple point's pressure
+// from (T, x) and (v, x), and states a rounding below pc, which are at pc.
+TEST(ReferenceEdges, TrialStatesAreFoundWhole) {
+  struct Case {
+    const char* fluid;
+    const char* pair;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"R134a", "pv", 1450857.2524773814, 0.00092262990540770574},
+      {"R1234ze(E)", "pv", 484.98552640618243, 0.00066940020385697482},
+      {"R1234ze(E)", "Tsv", 175.77974501856139, 0.00066940020385697482},
+      {"R600a", "pv", 18.366926566511697, 1153.870785786238},
+      {"R32", "pv", 705290.08684770379, 0.00069939896627847851},
+      {"R32", "Tsv", 268.78443361543361, 0.00069939896627847851},
+      {"R125", "pv", 532456.5564794119, 0.00059115375292903745},
+      {"R1234yf", "Tx", 304.20105853785452, 1.5266034553284888},
+      {"R1234yf", "vx", 53742.072833488077, 1.5266034553284888},
+      {"R1234yf", "Th", 384.09212702151075, 431757.79114947037},
+      {"R134a", "Th", 446.72449498304377, 539589.356185943},
+      {"R125", "hv", 514563.36440930719, 0.0083281709182742754},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
+    Refrigerant& e = *library(c.fluid).engine;
+    GenRefPropertiesAll r{};
+    int status = 0;
+    const std::string pair = c.pair;
+    if (pair == "pv") e.computeGenValues_pv(c.a, c.b, r, status);
+    if (pair == "Tsv") e.computeGenValues_Tsv(c.a, c.b, r, status);
+    if (pair == "Tx") e.computeGenValues_Tx(c.a, c.b, r, status);
+    if (pair == "vx") e.computeGenValues_vx(c.a, c.b, r, status);
+    if (pair == "Th") e.computeGenValues_Th(c.a, c.b, r, status);
+    if (pair == "hv") e.computeGenValues_hv(c.a, c.b, r, status);
+    ASSERT_EQ(status, 0);
+    expect_whole_state(e, r);
+  }
+  // The saturated phases a rounding below pc: Cp +inf, its limit, not 1e17.
+  Refrigerant& e = *library("R717").engine;
+  SatRefProperties sat{};
+  int status = 0;
+  e.computeSatValues_px(11363395.008779893, 0.35792772984231425, sat, status);
+  if (status == 0) {
+    for (int f : {11, 12})
+      EXPECT_TRUE(sat.field[f] > 0.0 && !(sat.field[f] > 1e15 && std::isfinite(sat.field[f])))
+          << sat.field[f];
+  }
+}
+
 // Near Thigh, the superheated vapour of each pressure, given by its
 // saturation temperature and quality, stays within the range.
 TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {

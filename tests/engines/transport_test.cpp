@@ -138,13 +138,12 @@ TEST(TransportAtSaturation, R134aAsTheIssueStatesIt) {
 
 // ---------------------------------------------------------------- the papers' check values
 
-// The transport check file's rows of one fluid whose value is a check value
-// (the R1233zd(E) file marks the rows it could not confirm as printed).
+// The rows of a transport check file that are check values: those confirmed
+// as the paper's printed value.
 std::vector<refeng_test::Row> check_rows(const std::string& file) {
   std::vector<refeng_test::Row> rows;
   for (const refeng_test::Row& row : refeng_test::read_rows(file)) {
-    const auto confirmed = row.find("confirmed");
-    if (confirmed == row.end() || confirmed->second != "no") rows.push_back(row);
+    if (row.at("confirmed") == "yes") rows.push_back(row);
   }
   return rows;
 }
@@ -181,10 +180,13 @@ void expect_check_values(const std::string& file, size_t count) {
 }
 
 // Laesecke & Muzny (2017): nine viscosities; Huber et al. (2016), Table 7: four
-// conductivities, one with the critical enhancement, and the same state with
-// the older viscosity in that enhancement.
+// conductivities, one with the critical enhancement. The same state with the
+// older viscosity in that enhancement gives 72.28 mW/(m K), as the fluid
+// data's documentation states (section 5.4).
 TEST(TransportCheckValues, CarbonDioxideToThePapersPrintedDigits) {
-  expect_check_values("R744-transport-check.tsv", 14);
+  expect_check_values("R744-transport-check.tsv", 13);
+  const Transport older(kR744, &kR744.transport.viscosity_alternatives[0]);
+  EXPECT_NEAR(1e3 * older.model.conductivity(310.0, 400.0), 72.28, 0.005);
 }
 
 // Perkins & Huber (2017), Table 2: the dilute gas and the vapour at 0.1 MPa.

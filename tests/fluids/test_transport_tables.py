@@ -80,3 +80,30 @@ def test_parameters_that_are_neither_given_nor_defaulted_are_refused(change):
     change(data)
     with pytest.raises(generate_tables.SheetError):
         generate_mixture_tables.transport_source(data, SHEETS, generate_tables.TextGuard())
+
+
+def test_a_remark_that_names_software_goes_from_a_citation():
+    guard = generate_tables.TextGuard()
+    guard.add_compilation({"provenance": {"coefficients_transcribed_from": "Acme/x"}})
+    cited = ("A. Author (2003). A Model. J. Test 42, 3. [BibTeX key: A-2003] (model form); "
+             "parameters as listed in Acme lib/x.py")
+    assert guard.citation(cited) == (
+        "A. Author (2003). A Model. J. Test 42, 3. [BibTeX key: A-2003] (model form)")
+
+
+def test_transport_check_values_keep_the_numbers_and_drop_where_they_were_transcribed(tmp_path):
+    guard = generate_tables.TextGuard()
+    guard.add_compilation({"provenance": {"coefficients_transcribed_from": "Acme/x"}})
+    check = tmp_path / "R9-transport-check.tsv"
+    check.write_text("# transcribed from Acme tests\n"
+                     "fluid\tT_K\trho_kg_per_m3\tquantity\tpublished\tunit_factor_to_SI\t"
+                     "viscosity_model_for_lambda_c\tsource\tnote\n"
+                     "R9\t300\t0\teta\t0.0125\t1e-3\tdefault\tAuthor-2001\t\n"
+                     "R9\t310\t400\tlambda\t72.28\t1e-3\talt0\tAcme test\tAcme only\n",
+                     encoding="utf-8")
+    text = generate_tables.transport_check_file(check, guard)
+    assert "Acme" not in text
+    rows = [line.split("\t") for line in text.splitlines() if not line.startswith("#")]
+    assert rows[0] == generate_tables.TRANSPORT_CHECK_COLUMNS
+    assert rows[1] == ["R9", "300", "0", "eta", "0.0125", "1e-3", "default", "Author-2001", "yes"]
+    assert rows[2][-2:] == ["", "no"]

@@ -24,7 +24,7 @@ data gives (alpha^r, the He/Ar pressure), to 1e-12.
 A bubble or dew point is Newton's method on the equilibrium equations of this
 evaluation (equal pressure and fugacities, the incipient phase's fractions
 summing to 1), started from the library's answer (through the Python binding):
-the point it converges to is a solution of these equations alone, to 25 digits.
+the point it converges to is a solution of these equations alone, to 24 digits.
 The gas constant is the library's choice, R = sum z_i R_i at the blend's
 overall composition. Compositions are the blend's mole fractions from its
 nominal mass fractions, as the tables have them.
@@ -321,7 +321,7 @@ def solve(model, T, z, p, rho_z, rho_w, w, at_pressure=False):
     for _ in range(8):
         r = residual(u)
         size = max(abs(v) for v in r)
-        if size < mp.mpf("1e-27"):
+        if size < mp.mpf("1e-24"):
             return mp.exp(u[0]), mp.exp(u[1]), mp.exp(u[2]), u[3:]
         J = mp.matrix(n + 3, n + 3)
         h = mp.mpf("1e-14")

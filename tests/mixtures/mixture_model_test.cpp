@@ -261,7 +261,12 @@ TEST(MixtureModel, AMixtureOfOneComponentIsThePureFluid) {
         if (!(pure.p > 0.0) || std::isnan(pure.w)) continue;  // inside the spinodal
         ++compared;
         const double tolerance = 1e-14;
-        EXPECT_LT(relative(f.p, pure.p), tolerance) << T << " " << rho;
+        // A dense liquid's p is a small difference of ρRT and ρRTδαʳ_δ: on their scale.
+        const double rho_RT = rho * model.gas_constant() * T;
+        EXPECT_LT(
+            std::fabs(f.p - pure.p),
+            tolerance * (std::fabs(pure.p) + rho_RT * std::fabs(pure.delta * pure.residual.a_d)))
+            << T << " " << rho;
         EXPECT_LT(std::fabs(f.h - pure.h), tolerance * (std::fabs(pure.h) + 1e5))
             << T << " " << rho;
         EXPECT_LT(std::fabs(f.s - pure.s), tolerance * (std::fabs(pure.s) + 1e3))

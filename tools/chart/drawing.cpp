@@ -7,8 +7,8 @@
 #include <set>
 
 #include "api/refdll_host.h"
+#include "tools/chart/labels.h"
 #include "tools/chart/numbers.h"
-#include "tools/chart/plot.h"
 #include "tools/chart/svg.h"
 #include "tools/host.h"
 

@@ -8,7 +8,7 @@
 
 #include "tools/chart/fluid.h"
 #include "tools/chart/options.h"
-#include "tools/chart/plot.h"
+#include "tools/chart/sampling.h"
 
 namespace cli {
 

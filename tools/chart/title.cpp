@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/chart/frame.h"
+#include "tools/chart/labels.h"
 #include "tools/chart/numbers.h"
 #include "tools/host.h"
 

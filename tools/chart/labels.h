@@ -1,40 +1,14 @@
-// Drawing curves on a page: adaptive sampling of a parametric curve into
-// polylines, and labels placed so that none covers another.
-#ifndef REFDLL_TOOLS_CHART_PLOT_H
-#define REFDLL_TOOLS_CHART_PLOT_H
+// Labels on a page: the widths of texts, texts broken into lines, and labels
+// placed along lines so that none covers another.
+#ifndef REFDLL_TOOLS_CHART_LABELS_H
+#define REFDLL_TOOLS_CHART_LABELS_H
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/chart/svg.h"
+#include "tools/chart/sampling.h"
 
 namespace plot {
-
-using svg::Point;
-using Polyline = std::vector<Point>;
-
-struct Box {
-  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-  bool contains(Point point) const {
-    return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
-  }
-};
-
-// A point of a curve on the page, or none where the curve has no state
-// (NaN coordinates).
-bool drawn(Point point);
-
-// Samples `curve` from parameter `from` to `to` into polylines whose chords
-// stay within `tolerance` page units of the curve inside `visible` (outside it
-// it matters little). A stretch where the curve has no point ends a polyline;
-// where one begins again, another starts. The edge of such a stretch is found
-// by bisection, so that a line ends at its last state. A jump that no
-// subdivision closes ends the line too, and specks shorter than a page unit
-// are dropped: a curve that fails now and then is drawn as the lines it has,
-// never as spikes.
-std::vector<Polyline> sample(const std::function<Point(double)>& curve, double from, double to,
-                             const Box& visible, double tolerance = 0.2);
 
 // The width that `text` takes at `font_size`, as a sans-serif face sets it
 // (about 0.6 em a character, a little more for capitals and symbols).
@@ -88,4 +62,4 @@ class Labels {
 
 }  // namespace plot
 
-#endif  // REFDLL_TOOLS_CHART_PLOT_H
+#endif  // REFDLL_TOOLS_CHART_LABELS_H
