@@ -1034,11 +1034,12 @@ TEST(PseudoPureFluids, SaturationIsTheEquationsOwnPhaseEquilibrium) {
     }
     EXPECT_GE(rows, 6);
   }
-  // Air at 80 K: the mixture boils at 1.4 bar and condenses at 0.98 bar; the
-  // equation's one saturation pressure lies between.
+  // Air at 80 K: by the sheet's lines the mixture boils at 1.146 bar and
+  // condenses at 0.823 bar; the equation's one saturation pressure lies between.
   const double p = library("R729").engine->p_Tx(80.0, 0.0);
-  EXPECT_GT(p, 0.98e5);
-  EXPECT_LT(p, 1.42e5);
+  EXPECT_GT(p, 0.823e5);
+  EXPECT_LT(p, 1.146e5);
+  EXPECT_EQ(library("R729").engine->dTglide_p(p), 0.0);
 }
 
 TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
