@@ -81,7 +81,9 @@ void FluidModel::find_lever_turns() {
     bool sampled = true;
     for (int k = 0; k < kSamples && sampled; ++k) {
       // Pressure rising: s falling from the triple point to the critical point.
-      s[k] = kTrustedS + (s_top - kTrustedS) * (kSamples - 1 - k) / (kSamples - 1);
+      // (From s_top down, so that the first sample is the curve's own end and
+      // no rounding puts it beyond.)
+      s[k] = s_top - (s_top - kTrustedS) * k / (kSamples - 1);
       angle[k] = direction(s[k]);
       sampled = !std::isnan(angle[k]);
       // Unwrapped, continuous along the curve.
