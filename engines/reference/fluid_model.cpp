@@ -483,7 +483,14 @@ State FluidModel::at_Tx(double T, double x) const {
   };
   // A vapour at the triple point's pressure may have its pressure a rounding
   // below it: the search starts just below.
-  const double lo = liquid ? sat.p : p_triple_ * (1.0 - 1e-6), hi = liquid ? p_critical() : sat.p;
+  // The compressed liquid's quality falls without bound towards pc, where
+  // h″ − h′ vanishes; closer to the critical point than Tc − T = 1e-6 Tc the
+  // saturation solves settle to about 1e-4 only, so that h″ − h′ there is
+  // their rounding and a quality that needs it is no state's: the liquid
+  // side is searched up to that pressure only.
+  Saturation trusted;
+  if (liquid && !saturation_at_T(T_critical() * (1.0 - 1e-6), trusted)) return State{};
+  const double lo = liquid ? sat.p : p_triple_ * (1.0 - 1e-6), hi = liquid ? trusted.p : sat.p;
   const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
   return std::isnan(p) ? State{} : at_pT(p, T, liquid ? Side::liquid : Side::vapour);
 }
