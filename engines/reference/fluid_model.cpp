@@ -180,6 +180,37 @@ double FluidModel::density(double p, double T, Side side) const {
   };
   if (f_lo == 0.0) return lo;
   if (f_hi == 0.0) return hi;
+  if (hi == rho_cap_) {
+    // The densest liquid's bound is an assumption of the sign there, checked:
+    // the highest pressures of some ranges (nitrogen's 2.2 GPa) compress the
+    // liquid beyond it, and hot isotherms of some equations turn back far
+    // beyond their range (p there falls below zero). Where the equation
+    // cannot be evaluated there at all, the bisection never reaches it.
+    double value = 0.0, slope = 0.0;
+    if (pressure(hi, value, slope) && !(value > 0.0)) {
+      if (slope > 0.0) {
+        // Still rising: the root lies denser.
+        for (int k = 0; k < 8 && value < 0.0 && slope > 0.0; ++k) {
+          lo = hi, f_lo = value;
+          hi *= 1.25;
+          if (!pressure(hi, value, slope)) return kNaN;
+        }
+      } else {
+        // Turned back: the first crossing on a ladder up from the bottom, the
+        // stable state's.
+        constexpr int kRungs = 32;
+        const double bottom = lo;
+        for (int k = 1; k <= kRungs && !(value > 0.0); ++k) {
+          hi = bottom + (rho_cap_ - bottom) * k / kRungs;
+          if (!pressure(hi, value, slope)) return kNaN;
+          if (!(value > 0.0)) lo = hi, f_lo = value;
+        }
+      }
+      if (!(value > 0.0)) return kNaN;
+      f_hi = value;
+      start = std::clamp(start, lo, hi);
+    }
+  }
   return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
 }
 

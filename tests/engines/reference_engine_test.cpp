@@ -777,14 +777,17 @@ TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
 }
 
 // Two-phase states from (h, x), (s, x) and (v, x), which fix no pressure, are
-// found wherever they lie between the triple point and 1e-4 below pc, although
+// found wherever they lie between the triple point and 1e-4 below pc (or the
+// equation's highest pressure, where that is lower: R161's), although
 // h, s and v at fixed x are not monotone in p there (h has a maximum near the
 // top of the dome, v a minimum at small x, s extrema near both ends); where
 // two states share the inputs the one at the lower pressure comes back, so
 // never a pressure above the state's own.
 TEST_P(ReferenceFluid, QualityPairsFindEveryTwoPhaseState) {
   Refrigerant& e = engine();
-  const double p_low = e.pbegin(), p_high = e.pc() * (1.0 - 1e-4);
+  const double p_low = e.pbegin(),
+               p_high =
+                   std::fmin(e.pc() * (1.0 - 1e-4), refeng_test::fluid_named(GetParam()).eos.p_max);
   std::mt19937_64 random(20261225);
   auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
   constexpr int kStates = 400;
