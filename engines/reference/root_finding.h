@@ -221,9 +221,14 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
 // cannot be evaluated. On a logarithmic grid of `points` nodes; between two
 // nodes whose slopes differ in sign g has an extremum, which is found and
 // both sides searched, so that a pair of roots around it is not missed.
-// Where g is undefined the nodes are skipped; NaN where no root is found.
+// Where g is undefined the nodes are skipped, and the cells that enter or
+// leave its domain are searched from the domain's edge (bisected to 1e-9 of
+// itself), so that roots next to the edge are not; NaN where no root is found.
 template <class G>
 double first_root_with_slopes(G&& g, double lo, double hi, int points) {
+  auto defined = [&](double x, double& value, double& slope) {
+    return g(x, value, slope) && std::isfinite(value) && std::isfinite(slope);
+  };
   auto value_at = [&](double x) {
     double value = 0.0, slope = 0.0;
     return g(x, value, slope) ? value : kNaN;
@@ -235,31 +240,64 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
   auto sign_change = [](double a, double b) {
     return a == 0.0 || b == 0.0 || (a < 0.0) != (b < 0.0);
   };
+  // The last point of the domain from `inside` towards `outside`, with g there.
+  auto edge = [&](double inside, double outside, double& value, double& slope) {
+    defined(inside, value, slope);
+    for (int i = 0; i < 60 && std::fabs(outside - inside) > 1e-9 * inside; ++i) {
+      const double middle = std::sqrt(inside * outside);
+      double g_middle = 0.0, slope_middle = 0.0;
+      if (defined(middle, g_middle, slope_middle)) {
+        inside = middle, value = g_middle, slope = slope_middle;
+      } else {
+        outside = middle;
+      }
+    }
+    return inside;
+  };
+  // The first root between a and b, nodes of one piece of the domain.
+  auto root_in_cell = [&](double a, double g_a, double slope_a, double b, double g_b,
+                          double slope_b) {
+    double e = kNaN, g_e = kNaN;
+    if ((slope_a < 0.0) != (slope_b < 0.0)) {
+      e = regula_falsi(slope_at, a, slope_a, b, slope_b);
+      g_e = value_at(e);
+    }
+    if (!std::isnan(g_e)) {
+      if (sign_change(g_a, g_e)) return regula_falsi(value_at, a, g_a, e, g_e);
+      if (sign_change(g_e, g_b)) return regula_falsi(value_at, e, g_e, b, g_b);
+    } else if (sign_change(g_a, g_b)) {
+      return regula_falsi(value_at, a, g_a, b, g_b);
+    }
+    return kNaN;
+  };
   const double step = std::log(hi / lo) / (points - 1);
-  double a = kNaN, g_a = kNaN, slope_a = kNaN;
+  double a = kNaN, g_a = kNaN, slope_a = kNaN, previous = kNaN;
   for (int i = 0; i < points; ++i) {
     const double b = i + 1 == points ? hi : lo * std::exp(step * i);
     double g_b = 0.0, slope_b = 0.0;
-    if (!g(b, g_b, slope_b) || !std::isfinite(g_b) || !std::isfinite(slope_b)) {
-      a = kNaN;
+    if (!defined(b, g_b, slope_b)) {
+      if (!std::isnan(a)) {  // leaving the domain
+        double g_edge = 0.0, slope_edge = 0.0;
+        const double at = edge(a, b, g_edge, slope_edge);
+        if (at != a) {
+          const double root = root_in_cell(a, g_a, slope_a, at, g_edge, slope_edge);
+          if (!std::isnan(root)) return root;
+        }
+      }
+      a = kNaN, previous = b;
       continue;
     }
-    if (!std::isnan(a)) {
-      double e = kNaN, g_e = kNaN;
-      if ((slope_a < 0.0) != (slope_b < 0.0)) {
-        e = regula_falsi(slope_at, a, slope_a, b, slope_b);
-        g_e = value_at(e);
-      }
-      if (!std::isnan(g_e)) {
-        if (sign_change(g_a, g_e)) return regula_falsi(value_at, a, g_a, e, g_e);
-        if (sign_change(g_e, g_b)) return regula_falsi(value_at, e, g_e, b, g_b);
-      } else if (sign_change(g_a, g_b)) {
-        return regula_falsi(value_at, a, g_a, b, g_b);
-      }
+    if (std::isnan(a) && !std::isnan(previous)) {  // entering the domain
+      a = edge(b, previous, g_a, slope_a);
+      if (g_a == 0.0) return a;
+    }
+    if (!std::isnan(a) && a != b) {
+      const double root = root_in_cell(a, g_a, slope_a, b, g_b, slope_b);
+      if (!std::isnan(root)) return root;
     } else if (g_b == 0.0) {
       return b;
     }
-    a = b, g_a = g_b, slope_a = slope_b;
+    a = b, g_a = g_b, slope_a = slope_b, previous = b;
   }
   return kNaN;
 }

@@ -263,6 +263,33 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
 
 // (T, h) where the saturated phases admit h is the two-phase state, although
 // a compressed liquid colder than its boiling point may share T and h.
+// The density at (p, T) is a root of p(ρ) − p: at the range's highest
+// pressure, where the liquid is denser than any bound taken from the triple
+// point's (nitrogen's at 2.2 GPa), and on hot isotherms whose equation turns
+// back far beyond the range (R152a's at Tc and 2.26 pc), the state found
+// has the pressure asked for, by the equation itself at (T, v).
+TEST_P(ReferenceFluid, DensitiesHaveThePressureAskedFor) {
+  Refrigerant& e = engine();
+  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double pc = e.pc(), Tc = e.Tc();
+  // Within the range (R161's ends below pc, R236ea's below Tc).
+  for (double T : {e.Tlow(), 0.5 * (e.Tlow() + Tc), std::fmin(Tc, e.Thigh()), e.Thigh()}) {
+    for (double p : {p_max, std::fmin(0.5 * (pc + p_max), p_max), std::fmin(2.26 * pc, p_max)}) {
+      SCOPED_TRACE(testing::Message() << "T = " << T << ", p = " << p);
+      GenRefPropertiesAll at{}, back{};
+      int status = 0;
+      e.computeGenValues_pT(p, T, at, status);
+      if (status != 0) {
+        ADD_FAILURE() << "no state";
+        continue;
+      }
+      e.computeGenValues_Tv(T, at.field[kV], back, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(back.field[kP], p, 0.0), 1e-9);
+    }
+  }
+}
+
 TEST_P(ReferenceFluid, TemperatureAndEnthalpyPreferTheTwoPhaseState) {
   Refrigerant& e = engine();
   const double T = e.Tlow() + 0.5 * (e.Tc() - e.Tlow());
