@@ -180,38 +180,45 @@ double FluidModel::density(double p, double T, Side side) const {
   };
   if (f_lo == 0.0) return lo;
   if (f_hi == 0.0) return hi;
-  if (hi == rho_cap_) {
-    // The densest liquid's bound is an assumption of the sign there, checked:
-    // the highest pressures of some ranges (nitrogen's 2.2 GPa) compress the
-    // liquid beyond it, and hot isotherms of some equations turn back far
-    // beyond their range (p there falls below zero). Where the equation
-    // cannot be evaluated there at all, the bisection never reaches it.
-    double value = 0.0, slope = 0.0;
-    if (pressure(hi, value, slope) && !(value > 0.0)) {
-      if (slope > 0.0) {
-        // Still rising: the root lies denser.
-        for (int k = 0; k < 8 && value < 0.0 && slope > 0.0; ++k) {
-          lo = hi, f_lo = value;
-          hi *= 1.25;
-          if (!pressure(hi, value, slope)) return kNaN;
-        }
-      } else {
-        // Turned back: the first crossing on a ladder up from the bottom, the
-        // stable state's.
-        constexpr int kRungs = 32;
-        const double bottom = lo;
-        for (int k = 1; k <= kRungs && !(value > 0.0); ++k) {
-          hi = bottom + (rho_cap_ - bottom) * k / kRungs;
-          if (!pressure(hi, value, slope)) return kNaN;
-          if (!(value > 0.0)) lo = hi, f_lo = value;
-        }
-      }
-      if (!(value > 0.0)) return kNaN;
-      f_hi = value;
-      start = std::clamp(start, lo, hi);
+  if (hi != rho_cap_) return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
+  // The densest liquid's bound is an assumption of the sign there, which
+  // fails at the highest pressures of some ranges (nitrogen's 2.2 GPa
+  // compresses the liquid beyond it) and on hot isotherms of some equations,
+  // which turn back far beyond their range (p there falls below zero). A
+  // solve on a false bracket ends at its top or on a falling branch: the
+  // slope at the root tells, and only then is the bound evaluated.
+  double slope_at_root = kNaN;
+  auto tracked = [&](double rho, double& value, double& slope) {
+    const bool evaluated = pressure(rho, value, slope);
+    slope_at_root = slope;
+    return evaluated;
+  };
+  const double rho = newton_in_bracket(tracked, lo, f_lo, hi, f_hi, start);
+  if (rho < hi * (1.0 - 1e-9) && slope_at_root > 0.0) return rho;
+  double value = 0.0, slope = 0.0;
+  // Where the equation cannot be evaluated at the bound, nothing better is known.
+  if (!pressure(hi, value, slope)) return rho;
+  if (!(value > 0.0) && slope > 0.0) {
+    // Still rising: the root lies denser.
+    for (int k = 0; k < 8 && value < 0.0 && slope > 0.0; ++k) {
+      lo = hi, f_lo = value;
+      hi *= 1.25;
+      if (!pressure(hi, value, slope)) return kNaN;
+    }
+  } else {
+    // Turned back, or a root on a falling branch: the first crossing on a
+    // ladder up from the bottom, the stable state's.
+    constexpr int kRungs = 32;
+    const double bottom = lo;
+    value = f_lo;
+    for (int k = 1; k <= kRungs && !(value > 0.0); ++k) {
+      hi = bottom + (rho_cap_ - bottom) * k / kRungs;
+      if (!pressure(hi, value, slope)) return kNaN;
+      if (!(value > 0.0)) lo = hi, f_lo = value;
     }
   }
-  return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
+  if (!(value > 0.0)) return kNaN;
+  return newton_in_bracket(pressure, lo, f_lo, hi, value, std::clamp(start, lo, hi));
 }
 
 State FluidModel::single(const Phase& found, double p) const {
