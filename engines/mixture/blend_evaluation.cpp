@@ -172,6 +172,17 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
       L.dew = blend_.vapour(dew_);
       if (!L.two_phase) L.Ts = L.phase.h < L.bubble.h ? L.bubble.T : L.dew.T;
     }
+    // One phase between the bubble and the dew temperature is inside the
+    // dome, not the stable state; one colder than the bubble point with more
+    // enthalpy than the bubble-point liquid (or the converse) contradicts its
+    // saturation, a point of the other branch found near the critical point.
+    const double margin = 1e-9 * L.T;
+    if (L.saturated && !L.two_phase &&
+        ((L.T > L.bubble.T + margin && L.T < L.dew.T - margin) ||
+         (L.T < L.bubble.T - margin && L.phase.h > L.bubble.h) ||
+         (L.T > L.dew.T + margin && L.phase.h < L.dew.h))) {
+      L.exists = false;
+    }
   }
   return L;
 }
@@ -254,6 +265,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
 bool BlendEvaluation::exists() {
   if (!stability_known_) {
     stability_known_ = true;
+    if (!values_.two_phase) values(true);
     if (values_.exists && values_.two_phase &&
         !(heat_capacity_at_constant_pressure() > 0.0 && sound_speed() >= 0.0)) {
       values_.exists = false;
