@@ -56,6 +56,11 @@ void by_pressure_and(const U (&sensitivities)[2], double p, int unknowns, U (&di
   }
 }
 
+// Whether a single phase lies on the liquid side of the dome: its enthalpy
+// nearer the bubble point's than the dew point's, which a state at its bubble
+// point keeps through the roundings that put it a hair above h'.
+bool liquid_side(const BlendLocal<double>& L) { return L.phase.h < 0.5 * (L.bubble.h + L.dew.h); }
+
 // Every quantity but the derivative quantities and the two-phase heat
 // capacities and sound speed, which the evaluation adds from the derivative forms.
 template <class Num>
@@ -170,7 +175,7 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
     if (L.saturated) {
       L.bubble = blend_.liquid(bubble_);
       L.dew = blend_.vapour(dew_);
-      if (!L.two_phase) L.Ts = L.phase.h < L.bubble.h ? L.bubble.T : L.dew.T;
+      if (!L.two_phase) L.Ts = liquid_side(L) ? L.bubble.T : L.dew.T;
     }
     // One phase between the bubble and the dew temperature is inside the
     // dome, not the stable state; one colder than the bubble point with more
@@ -258,7 +263,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   for (int i = 0; i < blend_.size(); ++i) z[i] = Dual<2>(blend_.composition()[i]);
   D.phase = blend_.phase(T, rho_mass / blend_.molar_mass(), z, 3);
   D.T = D.phase.T;
-  if (L.saturated) D.Ts = L.phase.h < L.bubble.h ? D.bubble.T : D.dew.T;
+  if (L.saturated) D.Ts = liquid_side(L) ? D.bubble.T : D.dew.T;
   return D;
 }
 
