@@ -1,5 +1,6 @@
 #include "engines/mixture/blend_evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engines/mixture/blend_transport_quantities.h"
@@ -175,7 +176,13 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
     if (L.saturated) {
       L.bubble = blend_.liquid(bubble_);
       L.dew = blend_.vapour(dew_);
-      if (!L.two_phase) L.Ts = liquid_side(L) ? L.bubble.T : L.dew.T;
+      if (!L.two_phase) {
+        // A saturation temperature a rounding beyond the range, as the bubble
+        // point of a liquid at T_min comes out, is the range's end.
+        const double Ts = liquid_side(L) ? L.bubble.T : L.dew.T;
+        const double end = std::clamp(Ts, blend_.T_min(), blend_.T_max());
+        L.Ts = std::fabs(Ts - end) <= 1e-9 * end ? end : Ts;
+      }
     }
     // One phase between the bubble and the dew temperature is inside the
     // dome, not the stable state; one colder than the bubble point with more
