@@ -1,12 +1,15 @@
 // The reference refrigerant libraries through refdll, beside one evaluation of
 // the Helmholtz energy and its derivatives, for every fluid: the calls a cycle
-// simulation makes most, at a saturated and at a superheated state.
+// simulation makes most, at a saturated and at a superheated state; and the
+// first refdll_load of each library (its createRefrigerant builds the
+// saturation curve and the saturated phases' series).
 //
 // Each call's inputs wait for the previous call's result, as in a host that
 // uses what it asks for.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -18,16 +21,21 @@ namespace {
 
 refdll_callbacks reporting{nullptr, &std::printf};
 
-struct Fluid {
-  const char* library;
-  const refeng::FluidTable& table;
-};
-const Fluid kFluids[] = {
-    {"R134a", kR134a},         {"R32", kR32},   {"R1234yf", kR1234yf},
-    {"R1234ze(E)", kR1234zeE}, {"R290", kR290}, {"R600a", kR600a},
-    {"R744", kR744},           {"R717", kR717}, {"R125", kR125},
-    {"R1233zd(E)", kR1233zdE},
-};
+// Every fluid table has its library, under the table's name.
+#define REFDLL_BENCH_TABLE(identifier) &k##identifier,
+const refeng::FluidTable* const kFluids[] = {REFENG_FOR_EACH_FLUID_TABLE(REFDLL_BENCH_TABLE)};
+#undef REFDLL_BENCH_TABLE
+
+// The first load of a library, once: the time a host waits for its first call.
+void load(benchmark::State& state, const char* library) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    refdll_handle* h = refdll_load(library, &reporting);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(h);
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+  }
+}
 
 // A saturated state at 60 % of the way from the triple point to the critical
 // point, and the vapour 20 K above it.
@@ -106,24 +114,29 @@ void computeGenValues_ph_vapour(benchmark::State& state, const char* library) {
 }
 
 int register_all() {
-  for (const Fluid& f : kFluids) {
-    const std::string name = f.library;
-    benchmark::RegisterBenchmark((name + "/alpha").c_str(), alpha, &f.table);
-    benchmark::RegisterBenchmark((name + "/T_px").c_str(), T_px_saturated, f.library);
-    benchmark::RegisterBenchmark((name + "/p_Tx").c_str(), p_Tx_saturated, f.library);
-    benchmark::RegisterBenchmark((name + "/hsl_px").c_str(), hsl_px_saturated, f.library);
+  for (const refeng::FluidTable* table : kFluids) {
+    const char* library = table->name;
+    const std::string name = library;
+    benchmark::RegisterBenchmark((name + "/load").c_str(), load, library)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/alpha").c_str(), alpha, table);
+    benchmark::RegisterBenchmark((name + "/T_px").c_str(), T_px_saturated, library);
+    benchmark::RegisterBenchmark((name + "/p_Tx").c_str(), p_Tx_saturated, library);
+    benchmark::RegisterBenchmark((name + "/hsl_px").c_str(), hsl_px_saturated, library);
     benchmark::RegisterBenchmark((name + "/computeSatValues_Tx").c_str(),
-                                 computeSatValues_Tx_saturated, f.library);
-    benchmark::RegisterBenchmark((name + "/h_pT vapour").c_str(), h_pT_vapour, f.library);
-    benchmark::RegisterBenchmark((name + "/h_pT liquid").c_str(), h_pT_liquid, f.library);
-    benchmark::RegisterBenchmark((name + "/T_ph vapour").c_str(), T_ph_vapour, f.library);
-    benchmark::RegisterBenchmark((name + "/s_ph vapour").c_str(), s_ph_vapour, f.library);
+                                 computeSatValues_Tx_saturated, library);
+    benchmark::RegisterBenchmark((name + "/h_pT vapour").c_str(), h_pT_vapour, library);
+    benchmark::RegisterBenchmark((name + "/h_pT liquid").c_str(), h_pT_liquid, library);
+    benchmark::RegisterBenchmark((name + "/T_ph vapour").c_str(), T_ph_vapour, library);
+    benchmark::RegisterBenchmark((name + "/s_ph vapour").c_str(), s_ph_vapour, library);
     benchmark::RegisterBenchmark((name + "/computeGenValues_ph").c_str(),
-                                 computeGenValues_ph_vapour, f.library);
-    benchmark::RegisterBenchmark((name + "/mu_ph vapour").c_str(), mu_ph_vapour, f.library);
-    benchmark::RegisterBenchmark((name + "/lambda_ph vapour").c_str(), lambda_ph_vapour, f.library);
+                                 computeGenValues_ph_vapour, library);
+    benchmark::RegisterBenchmark((name + "/mu_ph vapour").c_str(), mu_ph_vapour, library);
+    benchmark::RegisterBenchmark((name + "/lambda_ph vapour").c_str(), lambda_ph_vapour, library);
     benchmark::RegisterBenchmark((name + "/computeSatTransportValues_px").c_str(),
-                                 computeSatTransportValues_px_saturated, f.library);
+                                 computeSatTransportValues_px_saturated, library);
   }
   return 0;
 }

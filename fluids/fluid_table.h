@@ -21,25 +21,30 @@ inline constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
 // ---- Equation of state: α(τ, δ) = α⁰ + αʳ with τ = T_reducing/T, δ = ρ/rho_reducing.
 
 enum class IdealTermType {
-  kLead,                   // ln δ + a1 + a2·τ
-  kLogTau,                 // a·ln τ
-  kPower,                  // Σ nᵢ τ^tᵢ
-  kPlanckEinstein,         // Σ nᵢ ln(1 − exp(−θᵢ τ))
-  kEnthalpyEntropyOffset,  // a1 + a2·τ, the shift to a reference state
-  kCp0PolyT,               // c_p⁰/R = Σ cᵢ T^tᵢ (T in K) integrated from T0
+  kLead,                       // ln δ + a1 + a2·τ
+  kLogTau,                     // a·ln τ
+  kPower,                      // Σ nᵢ τ^tᵢ
+  kPlanckEinstein,             // Σ nᵢ ln(1 − exp(−θᵢ τ))
+  kEnthalpyEntropyOffset,      // a1 + a2·τ, the shift to a reference state
+  kCp0PolyT,                   // c_p⁰/R = Σ cᵢ T^tᵢ (T in K) integrated from T0
+  kCp0Constant,                // c_p⁰/R = c integrated from T0: the kCp0PolyT term of t = 0
+  kPlanckEinsteinGeneralized,  // Σ nᵢ ln(cᵢ + dᵢ exp(θᵢ τ))
 };
 
 struct IdealTermBlock {
   IdealTermType type;
-  double a1, a2;          // kLead, kEnthalpyEntropyOffset
-  double a;               // kLogTau
-  int count;              // length of the arrays below
-  const double* n;        // kPower, kPlanckEinstein
-  const double* t;        // kPower, kCp0PolyT
-  const double* theta;    // kPlanckEinstein: Θᵢ/T_reducing, dimensionless
-  const double* c;        // kCp0PolyT
-  double T0, Tc;          // kCp0PolyT [K]
+  double a1, a2;        // kLead, kEnthalpyEntropyOffset
+  double a;             // kLogTau
+  int count;            // length of the arrays below
+  const double* n;      // kPower, kPlanckEinstein, kPlanckEinsteinGeneralized
+  const double* t;      // kPower, kCp0PolyT
+  const double* theta;  // kPlanckEinstein (Θᵢ/T_reducing), kPlanckEinsteinGeneralized
+  const double* c;      // kCp0PolyT, kCp0Constant (one c), kPlanckEinsteinGeneralized
+  // kCp0PolyT, kCp0Constant [K]. The term sees the temperature Tc/τ, with the
+  // equation's τ: where Tc is not T_reducing, T·Tc/T_reducing.
+  double T0, Tc;
   const char* reference;  // kEnthalpyEntropyOffset: the label of the convention ("IIR", ...)
+  const double* d;        // kPlanckEinsteinGeneralized
 };
 
 enum class ResidualTermType {
@@ -49,6 +54,7 @@ enum class ResidualTermType {
   kGaoB,        // Σ nᵢ δ^dᵢ τ^tᵢ exp(ηᵢ(δ−εᵢ)² + 1/(βᵢ(τ−γᵢ)² + bᵢ))
   kNonAnalytic,  // Σ nᵢ Δ^bᵢ δ ψ (Span & Wagner 1996)
   kGerg2008,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−ηᵢ(δ−εᵢ)² − βᵢ(δ−γᵢ)) (Kunz & Wagner 2012)
+  kExponential,  // Σ nᵢ δ^dᵢ τ^tᵢ exp(−gᵢ δ^lᵢ)
 };
 
 struct ResidualTermBlock {
@@ -57,7 +63,7 @@ struct ResidualTermBlock {
   const double* n;
   const double* d;
   const double* t;
-  const double* l;        // kPower, kLemmon2005
+  const double* l;        // kPower, kLemmon2005, kExponential
   const double* m;        // kLemmon2005
   const double* eta;      // kGaussian, kGaoB, kGerg2008
   const double* epsilon;  // kGaussian, kGaoB, kGerg2008
@@ -69,6 +75,7 @@ struct ResidualTermBlock {
   const double* B;        // kNonAnalytic
   const double* C;        // kNonAnalytic
   const double* D;        // kNonAnalytic
+  const double* g;        // kExponential
 };
 
 struct EquationOfStateTable {
@@ -158,14 +165,15 @@ enum class DiluteViscosityType {
   kCollisionIntegral,
   kKineticTheory,
   kLaeseckeMuzny2017,
-  kNotReproduced
+  kNotReproduced,
+  kPowersOfT,  // η₀ = Σ aᵢ T^tᵢ [Pa·s], T in K
 };
 struct DiluteViscosity {
   DiluteViscosityType type;
   const char* source_label;  // kNotReproduced
   double C;                  // kCollisionIntegral, kLaeseckeMuzny2017 [Pa·s]
   int count;
-  const double* a;
+  const double* a;  // kCollisionIntegral, kLaeseckeMuzny2017, kPowersOfT
   const double* t;
   double molar_mass;  // kCollisionIntegral: this block's own [kg/mol]
 };
@@ -266,20 +274,34 @@ struct ViscosityModel {
   double dilute_factor;                     // kExtendedCorrespondingStates: on η₀ (1: none)
 };
 
-enum class DiluteConductivityType { kNone, kRatioOfPolynomials, kNotReproduced };
+enum class DiluteConductivityType {
+  kNone,
+  kRatioOfPolynomials,
+  kNotReproduced,
+  // λ₀ = A₀·η₀/(1 µPa·s) + Σ_{i≥1} Aᵢ τ^nᵢ, τ = T_reducing of the EOS/T, with η₀
+  // the fluid's own dilute-gas viscosity (Lemmon & Jacobsen 2004).
+  kDiluteViscosityAndPolynomial,
+};
 struct DiluteConductivity {
   DiluteConductivityType type;
   const char* source_label;
   double T_reducing;
   int A_count;
   const double* A;
-  const double* n;
+  const double* n;  // the exponents of A
   int B_count;
   const double* B;
   const double* m;
 };
 
-enum class ResidualConductivityType { kNone, kPolynomial, kNotReproduced };
+enum class ResidualConductivityType {
+  kNone,
+  kPolynomial,
+  kNotReproduced,
+  // λ_r = Σ Bᵢ τ^tᵢ δ^dᵢ exp(−γᵢ δ^lᵢ) with the EOS's reducing τ and molar δ
+  // (Lemmon & Jacobsen 2004); T_reducing and rho_reducing are not used.
+  kPolynomialAndExponential,
+};
 struct ResidualConductivity {
   ResidualConductivityType type;
   const char* source_label;
@@ -289,6 +311,8 @@ struct ResidualConductivity {
   const double* B;
   const double* t;
   const double* d;
+  const double* gamma;  // kPolynomialAndExponential
+  const double* l;      // kPolynomialAndExponential
 };
 
 enum class CriticalConductivityType { kNone, kSimplifiedOlchowySengers, kNotReproduced };
@@ -348,6 +372,10 @@ struct FluidTable {
   const SurfaceTensionTable* surface_tension;  // null: none
   TransportTable transport;
   const char* reference_state_note;
+  // A pseudo-pure fluid (eos.pseudo_pure): the mixture's bubble- and dew-point
+  // pressures, where p_sat has no terms; null for a pure fluid.
+  const AncillaryTable* bubble_line;
+  const AncillaryTable* dew_line;
 };
 
 }  // namespace refeng

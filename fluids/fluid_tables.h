@@ -6,23 +6,80 @@
 
 #include "fluids/fluid_table.h"
 
-extern const refeng::FluidTable kR1233zdE;  // R1233zd(E)
-extern const refeng::FluidTable kR1234yf;   // R1234yf
-extern const refeng::FluidTable kR1234zeE;  // R1234ze(E)
-extern const refeng::FluidTable kR125;      // R125
-extern const refeng::FluidTable kR134a;     // R134a
-extern const refeng::FluidTable kR143a;     // R143a
-extern const refeng::FluidTable kR152a;     // R152a
-extern const refeng::FluidTable kR290;      // R290
-extern const refeng::FluidTable kR32;       // R32
-extern const refeng::FluidTable kR600a;     // R600a
-extern const refeng::FluidTable kR717;      // R717
-extern const refeng::FluidTable kR744;      // R744
+extern const refeng::FluidTable kR11;        // R11
+extern const refeng::FluidTable kR1123;      // R1123
+extern const refeng::FluidTable kR113;       // R113
+extern const refeng::FluidTable kR1130E;     // R1130(E)
+extern const refeng::FluidTable kR1132E;     // R1132(E)
+extern const refeng::FluidTable kR1132a;     // R1132a
+extern const refeng::FluidTable kR114;       // R114
+extern const refeng::FluidTable kR115;       // R115
+extern const refeng::FluidTable kR1150;      // R1150
+extern const refeng::FluidTable kR116;       // R116
+extern const refeng::FluidTable kR12;        // R12
+extern const refeng::FluidTable kR1224ydZ;   // R1224yd(Z)
+extern const refeng::FluidTable kR123;       // R123
+extern const refeng::FluidTable kR1233zdE;   // R1233zd(E)
+extern const refeng::FluidTable kR1234yf;    // R1234yf
+extern const refeng::FluidTable kR1234zeE;   // R1234ze(E)
+extern const refeng::FluidTable kR1234zeZ;   // R1234ze(Z)
+extern const refeng::FluidTable kR124;       // R124
+extern const refeng::FluidTable kR1243zf;    // R1243zf
+extern const refeng::FluidTable kR125;       // R125
+extern const refeng::FluidTable kR1270;      // R1270
+extern const refeng::FluidTable kR13;        // R13
+extern const refeng::FluidTable kR1336mzzE;  // R1336mzz(E)
+extern const refeng::FluidTable kR1336mzzZ;  // R1336mzz(Z)
+extern const refeng::FluidTable kR134a;      // R134a
+extern const refeng::FluidTable kR13I1;      // R13I1
+extern const refeng::FluidTable kR14;        // R14
+extern const refeng::FluidTable kR141b;      // R141b
+extern const refeng::FluidTable kR142b;      // R142b
+extern const refeng::FluidTable kR143a;      // R143a
+extern const refeng::FluidTable kR152a;      // R152a
+extern const refeng::FluidTable kR161;       // R161
+extern const refeng::FluidTable kR170;       // R170
+extern const refeng::FluidTable kR21;        // R21
+extern const refeng::FluidTable kR218;       // R218
+extern const refeng::FluidTable kR22;        // R22
+extern const refeng::FluidTable kR227ea;     // R227ea
+extern const refeng::FluidTable kR23;        // R23
+extern const refeng::FluidTable kR236ea;     // R236ea
+extern const refeng::FluidTable kR236fa;     // R236fa
+extern const refeng::FluidTable kR245ca;     // R245ca
+extern const refeng::FluidTable kR245fa;     // R245fa
+extern const refeng::FluidTable kR290;       // R290
+extern const refeng::FluidTable kR32;        // R32
+extern const refeng::FluidTable kR365mfc;    // R365mfc
+extern const refeng::FluidTable kR40;        // R40
+extern const refeng::FluidTable kR41;        // R41
+extern const refeng::FluidTable kR50;        // R50
+extern const refeng::FluidTable kR600;       // R600
+extern const refeng::FluidTable kR600a;      // R600a
+extern const refeng::FluidTable kR601;       // R601
+extern const refeng::FluidTable kR601a;      // R601a
+extern const refeng::FluidTable kR704;       // R704
+extern const refeng::FluidTable kR717;       // R717
+extern const refeng::FluidTable kR718;       // R718
+extern const refeng::FluidTable kR728;       // R728
+extern const refeng::FluidTable kR729;       // R729
+extern const refeng::FluidTable kR740;       // R740
+extern const refeng::FluidTable kR744;       // R744
+extern const refeng::FluidTable kR744A;      // R744A
+extern const refeng::FluidTable kR764;       // R764
+extern const refeng::FluidTable kRC318;      // RC318
+extern const refeng::FluidTable kRE170;      // RE170
+extern const refeng::FluidTable kSES36;      // SES36
 
 // X(identifier) for every table, for code that links them all.
-#define REFENG_FOR_EACH_FLUID_TABLE(X)                                                      \
-  X(R1233zdE)                                                                               \
-  X(R1234yf) X(R1234zeE) X(R125) X(R134a) X(R143a) X(R152a) X(R290) X(R32) X(R600a) X(R717) \
-      X(R744)
+#define REFENG_FOR_EACH_FLUID_TABLE(X)                                                            \
+  X(R11)                                                                                          \
+  X(R1123) X(R113) X(R1130E) X(R1132E) X(R1132a) X(R114) X(R115) X(R1150) X(R116) X(R12)          \
+      X(R1224ydZ) X(R123) X(R1233zdE) X(R1234yf) X(R1234zeE) X(R1234zeZ) X(R124) X(R1243zf)       \
+          X(R125) X(R1270) X(R13) X(R1336mzzE) X(R1336mzzZ) X(R134a) X(R13I1) X(R14) X(R141b)     \
+              X(R142b) X(R143a) X(R152a) X(R161) X(R170) X(R21) X(R218) X(R22) X(R227ea) X(R23)   \
+                  X(R236ea) X(R236fa) X(R245ca) X(R245fa) X(R290) X(R32) X(R365mfc) X(R40) X(R41) \
+                      X(R50) X(R600) X(R600a) X(R601) X(R601a) X(R704) X(R717) X(R718) X(R728)    \
+                          X(R729) X(R740) X(R744) X(R744A) X(R764) X(RC318) X(RE170) X(SES36)
 
 #endif  // REFENG_FLUIDS_FLUID_TABLES_H

@@ -39,6 +39,27 @@ class SheetError(Exception):
     pass
 
 
+# The names, beside its ASHRAE number, under which a fluid's library is also
+# installed: the common name or formula a host is likely to type, each one of
+# the sheet's aliases (in any case).
+LIBRARY_ALIASES = {
+    "R290": ["propane"], "R600a": ["isobutane"], "R744": ["CO2"], "R717": ["NH3"],
+    "R600": ["butane"], "R601": ["pentane"], "R601a": ["isopentane"], "R1270": ["propylene"],
+    "R170": ["ethane"], "R50": ["methane"], "R1150": ["ethylene"], "R718": ["water", "H2O"],
+    "R728": ["nitrogen", "N2"], "R729": ["air"], "R740": ["argon"], "R704": ["helium"],
+    "R744A": ["N2O"], "R764": ["SO2"], "RE170": ["DME"],
+}
+
+
+def library_aliases(sheet):
+    aliases = LIBRARY_ALIASES.get(sheet["name"], [])
+    known = {a.lower() for a in sheet.get("aliases", [])}
+    for alias in aliases:
+        if alias.lower() not in known:
+            raise SheetError("%s: %s is not among its aliases" % (sheet["name"], alias))
+    return aliases
+
+
 def identifier(name):
     """The C++ identifier of a fluid: its name without the characters that
     cannot stand in one ("R1234ze(E)" -> "R1234zeE")."""
@@ -172,6 +193,15 @@ def corrected_gas_constant(sheet):
     return None
 
 
+def corrected_molar_mass(sheet):
+    """The molar mass a quirk sets ("CORRECTED: molar mass set to X kg/mol"), or None."""
+    for quirk in sheet.get("quirks", []):
+        match = re.match(r"CORRECTED: molar mass set to ([0-9.eE+-]+) kg/mol", quirk)
+        if match:
+            return float(match.group(1))
+    return None
+
+
 def planck_einstein_theta(entry, T_reducing, what):
     """θ of a Planck-Einstein term: from the published characteristic
     temperatures where the sheet keeps them (θ = Θ/T_r, in double), else as given."""
@@ -194,6 +224,8 @@ IDEAL_TYPES = {
     "IdealGasHelmholtzPlanckEinstein": "kPlanckEinstein",
     "IdealGasHelmholtzEnthalpyEntropyOffset": "kEnthalpyEntropyOffset",
     "IdealGasHelmholtzCP0PolyT": "kCp0PolyT",
+    "IdealGasHelmholtzCP0Constant": "kCp0Constant",
+    "IdealGasHelmholtzPlanckEinsteinGeneralized": "kPlanckEinsteinGeneralized",
 }
 
 RESIDUAL_TYPES = {
@@ -202,9 +234,10 @@ RESIDUAL_TYPES = {
     "ResidualHelmholtzLemmon2005": ("kLemmon2005", ["n", "d", "t", "l", "m"]),
     "ResidualHelmholtzGaoB": ("kGaoB", ["n", "t", "d", "eta", "beta", "gamma", "epsilon", "b"]),
     "ResidualHelmholtzNonAnalytic": ("kNonAnalytic", ["n", "a", "b", "beta", "A", "B", "C", "D"]),
+    "ResidualHelmholtzExponential": ("kExponential", ["n", "d", "t", "g", "l"]),
 }
 RESIDUAL_FIELDS = ["n", "d", "t", "l", "m", "eta", "epsilon", "beta", "gamma", "b", "a",
-                   "A", "B", "C", "D"]
+                   "A", "B", "C", "D", "g"]
 
 
 def ideal_block(out, prefix, entry, T_reducing):
@@ -222,9 +255,16 @@ def ideal_block(out, prefix, entry, T_reducing):
     elif kind == "IdealGasHelmholtzCP0PolyT":
         count = same_length(entry, ["c", "t"], prefix)
         arrays = {"c": entry["c"], "t": entry["t"]}
-        if float(entry["Tc_K"]) != T_reducing:
-            raise SheetError(prefix + ": Tc_K differs from the reducing temperature")
-    names = {f: out.array("%s_%s" % (prefix, f), arrays.get(f)) for f in ("n", "t", "theta", "c")}
+    elif kind == "IdealGasHelmholtzCP0Constant":
+        count = 1
+        arrays = {"c": [entry["cp_over_R"]]}
+    elif kind == "IdealGasHelmholtzPlanckEinsteinGeneralized":
+        count = same_length(entry, ["n", "theta", "c", "d"], prefix)
+        arrays = {f: entry[f] for f in ("n", "theta", "c", "d")}
+    # A c_p⁰ term's Tc_K may differ from the reducing temperature (the term then
+    # sees T·Tc_K/T_r); it is kept as given, which is what the stored states hold.
+    names = {f: out.array("%s_%s" % (prefix, f), arrays.get(f))
+             for f in ("n", "t", "theta", "c", "d")}
     has_a12 = kind in ("IdealGasHelmholtzLead", "IdealGasHelmholtzEnthalpyEntropyOffset")
     fields = [
         "IdealTermType::" + IDEAL_TYPES[kind],
@@ -235,6 +275,7 @@ def ideal_block(out, prefix, entry, T_reducing):
         number(entry["T0_K"]) if "T0_K" in entry else "0.0",
         number(entry["Tc_K"]) if "Tc_K" in entry else "0.0",
         c_string(entry.get("reference")),
+        names["d"],
     ]
     return "{" + ", ".join(fields) + "}"
 
@@ -253,7 +294,7 @@ def residual_block(out, prefix, entry):
     return "{ResidualTermType::%s, %d, %s}" % (enum, count, ", ".join(names))
 
 
-def eos_table(out, prefix, eos, gas_constant, guard):
+def eos_table(out, prefix, eos, gas_constant, guard, molar_mass=None):
     T_r = float(eos["reducing"]["T_K"])
     ideal = [ideal_block(out, "%s_ideal%d" % (prefix, i), e, T_r)
              for i, e in enumerate(eos["alpha0"])]
@@ -273,7 +314,8 @@ def eos_table(out, prefix, eos, gas_constant, guard):
         c_string(eos["bibtex_key"]),
         c_string(guard.citation(ideal_citation)),
         c_string(ideal_key),
-        number(gas_constant), number(eos["molar_mass_kg_per_mol"]),
+        number(gas_constant),
+        number(molar_mass if molar_mass is not None else eos["molar_mass_kg_per_mol"]),
         number(T_r), number(eos["reducing"]["rho_mol_per_m3"]),
         number(limits["T_min_K"]), number(limits["T_max_K"]), number(limits["p_max_Pa"]),
         number(eos["triple"]["T_K"]), number(eos["triple"]["p_Pa"]),
@@ -299,6 +341,21 @@ def ancillary(out, prefix, entry, unit_field):
         number(entry.get("max_abs_error_percent_reported")),
     ]
     return "{" + ", ".join(fields) + "}"
+
+
+# A pure fluid's p_sat where the sheet has none (a pseudo-pure fluid): no terms,
+# NaN everywhere.
+NO_ANCILLARY = ("{AncillaryForm::kExponential, nullptr, kNotGiven, kNotGiven, false, 0, nullptr, "
+                "nullptr, kNotGiven, kNotGiven, kNotGiven}")
+
+
+def pseudo_pure_line(out, prefix, entry):
+    """The bubble or dew line of a pseudo-pure fluid (null for a pure fluid)."""
+    if entry is None:
+        return "nullptr"
+    out.raw("const AncillaryTable %s = %s;" % (prefix, ancillary(out, prefix, entry,
+                                                                 "reducing_value_Pa")))
+    return "&" + prefix
 
 
 def melting_line(out, entry, guard):
@@ -343,11 +400,15 @@ def surface_tension(out, entry, guard):
 NOT_REPRODUCED = "hardcoded_in_source"
 
 
+def reproduced(part):
+    return part["type"] != NOT_REPRODUCED
+
+
 def part_kind(part, types, enum):
     """The enum value of a transport part (None: the part is not in the model)."""
     if part is None:
         return "%s::kNone" % enum
-    if part["type"] == NOT_REPRODUCED:
+    if not reproduced(part):
         return "%s::kNotReproduced" % enum
     if part["type"] not in types:
         raise SheetError("unknown %s %s" % (enum, part["type"]))
@@ -359,12 +420,12 @@ def label(part):
 
 
 def given(part, field):
-    return part is not None and part["type"] != NOT_REPRODUCED and field in part
+    return part is not None and reproduced(part) and field in part
 
 
 def arrays(out, prefix, part, fields):
     """Count and named arrays of a part's arrays that belong together."""
-    if not part or part["type"] == NOT_REPRODUCED or fields[0] not in part:
+    if not part or not reproduced(part) or fields[0] not in part:
         return ["0"] + ["nullptr"] * len(fields)
     count = same_length(part, fields, prefix)
     return [str(count)] + [out.array("%s_%s" % (prefix, f), part[f]) for f in fields]
@@ -376,7 +437,8 @@ def dilute_viscosity(out, prefix, part):
     if part["type"] == "Laesecke_Muzny_2017":
         return carbon_dioxide_dilute_viscosity(out, prefix, part)
     kind = part_kind(part, {"collision_integral": "kCollisionIntegral",
-                            "kinetic_theory": "kKineticTheory"}, "DiluteViscosityType")
+                            "kinetic_theory": "kKineticTheory",
+                            "powers_of_T": "kPowersOfT"}, "DiluteViscosityType")
     return "{" + ", ".join([
         kind, label(part), number(part["C"]) if given(part, "C") else "0.0",
         *arrays(out, prefix, part, ["a", "t"]),
@@ -505,9 +567,15 @@ def conductivity_model(out, model, fluid, references, guard):
     dilute = as_ratio_of_polynomials(model.get("dilute"))
     residual = model.get("residual")
     critical = model.get("critical")
-    dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials"},
+    dilute_kind = part_kind(dilute, {"ratio_of_polynomials": "kRatioOfPolynomials",
+                                     "eta0_and_poly": "kDiluteViscosityAndPolynomial"},
                             "DiluteConductivityType")
-    residual_kind = part_kind(residual, {"polynomial": "kPolynomial"}, "ResidualConductivityType")
+    residual_kind = part_kind(residual, {"polynomial": "kPolynomial",
+                                         "polynomial_and_exponential":
+                                         "kPolynomialAndExponential"},
+                              "ResidualConductivityType")
+    eta0_and_poly = dilute is not None and dilute["type"] == "eta0_and_poly"
+    with_exponential = residual is not None and residual["type"] == "polynomial_and_exponential"
     critical_kind = part_kind(critical, {"simplified_Olchowy_Sengers": "kSimplifiedOlchowySengers"},
                               "CriticalConductivityType")
 
@@ -516,12 +584,14 @@ def conductivity_model(out, model, fluid, references, guard):
 
     dilute_text = "{}" if dilute is None else "{" + ", ".join([
         dilute_kind, label(dilute), field(dilute, "T_reducing_K"),
-        *arrays(out, prefix + "_dilute", dilute, ["A", "n"]),
+        *arrays(out, prefix + "_dilute", dilute, ["A", "t"] if eta0_and_poly else ["A", "n"]),
         *arrays(out, prefix + "_dilute", dilute, ["B", "m"])]) + "}"
+    residual_fields = ["A", "t", "d", "gamma", "l"] if with_exponential else ["B", "t", "d"]
+    residual_arrays = arrays(out, prefix + "_residual", residual, residual_fields)
     residual_text = "{}" if residual is None else "{" + ", ".join([
         residual_kind, label(residual), field(residual, "T_reducing_K"),
-        field(residual, "rho_reducing_kg_per_m3"),
-        *arrays(out, prefix + "_residual", residual, ["B", "t", "d"])]) + "}"
+        field(residual, "rho_reducing_kg_per_m3"), *residual_arrays[:4],
+        *(residual_arrays[4:] if with_exponential else ["nullptr", "nullptr"])]) + "}"
     critical_text = "{}" if critical is None else "{" + ", ".join([critical_kind, label(critical)] + [
         field(critical, f) for f in ("qD_per_m", "zeta0_m", "GAMMA", "gamma", "R0", "nu",
                                      "T_ref_K")]) + "}"
@@ -573,7 +643,11 @@ def fluid_source(sheet, references, guard):
         print("%s: gas constant %r corrected to %r" % (name, eos["gas_constant_J_per_mol_K"],
                                                       correction), file=sys.stderr)
     gas_constant = correction if correction is not None else eos["gas_constant_J_per_mol_K"]
-    eos_text = eos_table(out, "kEos", eos, gas_constant, guard)
+    molar_mass = corrected_molar_mass(sheet)
+    if molar_mass is not None and float(eos["molar_mass_kg_per_mol"]) != molar_mass:
+        print("%s: molar mass %r corrected to %r" % (name, eos["molar_mass_kg_per_mol"],
+                                                    molar_mass), file=sys.stderr)
+    eos_text = eos_table(out, "kEos", eos, gas_constant, guard, molar_mass)
 
     alternatives = sheet.get("eos_alternatives", [])
     alternative_texts = [eos_table(out, "kEosAlternative%d" % i, alt,
@@ -591,14 +665,19 @@ def fluid_source(sheet, references, guard):
         str(len(alternatives)), "kEosAlternatives" if alternatives else "nullptr",
         "{%s, %s, %s}" % (number(critical["T_K"]), number(critical["p_Pa"]),
                           number(critical["rho_mol_per_m3"])),
-        ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa"),
+        ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa") if "p_sat" in anc
+        else NO_ANCILLARY,
         ancillary(out, "kRhoLiquid", anc["rho_liquid"], "reducing_value_mol_per_m3"),
         ancillary(out, "kRhoVapour", anc["rho_vapour"], "reducing_value_mol_per_m3"),
         melting_line(out, anc.get("melting_line"), guard),
         surface_tension(out, sheet.get("surface_tension"), guard),
         transport(out, sheet, references, guard),
         c_string(guard.note(sheet["reference_state_note"])),
+        pseudo_pure_line(out, "kBubbleLine", anc.get("p_bubble")),
+        pseudo_pure_line(out, "kDewLine", anc.get("p_dew")),
     ]
+    if eos["pseudo_pure"] != ("p_bubble" in anc and "p_dew" in anc and "p_sat" not in anc):
+        raise SheetError(name + ": a pseudo-pure fluid has bubble and dew lines, no p_sat")
     body = "\n\n".join(out.lines)
     table = "extern const refeng::FluidTable k%s = {\n    %s};\n" % (
         identifier(name), ",\n    ".join(fields))
@@ -625,13 +704,25 @@ def header_source(names):
             "#endif  // REFENG_FLUIDS_FLUID_TABLES_H\n" % (declarations, each))
 
 
-def cmake_source(names, references):
+def cmake_source(sheets, references):
+    names = [s["name"] for s in sheets]
     lines = ["# Generated by fluids/generate_tables.py; do not edit.",
-             "# The fluid tables, and per table the tables it refers to.",
+             "# The fluid tables; per table the tables it refers to, the name of its",
+             "# refrigerant library and the other names the library is installed under.",
              "set(REFENG_FLUID_TABLES %s)" % " ".join(identifier(n) for n in names)]
-    for name in names:
+    every_name = {}
+    for sheet in sheets:
+        name, table = sheet["name"], identifier(sheet["name"])
         used = sorted(identifier(u) for u in references.used.get(name, ()))
-        lines.append("set(REFENG_FLUID_TABLE_%s_REFERS %s)" % (identifier(name), " ".join(used)))
+        aliases = library_aliases(sheet)
+        for library in [name] + aliases:  # one folder on Windows: names differ in any case
+            if library.lower() in every_name:
+                raise SheetError("%s and %s share the library name %s"
+                                 % (name, every_name[library.lower()], library))
+            every_name[library.lower()] = name
+        lines.append("set(REFENG_FLUID_TABLE_%s_REFERS %s)" % (table, " ".join(used)))
+        lines.append('set(REFENG_FLUID_TABLE_%s_LIBRARY "%s")' % (table, name))
+        lines.append("set(REFENG_FLUID_TABLE_%s_ALIASES %s)" % (table, " ".join(aliases)))
     return "\n".join(lines) + "\n"
 
 
@@ -652,6 +743,90 @@ def states_source(sheets):
                 rows.append("\t".join([sheet["name"], key, state] +
                                        ["" if v is None else repr(float(v)) for v in fields]))
     return "\n".join(rows) + "\n"
+
+
+# ---- The engines' README: the list of libraries ---------------------------------
+
+README_BEGIN = "<!-- The libraries: written by fluids/generate_tables.py from the sheets. -->"
+README_END = "<!-- End of the libraries. -->"
+
+
+def short_citation(eos):
+    """Authors (year) of the equation's citation "Authors (year). Title. ...", and its
+    BibTeX key."""
+    match = re.match(r"^(.*?) \((\d{4})[^)]*\)\. ", eos["citation"] or "")
+    who = "%s (%s)" % (match.group(1), match.group(2)) if match else eos["citation"]
+    return "%s; %s" % (who, eos["bibtex_key"])
+
+
+def reference_state(sheet):
+    """The reference state of h and s the complete ideal-gas part produces, from the
+    sheet's note on it."""
+    note = sheet["reference_state_note"]
+    iir = "IIR: h = 200 kJ/kg, s = 1 kJ/(kg K), liquid at 0 °C"
+    if note.startswith("NOT one of"):
+        return "the equation's own"
+    if note.startswith("IIR") or "IIR convention" in note or "h = 200.000000" in note:
+        return iir
+    close_to_iir = re.search(r"h = (200\.\d+) kJ/kg", note)
+    if close_to_iir:  # an offset fitted with other constants
+        return iir + " (h %s kJ/kg)" % close_to_iir.group(1)
+    if "NBP convention" in note:
+        return "NBP: h = 0, s = 0, liquid at 101.325 kPa"
+    if note.startswith("triple-point") or "u = 0 and s = 0 for saturated liquid at the triple" in note:
+        return "u = 0, s = 0, liquid at the triple point"
+    raise SheetError("%s: reference state not recognised: %s" % (sheet["name"], note[:60]))
+
+
+def not_modelled(sheet):
+    """What the library answers NaN for: the transport models and the surface tension
+    the sheet lacks, or whose parts only the source's program has; a conductivity's
+    critical term needs the viscosity."""
+    models = sheet.get("transport") or {}
+
+    def complete(model):  # the ammonia critical term is in the engine (shared README §5.6)
+        parts = [model.get(p) for p in ("dilute", "higher_order", "residual", "critical")]
+        return not any(p is not None and p["type"] == NOT_REPRODUCED and
+                       p.get("source_label") != "Ammonia" for p in parts)
+
+    viscosities = [m for m in [models.get("viscosity")] + (models.get("viscosity_alternatives")
+                                                           or []) if m]
+    has_viscosity = any(complete(m) for m in viscosities)
+    conductivity = models.get("conductivity")
+    lacking = []
+    if not has_viscosity:
+        lacking.append("viscosity")
+    if not (conductivity and complete(conductivity) and has_viscosity):
+        lacking.append("thermal conductivity")
+    if sheet.get("surface_tension") is None:
+        lacking.append("surface tension")
+    if sheet["eos"]["pseudo_pure"]:
+        lacking.append("the mixture's glide (one saturation curve)")
+    return ", ".join(lacking) if lacking else "-"
+
+
+def readme_table(sheets):
+    rows = ["| library | aliases | equation of state | reference state of h, s | not modelled |",
+            "|---|---|---|---|---|"]
+    for sheet in sheets:
+        eos = sheet["eos"]
+        aliases = ", ".join("`%s.dll`" % a for a in library_aliases(sheet))
+        rows.append("| `%s.dll` | %s | %s | %s | %s |" % (
+            sheet["name"], aliases, short_citation(eos), reference_state(sheet),
+            not_modelled(sheet)))
+    return "\n".join(rows)
+
+
+def write_readme_table(path, sheets, guard):
+    text = path.read_text(encoding="utf-8")
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        raise SheetError("%s lacks the markers of the libraries' table" % path)
+    table = readme_table(sheets)
+    if guard.contains_blocked(table):
+        raise SheetError("a name of software is left in the libraries' table")
+    path.write_text(text[:begin + len(README_BEGIN)] + "\n" + table + "\n" + text[end:],
+                    encoding="utf-8")
 
 
 # The published transport check values (<name>-transport-check.tsv beside the
@@ -709,6 +884,8 @@ def main():
     parser.add_argument("--states", default=str(root.parent / "tests" / "data" / "fluids" /
                                                 "sheet-states.tsv"),
                         help="where to write the sheets' stored check states")
+    parser.add_argument("--readme", default=str(root.parent / "engines" / "README.md"),
+                        help="the README whose table of libraries to write")
     args = parser.parse_args()
 
     sheets = read_sheets(args.folders)
@@ -723,7 +900,7 @@ def main():
             fluid_source(sheet, references, guard), encoding="utf-8")
     names = [s["name"] for s in sheets]
     (output.parent / "fluid_tables.h").write_text(header_source(names), encoding="utf-8")
-    (output / "tables.cmake").write_text(cmake_source(names, references), encoding="utf-8")
+    (output / "tables.cmake").write_text(cmake_source(sheets, references), encoding="utf-8")
     sources = [output / ("%s.cpp" % identifier(n)) for n in names] + [output.parent / "fluid_tables.h"]
     formatter = shutil.which("clang-format")
     if formatter:  # the project's style (.clang-format above the output)
@@ -732,6 +909,7 @@ def main():
         print("clang-format not found: the tables are left unformatted", file=sys.stderr)
     pathlib.Path(args.states).parent.mkdir(parents=True, exist_ok=True)
     pathlib.Path(args.states).write_text(states_source(sheets), encoding="utf-8")
+    write_readme_table(pathlib.Path(args.readme), sheets, guard)
     for folder in args.folders:
         for check in sorted(pathlib.Path(folder).glob("*-transport-check.tsv")):
             (pathlib.Path(args.states).parent / check.name).write_text(

@@ -5,15 +5,18 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "api/refdll_host.h"
 #include "support/command.h"
 
 namespace {
@@ -60,6 +63,111 @@ TEST(Cli, ListsEveryExportWithItsSlot) {
   EXPECT_NE(list.output.find(" 269  dpc "), std::string::npos);
   EXPECT_NE(list.output.find("GenRefPropertiesAll (8 of 14 doubles copied)"), std::string::npos);
 }
+
+// The exports `check` finds NaN or infinite: the names of those rows.
+std::set<std::string> not_finite_exports(const std::string& output) {
+  std::set<std::string> names;
+  for (const std::string& line : lines(output)) {
+    std::istringstream row(line);
+    std::string slot, name, result;
+    if (!(row >> slot >> name >> result) || slot.find_first_not_of("0123456789") != slot.npos) {
+      continue;
+    }
+    if (result.find("nan") != std::string::npos || result.find("inf") != std::string::npos) {
+      names.insert(name);
+    }
+  }
+  return names;
+}
+
+// The pure fluids whose sheets lack a model (the fluid data's documentation:
+// its table of sheets, "none", and the parts only the source's program has;
+// R601 and R601a have a conductivity whose critical term needs the viscosity
+// they lack, R123's critical term is the source's program's).
+const std::set<std::string> kNoViscosity = {
+    "R1234ze(Z)", "R1336mzz(Z)", "R1336mzz(E)", "R1224yd(Z)", "R1243zf", "R1132(E)",
+    "R1123",      "R23",         "R41",         "R365mfc",    "R13I1",   "R601",
+    "R601a",      "R170",        "R50",         "R1150",      "R718",    "R704",
+    "R744A",      "R764",        "R113",        "R114",       "R115",    "R21",
+    "R40",        "R161",        "R245ca",      "R1130(E)",   "SES36"};
+const std::set<std::string> kNoConductivity = {"RE170", "R123"};
+const std::set<std::string> kNoSurfaceTension = {
+    "R1336mzz(Z)", "R1336mzz(E)", "R1224yd(Z)", "R1243zf",  "R1132(E)", "R1123",
+    "R13I1",       "R115",        "R729",       "R1130(E)", "SES36"};
+
+bool names_property(const std::string& name, const char* property) {
+  return name.find(property) != std::string::npos;
+}
+
+// The pure fluids' libraries of the build, from its list of fluids.
+std::vector<std::string> pure_fluids() {
+  std::vector<std::string> pure;
+#define REFDLL_FLUID(name, kind, aliases) \
+  if (kind == REFDLL_FLUID_PURE) pure.emplace_back(name);
+#include "api/fluid_list.inc"
+#undef REFDLL_FLUID
+  return pure;
+}
+
+// `refdll check` at a two-phase state (its default) or, with x = 1.2 at the
+// pressure halfway along the saturation curve in ln p, a superheated vapour.
+Outcome check_fluid(const std::string& fluid, bool vapour) {
+  std::string arguments = "check '" + fluid + "' --untimed";
+  if (vapour) {
+    const double p_begin = std::strtod(run("call '" + fluid + "' pbegin").output.c_str(), nullptr);
+    const double p_end = std::strtod(run("call '" + fluid + "' pend").output.c_str(), nullptr);
+    char at[64];
+    std::snprintf(at, sizeof at, " --at %.9g,1.2", std::sqrt(p_begin * p_end));
+    arguments += at;
+  }
+  return run(arguments);
+}
+
+// The exports R134a's library does not answer at the same kind of state.
+const std::set<std::string>& not_finite_for_R134a(bool vapour) {
+  static const std::set<std::string> two_phase =
+      not_finite_exports(check_fluid("R134a", false).output);
+  static const std::set<std::string> superheated =
+      not_finite_exports(check_fluid("R134a", true).output);
+  return vapour ? superheated : two_phase;
+}
+
+// `refdll check` answers every export of every pure fluid's library at a
+// two-phase and a vapour state, as it does for R134a, but where the fluid's
+// sheet has no model of a transport property or the surface tension.
+class CheckedPureFluid : public testing::TestWithParam<std::string> {};
+
+TEST_P(CheckedPureFluid, AnswersEveryExportItsSheetSupports) {
+  const std::string& fluid = GetParam();
+  for (const bool vapour : {false, true}) {
+    SCOPED_TRACE(vapour ? "vapour" : "two-phase");
+    const Outcome checked = check_fluid(fluid, vapour);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_NE(checked.output.find(", 0 exceptions,"), std::string::npos) << checked.output;
+    for (const std::string& name : not_finite_exports(checked.output)) {
+      const bool no_viscosity = kNoViscosity.count(fluid) > 0;
+      const bool lacking =
+          (no_viscosity && names_property(name, "mu")) ||
+          ((no_viscosity || kNoConductivity.count(fluid)) && names_property(name, "lambda")) ||
+          (kNoSurfaceTension.count(fluid) && names_property(name, "sigma"));
+      // p_Tx at the state's T and x = 1.2 needs a pressure below the
+      // saturation curve's start at that T, which some fluids lack.
+      const bool beyond = vapour && (name == "p_Tx" || name == "dp_Tx");
+      EXPECT_TRUE(not_finite_for_R134a(vapour).count(name) || lacking || beyond) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, CheckedPureFluid, testing::ValuesIn(pure_fluids()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+TEST(Cli, ChecksEveryPureFluid) { EXPECT_EQ(pure_fluids().size(), 64u); }
 
 TEST(Cli, ListsTheFluidsOfTheBuildAndTheirEquations) {
   const Outcome fluids = run("fluids");

@@ -22,7 +22,7 @@ const char kUsage[] =
     "  sweep NAME EXPORT VAR=FROM:TO:STEPS [VAR=VALUE...] [--fields LIST]\n"
     "                                        one export over a range of one input, as CSV\n"
     "  state NAME VAR=VALUE VAR=VALUE        every property of the state at two inputs\n"
-    "  check NAME [--at p,x]                 every export once, with the time per call\n"
+    "  check NAME [--at p,x] [--untimed]      every export once, with the time per call\n"
     "  chart NAME [OPTION...] -o FILE.svg    the log p-h diagram of NAME as SVG\n"
     "\n"
     "NAME is a refrigerant: its library NAME.dll is found by the platform's library\n"
@@ -105,14 +105,15 @@ const char kStateHelp[] =
     "example: refdll state R134a p=2 T=20 --units engineering\n";
 
 const char kCheckHelp[] =
-    "usage: refdll check NAME [--at p,x]\n"
+    "usage: refdll check NAME [--at p,x] [--untimed]\n"
     "\n"
     "Calls every export of the refrigerant NAME once, at the state given by p and x\n"
     "(by default the middle of the engine's pbegin..pend and x = 0.5), and reports\n"
     "each as a value, NaN or infinity, or an exception, with the time per call;\n"
     "then a summary. Inputs other than p and x come from the state itself (T_px,\n"
     "h_px, s_px, v_px, Ts_px, dTsh_px); four-input functions get the two inputs of\n"
-    "their namesake, then 0 and 0. The exit status is 3 when any call threw.\n";
+    "their namesake, then 0 and 0. The exit status is 3 when any call threw.\n"
+    "--untimed leaves the time per call out (each export is then called once).\n";
 
 const Export& export_named(const std::string& name) {
   if (const Export* entry = find_export(name)) return *entry;
@@ -291,7 +292,14 @@ CheckRequest parse_check(const std::vector<std::string>& arguments) {
   if (arguments.empty()) bad_input("check needs NAME ('refdll check --help')");
   CheckRequest request;
   request.fluid = arguments[0];
+  bool untimed_given = false;
   for (std::size_t a = 1; a < arguments.size(); ++a) {
+    if (arguments[a] == "--untimed") {
+      if (untimed_given) bad_input("--untimed is given twice");
+      untimed_given = true;
+      request.timed = false;
+      continue;
+    }
     if (arguments[a] != "--at") bad_input("\"" + arguments[a] + "\" is not --at p,x");
     const std::string& at = option_value(arguments, a, request.state_given, "p,x");
     const std::vector<std::string> pair = split(at, ',');

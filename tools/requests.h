@@ -45,6 +45,7 @@ struct CheckRequest {
   std::string fluid;
   bool state_given = false;
   double p = 0.0, x = 0.5;
+  bool timed = true;  // --untimed: each export called once, no time per call
 };
 
 // A state by two of its properties: `names` such as "p" and "T", values SI.

@@ -61,13 +61,19 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
   for (int i = 0; i < block.count; ++i) {
     switch (block.type) {
       case ResidualTermType::kPower:
-      case ResidualTermType::kLemmon2005: {
+      case ResidualTermType::kLemmon2005:
+      case ResidualTermType::kExponential: {
         const double l = block.l[i];
         const double m = block.type == ResidualTermType::kLemmon2005 ? block.m[i] : 0.0;
-        const double n = block.n[i], d = block.d[i], t = block.t[i];
+        // exp(−g δ^l): g = 1 but in the exponential terms, whose l = 0 is the
+        // constant factor exp(−g) (in the power terms l = 0 means no factor).
+        const bool exponential = block.type == ResidualTermType::kExponential;
+        const double g = exponential ? block.g[i] : 1.0;
+        const double n = exponential && l == 0.0 ? block.n[i] * std::exp(-g) : block.n[i];
+        const double d = block.d[i], t = block.t[i];
         const int d_slot = checked(layout.delta_powers.slot(d));
         const int t_slot = checked(layout.tau_powers.slot(t));
-        if (l == 0.0 && m == 0.0) {
+        if ((l == 0.0 || g == 0.0) && m == 0.0) {  // g = 0: the factor 1
           const double dd = d * (d - 1.0), tt = t * (t - 1.0);
           layout.plain.push_back(
               {n,
@@ -82,11 +88,18 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         term.t = t;
         term.d_slot = d_slot;
         term.t_slot = t_slot;
+        term.g = g;
         term.l_slot = l > 0.0 ? checked(layout.delta_decays.slot(layout.delta_powers, l)) : 0;
         term.m_slot = m != 0.0 ? checked(layout.tau_decays.slot(layout.tau_powers, m)) : 0;
-        if (term.l_slot != 0) term.l1 = l, term.l2 = l * (l - 1.0), term.l3 = term.l2 * (l - 2.0);
+        if (term.l_slot != 0) {
+          term.l1 = g * l, term.l2 = g * l * (l - 1.0), term.l3 = term.l2 * (l - 2.0);
+        }
         if (term.m_slot != 0) term.m1 = m, term.m2 = m * (m - 1.0), term.m3 = term.m2 * (m - 2.0);
-        (term.m_slot != 0 ? layout.double_exponential : layout.exponential).push_back(term);
+        if (term.m_slot != 0) {
+          layout.double_exponential.push_back(term);
+        } else {
+          (g == 1.0 ? layout.exponential : layout.scaled_exponential).push_back(term);
+        }
         break;
       }
       case ResidualTermType::kGaussian:
@@ -137,10 +150,18 @@ void add_ideal_block(const IdealTermBlock& block, IdealLayout& layout) {
         layout.planck_einstein.push_back({block.n[i], block.theta[i]});
       }
       break;
-    case IdealTermType::kCp0PolyT: {
-      const double Tc = block.Tc, T0 = block.T0, tau0 = Tc / T0, ln_tau0 = std::log(tau0);
+    case IdealTermType::kPlanckEinsteinGeneralized:
       for (int i = 0; i < block.count; ++i) {
-        const double c = block.c[i], t = block.t[i];
+        layout.generalized_planck_einstein.push_back(
+            {block.n[i], block.theta[i], block.c[i], block.d[i]});
+      }
+      break;
+    case IdealTermType::kCp0PolyT:
+    case IdealTermType::kCp0Constant: {
+      const double Tc = block.Tc, T0 = block.T0, tau0 = Tc / T0, ln_tau0 = std::log(tau0);
+      const bool constant = block.type == IdealTermType::kCp0Constant;
+      for (int i = 0; i < block.count; ++i) {
+        const double c = block.c[i], t = constant ? 0.0 : block.t[i];
         if (t == 0.0) {  // c − cτ/τ0 + c ln(τ/τ0)
           layout.log_tau += c;
           layout.constant += c - c * ln_tau0;

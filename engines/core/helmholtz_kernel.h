@@ -256,6 +256,12 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
     accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
                       S(-k.t), S(2.0 * k.t));
   }
+  for (const ExponentialTerm& k : layout.scaled_exponential) {
+    const S u = delta_decay[k.l_slot];
+    const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * exp_of(-k.g * u);
+    accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
+                      S(-k.t), S(2.0 * k.t));
+  }
   for (const ExponentialTerm& k : layout.double_exponential) {
     const S u = delta_decay[k.l_slot], v = tau_decay[k.m_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot] *
@@ -335,6 +341,31 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
     t1 += first;
     t2 -= first * x * inv_1mE;
     t3 += first * x * x * (1.0 + E) * inv_1mE * inv_1mE;
+  }
+  for (const IdealLayout::GeneralizedPlanckEinstein& k : layout.generalized_planck_einstein) {
+    // n ln D, D = c + d e^x, x = θτ: derivatives in τ nθ·d e^x/D, nθ²·cd e^x/D²,
+    // nθ³·cd e^x (c − d e^x)/D³. For x > 0 they are written with F = e^(−x),
+    // D = e^x (d + cF), which cannot overflow.
+    const S x = k.theta * tau;
+    S ln_D, share, curvature,
+        skew;  // share = d e^x/D; curvature = cd e^x/D²; skew its (c − d e^x)/D
+    if (real_part(x) > 0.0) {
+      const S F = exp_of(-x), base = k.d + k.c * F, inv = 1.0 / base;
+      ln_D = x + std::log(base);
+      share = k.d * inv;
+      curvature = k.c * k.d * F * inv * inv;
+      skew = curvature * (k.c * F - k.d) * inv;
+    } else {
+      const S E = exp_of(x), D = k.c + k.d * E, inv = 1.0 / D;
+      ln_D = std::log(D);
+      share = k.d * E * inv;
+      curvature = k.c * k.d * E * inv * inv;
+      skew = curvature * (k.c - k.d * E) * inv;
+    }
+    a += k.n * ln_D;
+    t1 += k.n * x * share;
+    t2 += k.n * x * x * curvature;
+    t3 += k.n * x * x * x * skew;
   }
   Jet<S> j;
   j.a = a;

@@ -62,9 +62,10 @@ struct PlainPowerTerm {
   double c[9];
 };
 
-// n δ^d τ^t exp(−δ^l) exp(−τ^m): the other power terms and those of Lemmon and
-// Jacobsen (2005); l or m absent means no such factor. l1, l2, l3 are l,
-// l(l−1), l(l−1)(l−2) (0 where absent); m1, m2, m3 likewise.
+// n δ^d τ^t exp(−g δ^l) exp(−τ^m): the other power terms (g = 1), those of
+// Lemmon and Jacobsen (2005) and the exponential terms of any g; l or m absent
+// means no such factor. l1, l2, l3 are g·l, g·l(l−1), g·l(l−1)(l−2) (0 where
+// absent); m1, m2, m3 are m, m(m−1), m(m−1)(m−2).
 struct ExponentialTerm {
   double n;
   int d_slot, t_slot;
@@ -72,6 +73,7 @@ struct ExponentialTerm {
   double d, t;
   double l1, l2, l3;
   double m1, m2, m3;
+  double g;
 };
 
 // n δ^d τ^t exp(σ η (δ−ε)² ...): Gaussian terms have σ = −1 and the τ part
@@ -97,6 +99,7 @@ struct ResidualLayout {
   std::vector<PlainPowerTerm> plain;
   std::vector<ExponentialTerm> exponential;         // m absent
   std::vector<ExponentialTerm> double_exponential;  // m present
+  std::vector<ExponentialTerm> scaled_exponential;  // g ≠ 1 (m absent)
   std::vector<BellTerm> gaussian;
   std::vector<BellTerm> gao;
   std::vector<BellTerm> gerg;
@@ -105,7 +108,7 @@ struct ResidualLayout {
 };
 
 // α⁰ = ln δ + constant + linear·τ + log_tau·ln τ + tau_log_tau·τ ln τ
-//      + Σ n τ^t + Σ n ln(1 − exp(−θτ)).
+//      + Σ n τ^t + Σ n ln(1 − exp(−θτ)) + Σ n ln(c + d exp(θτ)).
 // The lead and offset terms are constant + linear·τ; a c_p⁰ term c·T^t
 // integrated from T0 (τ0 = Tc/T0) falls into the same parts:
 //   t = 0:  c − cτ/τ0 + c ln(τ/τ0)
@@ -122,8 +125,12 @@ struct IdealLayout {
   struct PlanckEinstein {
     double n, theta;
   };
+  struct GeneralizedPlanckEinstein {
+    double n, theta, c, d;
+  };
   std::vector<Power> powers;
   std::vector<PlanckEinstein> planck_einstein;
+  std::vector<GeneralizedPlanckEinstein> generalized_planck_einstein;
 };
 
 struct Layout {

@@ -461,8 +461,9 @@ double SaturationCurve::invert_ln_p(const Piece& piece, double y, double x) {
 // step on its ln p series, which the densities follow along their slopes.
 bool SaturationCurve::at_p(double p, SaturationPoint& out) const {
   out = {kNaN, kNaN, kNaN, kNaN};
-  if (pieces_.empty() || !(p >= p_min_ && p <= critical_.p)) return false;
-  const double y = std::log(p);
+  // p(T_min) within its rounding counts as T_min's.
+  if (pieces_.empty() || !(p >= p_min_ * (1.0 - 1e-12) && p <= critical_.p)) return false;
+  const double y = std::log(std::fmax(p, p_min_));
   if (y >= boundary_ln_p_.front()) {  // p_c, to within the rounding of the expansion
     out = {critical_.T, p, critical_.rho, critical_.rho};
     return true;

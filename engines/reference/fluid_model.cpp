@@ -180,6 +180,37 @@ double FluidModel::density(double p, double T, Side side) const {
   };
   if (f_lo == 0.0) return lo;
   if (f_hi == 0.0) return hi;
+  if (hi == rho_cap_) {
+    // The densest liquid's bound is an assumption of the sign there, checked:
+    // the highest pressures of some ranges (nitrogen's 2.2 GPa) compress the
+    // liquid beyond it, and hot isotherms of some equations turn back far
+    // beyond their range (p there falls below zero). Where the equation
+    // cannot be evaluated there at all, the bisection never reaches it.
+    double value = 0.0, slope = 0.0;
+    if (pressure(hi, value, slope) && !(value > 0.0)) {
+      if (slope > 0.0) {
+        // Still rising: the root lies denser.
+        for (int k = 0; k < 8 && value < 0.0 && slope > 0.0; ++k) {
+          lo = hi, f_lo = value;
+          hi *= 1.25;
+          if (!pressure(hi, value, slope)) return kNaN;
+        }
+      } else {
+        // Turned back: the first crossing on a ladder up from the bottom, the
+        // stable state's.
+        constexpr int kRungs = 32;
+        const double bottom = lo;
+        for (int k = 1; k <= kRungs && !(value > 0.0); ++k) {
+          hi = bottom + (rho_cap_ - bottom) * k / kRungs;
+          if (!pressure(hi, value, slope)) return kNaN;
+          if (!(value > 0.0)) lo = hi, f_lo = value;
+        }
+      }
+      if (!(value > 0.0)) return kNaN;
+      f_hi = value;
+      start = std::clamp(start, lo, hi);
+    }
+  }
   return newton_in_bracket(pressure, lo, f_lo, hi, f_hi, start);
 }
 
@@ -242,7 +273,13 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   // mechanically stable.
   auto acceptable = [&](const Phase& f) {
     if (!(f.dp_drho > 0.0)) return false;
-    if (std::isnan(T_saturation)) return true;
+    if (std::isnan(T_saturation)) {
+      // Below the lowest saturation pressure only the vapour is stable: Newton
+      // may end on a superheated liquid of the same p and h (or s) instead.
+      if (side != Side::vapour) return true;
+      const double rho_vapour = density(p, f.T, Side::vapour);
+      return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
+    }
     return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
@@ -372,7 +409,9 @@ State FluidModel::at_isotherm(double T, double value, Residual residual) const {
   Saturation sat;
   double rho_lo = rho_cap_ * 1e-15, rho_hi = density(p_max_, T, Side::any);
   if (T < T_critical() && saturation_at_T(T, sat)) {
-    // Where the saturated phases admit the value, the state is two-phase.
+    // Where the saturated phases admit the value, the state is two-phase; a
+    // value beyond a saturated phase's by a rounding is that phase (in the
+    // dilute vapour h hardly depends on ρ: a rounding of h is a large step of p).
     double y_liquid = 0.0, y_vapour = 0.0, slope = 0.0;
     residual(sat.liquid, y_liquid, slope);
     residual(sat.vapour, y_vapour, slope);
@@ -475,7 +514,14 @@ State FluidModel::at_Tx(double T, double x) const {
   };
   // A vapour at the triple point's pressure may have its pressure a rounding
   // below it: the search starts just below.
-  const double lo = liquid ? sat.p : p_triple_ * (1.0 - 1e-6), hi = liquid ? p_critical() : sat.p;
+  // The compressed liquid's quality falls without bound towards pc, where
+  // h″ − h′ vanishes; closer to the critical point than Tc − T = 1e-6 Tc the
+  // saturation solves settle to about 1e-4 only, so that h″ − h′ there is
+  // their rounding and a quality that needs it is no state's: the liquid
+  // side is searched up to that pressure only.
+  Saturation trusted;
+  if (liquid && !saturation_at_T(T_critical() * (1.0 - 1e-6), trusted)) return State{};
+  const double lo = liquid ? sat.p : p_triple_ * (1.0 - 1e-6), hi = liquid ? trusted.p : sat.p;
   const double p = first_root_on_log_grid(mismatch, lo * (1.0 + 1e-12), hi * (1.0 - 1e-12), 12);
   return std::isnan(p) ? State{} : at_pT(p, T, liquid ? Side::liquid : Side::vapour);
 }

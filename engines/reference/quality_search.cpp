@@ -81,7 +81,9 @@ void FluidModel::find_lever_turns() {
     bool sampled = true;
     for (int k = 0; k < kSamples && sampled; ++k) {
       // Pressure rising: s falling from the triple point to the critical point.
-      s[k] = kTrustedS + (s_top - kTrustedS) * (kSamples - 1 - k) / (kSamples - 1);
+      // (From s_top down, so that the first sample is the curve's own end and
+      // no rounding puts it beyond.)
+      s[k] = s_top - (s_top - kTrustedS) * k / (kSamples - 1);
       angle[k] = direction(s[k]);
       sampled = !std::isnan(angle[k]);
       // Unwrapped, continuous along the curve.
@@ -240,9 +242,10 @@ State FluidModel::at_superheat_and(Lever q, double value, double dTsh) const {
     return finite(g, g_p);
   };
   // The slopes are trusted up to 1e-6 below pc (beyond, (∂p/∂ρ)_T of the
-  // near-critical states is mostly rounding); the last stretch to pc, and a
-  // root next to an edge of the path's range (where T leaves the equation's),
-  // which the grid with slopes skips, by the plain grid.
+  // near-critical states is mostly rounding); the last stretch to pc by the
+  // plain grid. Where T leaves the equation's range (a subcooled path below
+  // the triple point's temperature) the grid searches from that edge: water's
+  // liquid, densest near 4 °C, has two states of one v there.
   const double lo = p_triple_, trusted = p_critical() * (1.0 - 1e-6);
   double p = first_root_with_slopes(along, lo, trusted, 24);
   if (std::isnan(p)) {

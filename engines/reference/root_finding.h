@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace refeng {
 
@@ -111,26 +112,63 @@ double edge_of_domain(G&& g, double inside, double outside, double g_other, doub
   return inside;
 }
 
+// Two roots within one cell of a grid: where |g| dips between the nodes a, m,
+// b (g of one sign at all three, smallest at m), a golden-section search for
+// the minimum of |g| in ln x looks for a point of the other sign; from there,
+// the first root. NaN where |g| stays away from 0.
+template <class G>
+double root_in_dip(G&& g, double a, double ga, double b) {
+  constexpr double kGolden = 0.6180339887498949;
+  double u = std::log(a), w = std::log(b);
+  double left = w - kGolden * (w - u), right = u + kGolden * (w - u);
+  double g_left = g(std::exp(left)), g_right = g(std::exp(right));
+  for (int i = 0; i < 60 && std::isfinite(g_left) && std::isfinite(g_right); ++i) {
+    for (const auto& [x, gx] : {std::pair{left, g_left}, std::pair{right, g_right}}) {
+      if ((gx < 0.0) != (ga < 0.0)) return regula_falsi(g, a, ga, std::exp(x), gx);
+    }
+    if (w - u <= 1e-12 * std::fabs(w) + 1e-15) break;
+    if (std::fabs(g_left) < std::fabs(g_right)) {
+      w = right, right = left, g_right = g_left;
+      left = w - kGolden * (w - u), g_left = g(std::exp(left));
+    } else {
+      u = left, left = right, g_left = g_right;
+      right = u + kGolden * (w - u), g_right = g(std::exp(right));
+    }
+  }
+  return kNaN;
+}
+
 // The first root of g on [lo, hi] (0 < lo < hi) counted from lo, found on a
-// logarithmic grid of `points` nodes and then refined; NaN where g changes sign
-// nowhere. Where g is undefined (NaN) the grid looks for the edge of where it
-// is defined, so that a root next to that edge is not missed.
+// logarithmic grid of `points` nodes (at most 64) and then refined; NaN where g
+// changes sign nowhere. Where g is undefined (NaN) the grid looks for the edge
+// of where it is defined, so that a root next to that edge is not missed; where
+// no node changes sign, the dips of |g| between nodes (and in the last cell)
+// are searched for a pair of roots that one cell holds.
 template <class G>
 double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
+  constexpr int kMaxPoints = 64;
+  points = points > kMaxPoints ? kMaxPoints : points;
   const double step = std::log(hi / lo) / (points - 1);
+  double nodes[kMaxPoints], values[kMaxPoints];
   double previous_x = kNaN, previous_g = kNaN;
   auto sign_change = [](double a, double b) { return (a < 0.0) != (b < 0.0); };
   // The edge is known to 1e-9 of itself: a root within that band is at the
   // edge, where g's line from the node inside changes sign across the band
   // (a state on the edge itself, as at the triple point, lies there).
+  // The slope there is g's own over one band inwards (a secant to the node may
+  // be several times off it, where g curves between them).
   auto root_at_edge = [&](double edge, double g_edge, double node, double g_node) {
-    const double slope = (g_node - g_edge) / (node - edge);
     const double band = 1e-9 * edge * (node > edge ? -1.0 : 1.0);
+    const double g_inward = g(edge - band);
+    const double slope =
+        std::isfinite(g_inward) ? (g_edge - g_inward) / band : (g_node - g_edge) / (node - edge);
     return sign_change(g_edge + slope * band, g_edge) || g_edge == 0.0;
   };
   for (int i = 0; i < points; ++i) {
     const double x = i + 1 == points ? hi : lo * std::exp(step * i);
     double gx = g(x);
+    nodes[i] = x;
+    values[i] = gx;
     if (gx == 0.0) return x;
     if (std::isnan(gx) && !std::isnan(previous_g)) {
       // Leaving the domain: the last defined point takes this node's place.
@@ -139,6 +177,9 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       if (sign_change(previous_g, g_edge))
         return regula_falsi(g, previous_x, previous_g, edge, g_edge);
       if (root_at_edge(edge, g_edge, previous_x, previous_g)) return edge;
+      // Two roots between the last node and the edge: a hump of g there.
+      const double paired = root_in_dip(g, previous_x, previous_g, edge);
+      if (!std::isnan(paired)) return paired;
       previous_g = kNaN;
       continue;
     }
@@ -158,6 +199,20 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
     previous_x = x;
     previous_g = gx;
   }
+  for (int i = 1; i + 1 < points; ++i) {
+    const double a = values[i - 1], m = values[i], b = values[i + 1];
+    if (!(std::isfinite(a) && std::isfinite(m) && std::isfinite(b))) continue;
+    if ((a < 0.0) != (m < 0.0) || (b < 0.0) != (m < 0.0)) continue;
+    if (!(std::fabs(m) < std::fabs(a) && std::fabs(m) <= std::fabs(b))) continue;
+    const double root = root_in_dip(g, nodes[i - 1], a, nodes[i + 1]);
+    if (!std::isnan(root)) return root;
+  }
+  // |g| still falling at hi: the dip may lie within the last cell.
+  const double a = values[points - 2], b = values[points - 1];
+  if (std::isfinite(a) && std::isfinite(b) && (a < 0.0) == (b < 0.0) &&
+      std::fabs(b) < std::fabs(a)) {
+    return root_in_dip(g, nodes[points - 2], a, nodes[points - 1]);
+  }
   return kNaN;
 }
 
@@ -166,9 +221,14 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
 // cannot be evaluated. On a logarithmic grid of `points` nodes; between two
 // nodes whose slopes differ in sign g has an extremum, which is found and
 // both sides searched, so that a pair of roots around it is not missed.
-// Where g is undefined the nodes are skipped; NaN where no root is found.
+// Where g is undefined the nodes are skipped, and the cells that enter or
+// leave its domain are searched from the domain's edge (bisected to 1e-9 of
+// itself), so that roots next to the edge are not; NaN where no root is found.
 template <class G>
 double first_root_with_slopes(G&& g, double lo, double hi, int points) {
+  auto defined = [&](double x, double& value, double& slope) {
+    return g(x, value, slope) && std::isfinite(value) && std::isfinite(slope);
+  };
   auto value_at = [&](double x) {
     double value = 0.0, slope = 0.0;
     return g(x, value, slope) ? value : kNaN;
@@ -180,31 +240,64 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
   auto sign_change = [](double a, double b) {
     return a == 0.0 || b == 0.0 || (a < 0.0) != (b < 0.0);
   };
+  // The last point of the domain from `inside` towards `outside`, with g there.
+  auto edge = [&](double inside, double outside, double& value, double& slope) {
+    defined(inside, value, slope);
+    for (int i = 0; i < 60 && std::fabs(outside - inside) > 1e-9 * inside; ++i) {
+      const double middle = std::sqrt(inside * outside);
+      double g_middle = 0.0, slope_middle = 0.0;
+      if (defined(middle, g_middle, slope_middle)) {
+        inside = middle, value = g_middle, slope = slope_middle;
+      } else {
+        outside = middle;
+      }
+    }
+    return inside;
+  };
+  // The first root between a and b, nodes of one piece of the domain.
+  auto root_in_cell = [&](double a, double g_a, double slope_a, double b, double g_b,
+                          double slope_b) {
+    double e = kNaN, g_e = kNaN;
+    if ((slope_a < 0.0) != (slope_b < 0.0)) {
+      e = regula_falsi(slope_at, a, slope_a, b, slope_b);
+      g_e = value_at(e);
+    }
+    if (!std::isnan(g_e)) {
+      if (sign_change(g_a, g_e)) return regula_falsi(value_at, a, g_a, e, g_e);
+      if (sign_change(g_e, g_b)) return regula_falsi(value_at, e, g_e, b, g_b);
+    } else if (sign_change(g_a, g_b)) {
+      return regula_falsi(value_at, a, g_a, b, g_b);
+    }
+    return kNaN;
+  };
   const double step = std::log(hi / lo) / (points - 1);
-  double a = kNaN, g_a = kNaN, slope_a = kNaN;
+  double a = kNaN, g_a = kNaN, slope_a = kNaN, previous = kNaN;
   for (int i = 0; i < points; ++i) {
     const double b = i + 1 == points ? hi : lo * std::exp(step * i);
     double g_b = 0.0, slope_b = 0.0;
-    if (!g(b, g_b, slope_b) || !std::isfinite(g_b) || !std::isfinite(slope_b)) {
-      a = kNaN;
+    if (!defined(b, g_b, slope_b)) {
+      if (!std::isnan(a)) {  // leaving the domain
+        double g_edge = 0.0, slope_edge = 0.0;
+        const double at = edge(a, b, g_edge, slope_edge);
+        if (at != a) {
+          const double root = root_in_cell(a, g_a, slope_a, at, g_edge, slope_edge);
+          if (!std::isnan(root)) return root;
+        }
+      }
+      a = kNaN, previous = b;
       continue;
     }
-    if (!std::isnan(a)) {
-      double e = kNaN, g_e = kNaN;
-      if ((slope_a < 0.0) != (slope_b < 0.0)) {
-        e = regula_falsi(slope_at, a, slope_a, b, slope_b);
-        g_e = value_at(e);
-      }
-      if (!std::isnan(g_e)) {
-        if (sign_change(g_a, g_e)) return regula_falsi(value_at, a, g_a, e, g_e);
-        if (sign_change(g_e, g_b)) return regula_falsi(value_at, e, g_e, b, g_b);
-      } else if (sign_change(g_a, g_b)) {
-        return regula_falsi(value_at, a, g_a, b, g_b);
-      }
+    if (std::isnan(a) && !std::isnan(previous)) {  // entering the domain
+      a = edge(b, previous, g_a, slope_a);
+      if (g_a == 0.0) return a;
+    }
+    if (!std::isnan(a) && a != b) {
+      const double root = root_in_cell(a, g_a, slope_a, b, g_b, slope_b);
+      if (!std::isnan(root)) return root;
     } else if (g_b == 0.0) {
       return b;
     }
-    a = b, g_a = g_b, slope_a = slope_b;
+    a = b, g_a = g_b, slope_a = slope_b, previous = b;
   }
   return kNaN;
 }

@@ -103,6 +103,9 @@ Num dilute_viscosity(const DiluteViscosity& dilute, const LennardJones& lj, doub
   if (dilute.type == DiluteViscosityType::kKineticTheory) {
     return kinetic_theory_viscosity(T, eos_molar_mass, lj);
   }
+  if (dilute.type == DiluteViscosityType::kPowersOfT) {
+    return power_sum(dilute.count, dilute.a, dilute.t, T);  // Σ aᵢ T^tᵢ [Pa s]
+  }
   if (dilute.type == DiluteViscosityType::kLaeseckeMuzny2017) {
     // Laesecke & Muzny (2017), Eq. (4): η₀ = C·√T / D(T).
     const double* a = dilute.a;
@@ -206,6 +209,31 @@ Num residual_conductivity(const ResidualConductivity& r, const Num& T, const Num
   const Num delta = rho_mass / r.rho_reducing;
   Num sum(0.0);
   for (int i = 0; i < r.count; ++i) sum = sum + r.B[i] * power(tau, r.t[i]) * power(delta, r.d[i]);
+  return sum;
+}
+
+// Lemmon & Jacobsen (2004), Eq. (5): λ₀ = A₀·η₀/(1 µPa s) + Σ_{i≥1} Aᵢ τ^tᵢ, with
+// η₀ the fluid's dilute-gas viscosity [Pa s] and τ = T_reducing/T of its EOS.
+template <class Num>
+Num dilute_conductivity_from_viscosity(const DiluteConductivity& d, const Num& eta0,
+                                       const Num& tau) {
+  Num sum = d.A[0] * (1e6 * eta0);
+  for (int i = 1; i < d.A_count; ++i) sum = sum + d.A[i] * power(tau, d.n[i]);
+  return sum;
+}
+
+// Lemmon & Jacobsen (2004), Eq. (6): λ_r = Σ Aᵢ τ^tᵢ δ^dᵢ exp(−γᵢ δ^lᵢ), with τ
+// and δ (molar) of the fluid's EOS reducing state.
+template <class Num>
+Num residual_conductivity_exponential(const ResidualConductivity& r, const Num& tau,
+                                      const Num& delta) {
+  using std::exp;
+  Num sum(0.0);
+  for (int i = 0; i < r.count; ++i) {
+    Num term = r.B[i] * power(tau, r.t[i]) * power(delta, r.d[i]);
+    if (r.gamma[i] != 0.0) term = term * exp(-r.gamma[i] * power(delta, r.l[i]));
+    sum = sum + term;
+  }
   return sum;
 }
 

@@ -23,7 +23,8 @@ bool sum_of_contributions_given(const ViscosityModel& m) {
   return m.model == ViscosityModelType::kSumOfContributions && lennard_jones_given(m) &&
          (m.dilute.type == DiluteViscosityType::kCollisionIntegral ||
           m.dilute.type == DiluteViscosityType::kKineticTheory ||
-          m.dilute.type == DiluteViscosityType::kLaeseckeMuzny2017) &&
+          m.dilute.type == DiluteViscosityType::kLaeseckeMuzny2017 ||
+          m.dilute.type == DiluteViscosityType::kPowersOfT) &&
          m.initial_density.type != InitialDensityViscosityType::kNotReproduced &&
          m.higher_order.type != HigherOrderViscosityType::kNotReproduced;
 }
@@ -55,17 +56,27 @@ bool is_ammonia_term(const CriticalConductivity& c) {
          std::strcmp(c.source_label, "Ammonia") == 0;
 }
 
-// Whether the table gives every part of the model; its critical term needs a viscosity.
-bool conductivity_given(const ConductivityModel& m, bool has_viscosity) {
+bool residual_conductivity_given(const ResidualConductivity& r) {
+  return r.type == ResidualConductivityType::kPolynomial ||
+         r.type == ResidualConductivityType::kPolynomialAndExponential;
+}
+
+// Whether the table gives every part of the model; its critical term needs a
+// viscosity, and so does a dilute part from the dilute-gas viscosity (whose
+// model must then have a dilute part of its own: a sum of contributions).
+bool conductivity_given(const ConductivityModel& m, const ViscosityModel* viscosity) {
+  const bool has_viscosity = viscosity != nullptr;
   if (m.model == ConductivityModelType::kExtendedCorrespondingStates) {
     const ConductivityModel* reference =
         m.reference_fluid ? m.reference_fluid->transport.conductivity : nullptr;
-    return has_viscosity && reference &&
-           reference->residual.type == ResidualConductivityType::kPolynomial;
+    return has_viscosity && reference && residual_conductivity_given(reference->residual);
   }
   const CriticalConductivity& c = m.critical;
-  return m.dilute.type == DiluteConductivityType::kRatioOfPolynomials &&
-         m.residual.type != ResidualConductivityType::kNotReproduced &&
+  const bool dilute_given =
+      m.dilute.type == DiluteConductivityType::kRatioOfPolynomials ||
+      (m.dilute.type == DiluteConductivityType::kDiluteViscosityAndPolynomial && has_viscosity &&
+       viscosity->model == ViscosityModelType::kSumOfContributions && m.dilute.A_count > 0);
+  return dilute_given && m.residual.type != ResidualConductivityType::kNotReproduced &&
          (c.type == CriticalConductivityType::kNone || is_ammonia_term(c) ||
           (c.type == CriticalConductivityType::kSimplifiedOlchowySengers && has_viscosity));
 }
@@ -159,7 +170,7 @@ TransportModel::TransportModel(const FluidTable& fluid, const HelmholtzEnergy& e
     }
   }
   const ConductivityModel* conductivity = fluid.transport.conductivity;
-  if (!conductivity || !conductivity_given(*conductivity, viscosity_ != nullptr)) return;
+  if (!conductivity || !conductivity_given(*conductivity, viscosity_)) return;
   conductivity_ = conductivity;
   const CriticalConductivity& c = conductivity->critical;
   if (conductivity->model == ConductivityModelType::kExtendedCorrespondingStates) {
@@ -264,8 +275,8 @@ TransportModel::Parts<Num> TransportModel::conductivity_at(const Point<Num>& at)
   if (m.model == ConductivityModelType::kSumOfContributions) {
     // A dilute-gas conductivity that is not positive is its polynomial
     // extrapolated below the temperatures where it holds (R1234yf below 129 K).
-    const Num dilute = positive_or_not_a_number(dilute_conductivity(m.dilute, at.T));
-    parts.background = dilute + residual_conductivity(m.residual, at.T, at.rho_mass);
+    const Num dilute = positive_or_not_a_number(dilute_conductivity_of(at));
+    parts.background = dilute + residual_conductivity_of(fluid_, m.residual, at.T, at.rho);
   } else {
     // Huber et al. (2003): internal and translational dilute parts from η₀ in
     // µPa s, and the reference fluid's residual part at the conformal state.
@@ -280,8 +291,8 @@ TransportModel::Parts<Num> TransportModel::conductivity_at(const Point<Num>& at)
     if (!conformal(reference, at, T0, rho0)) return {not_a_number<Num>(), not_a_number<Num>()};
     const double M_ref = reference.fluid->eos.M;
     const Num psi = power_sum(m.psi.count, m.psi.a, m.psi.t, at.rho / m.psi.rho_reducing);
-    const Num residual = residual_conductivity(reference.fluid->transport.conductivity->residual,
-                                               T0, psi * rho0 * M_ref);
+    const Num residual = residual_conductivity_of(
+        *reference.fluid, reference.fluid->transport.conductivity->residual, T0, psi * rho0);
     const Num factor =
         sqrt(at.T / T0) * pow(rho0 / at.rho, -2.0 / 3.0) * std::sqrt(M_ref / molar_mass_);
     parts.background = internal + translational + residual * factor;
@@ -303,6 +314,28 @@ TransportModel::Parts<Num> TransportModel::conductivity_at(const Point<Num>& at)
     }
   }
   return parts;
+}
+
+template <class Num>
+Num TransportModel::dilute_conductivity_of(const Point<Num>& at) const {
+  const DiluteConductivity& d = conductivity_->dilute;
+  if (d.type != DiluteConductivityType::kDiluteViscosityAndPolynomial) {
+    return dilute_conductivity(d, at.T);
+  }
+  const Num eta0 =
+      dilute_viscosity(viscosity_->dilute, viscosity_lennard_jones_, molar_mass_, at.T);
+  return dilute_conductivity_from_viscosity(d, eta0, at.reduced.tau);
+}
+
+// The residual conductivity of a fluid's table at T [K] and molar density [mol/m³].
+template <class Num>
+Num TransportModel::residual_conductivity_of(const FluidTable& table, const ResidualConductivity& r,
+                                             const Num& T, const Num& rho) {
+  if (r.type == ResidualConductivityType::kPolynomialAndExponential) {
+    return residual_conductivity_exponential(r, table.eos.T_reducing / T,
+                                             rho / table.eos.rho_reducing);
+  }
+  return residual_conductivity(r, T, rho * table.eos.M);
 }
 
 template <class Num>

@@ -72,6 +72,11 @@ class TransportModel {
   template <class Num>
   Parts<Num> conductivity_at(const Point<Num>& at) const;
   template <class Num>
+  Num dilute_conductivity_of(const Point<Num>& at) const;
+  template <class Num>
+  static Num residual_conductivity_of(const FluidTable& table, const ResidualConductivity& r,
+                                      const Num& T, const Num& rho);
+  template <class Num>
   Num viscosity_of(const Num& T, const Num& rho_mass) const;
   template <class Num>
   Parts<Num> conductivity_of(const Num& T, const Num& rho_mass) const;

@@ -18,7 +18,7 @@ const double kDepartureR32R125_0_l[] = {1.0, 1.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0};
 const ResidualTermBlock kDepartureR32R125_blocks[] = {
     {ResidualTermType::kPower, 8, kDepartureR32R125_0_n, kDepartureR32R125_0_d,
      kDepartureR32R125_0_t, kDepartureR32R125_0_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R125 = {
     "R32-R125",
@@ -38,7 +38,7 @@ const double kDepartureR32R134a_0_l[] = {1.0, 1.0, 1.0, 2.0};
 const ResidualTermBlock kDepartureR32R134a_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureR32R134a_0_n, kDepartureR32R134a_0_d,
      kDepartureR32R134a_0_t, kDepartureR32R134a_0_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R134a = {
     "R32-R134a",
@@ -58,7 +58,7 @@ const double kDepartureGeneralizedHFC_0_l[] = {1.0, 1.0, 2.0, 3.0};
 const ResidualTermBlock kDepartureGeneralizedHFC_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureGeneralizedHFC_0_n, kDepartureGeneralizedHFC_0_d,
      kDepartureGeneralizedHFC_0_t, kDepartureGeneralizedHFC_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedHFC = {
     "GeneralizedHFC",
@@ -82,7 +82,7 @@ const ResidualTermBlock kDepartureCarbonDioxideWater_blocks[] = {
     {ResidualTermType::kPower, 8, kDepartureCarbonDioxideWater_0_n,
      kDepartureCarbonDioxideWater_0_d, kDepartureCarbonDioxideWater_0_t,
      kDepartureCarbonDioxideWater_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureCarbonDioxideWater = {
     "CarbonDioxide-Water",
@@ -117,12 +117,12 @@ const ResidualTermBlock kDepartureNitrogenCarbonDioxide_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureNitrogenCarbonDioxide_0_n,
      kDepartureNitrogenCarbonDioxide_0_d, kDepartureNitrogenCarbonDioxide_0_t,
      kDepartureNitrogenCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 4, kDepartureNitrogenCarbonDioxide_1_n,
      kDepartureNitrogenCarbonDioxide_1_d, kDepartureNitrogenCarbonDioxide_1_t, nullptr, nullptr,
      kDepartureNitrogenCarbonDioxide_1_eta, kDepartureNitrogenCarbonDioxide_1_epsilon,
      kDepartureNitrogenCarbonDioxide_1_beta, kDepartureNitrogenCarbonDioxide_1_gamma, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureNitrogenCarbonDioxide = {
     "Nitrogen-CarbonDioxide",
@@ -157,12 +157,12 @@ const ResidualTermBlock kDepartureArgonCarbonDioxide_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureArgonCarbonDioxide_0_n,
      kDepartureArgonCarbonDioxide_0_d, kDepartureArgonCarbonDioxide_0_t,
      kDepartureArgonCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 4, kDepartureArgonCarbonDioxide_1_n,
      kDepartureArgonCarbonDioxide_1_d, kDepartureArgonCarbonDioxide_1_t, nullptr, nullptr,
      kDepartureArgonCarbonDioxide_1_eta, kDepartureArgonCarbonDioxide_1_epsilon,
      kDepartureArgonCarbonDioxide_1_beta, kDepartureArgonCarbonDioxide_1_gamma, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureArgonCarbonDioxide = {
     "Argon-CarbonDioxide",
@@ -183,7 +183,7 @@ const ResidualTermBlock kDepartureGeneralizedAirWater_blocks[] = {
     {ResidualTermType::kPower, 5, kDepartureGeneralizedAirWater_0_n,
      kDepartureGeneralizedAirWater_0_d, kDepartureGeneralizedAirWater_0_t,
      kDepartureGeneralizedAirWater_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedAirWater = {
     "GeneralizedAirWater",
@@ -218,11 +218,12 @@ const double kDepartureMethaneNitrogen_1_gamma[] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5
 const ResidualTermBlock kDepartureMethaneNitrogen_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureMethaneNitrogen_0_n, kDepartureMethaneNitrogen_0_d,
      kDepartureMethaneNitrogen_0_t, kDepartureMethaneNitrogen_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 7, kDepartureMethaneNitrogen_1_n, kDepartureMethaneNitrogen_1_d,
      kDepartureMethaneNitrogen_1_t, nullptr, nullptr, kDepartureMethaneNitrogen_1_eta,
      kDepartureMethaneNitrogen_1_epsilon, kDepartureMethaneNitrogen_1_beta,
-     kDepartureMethaneNitrogen_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kDepartureMethaneNitrogen_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneNitrogen = {
     "Methane-Nitrogen",
@@ -259,12 +260,12 @@ const ResidualTermBlock kDepartureMethaneCarbonDioxide_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureMethaneCarbonDioxide_0_n,
      kDepartureMethaneCarbonDioxide_0_d, kDepartureMethaneCarbonDioxide_0_t,
      kDepartureMethaneCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 3, kDepartureMethaneCarbonDioxide_1_n,
      kDepartureMethaneCarbonDioxide_1_d, kDepartureMethaneCarbonDioxide_1_t, nullptr, nullptr,
      kDepartureMethaneCarbonDioxide_1_eta, kDepartureMethaneCarbonDioxide_1_epsilon,
      kDepartureMethaneCarbonDioxide_1_beta, kDepartureMethaneCarbonDioxide_1_gamma, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneCarbonDioxide = {
     "Methane-CarbonDioxide",
@@ -303,11 +304,12 @@ const double kDepartureMethaneEthane_1_gamma[] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 
 const ResidualTermBlock kDepartureMethaneEthane_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureMethaneEthane_0_n, kDepartureMethaneEthane_0_d,
      kDepartureMethaneEthane_0_t, kDepartureMethaneEthane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 10, kDepartureMethaneEthane_1_n, kDepartureMethaneEthane_1_d,
      kDepartureMethaneEthane_1_t, nullptr, nullptr, kDepartureMethaneEthane_1_eta,
      kDepartureMethaneEthane_1_epsilon, kDepartureMethaneEthane_1_beta,
-     kDepartureMethaneEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kDepartureMethaneEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneEthane = {
     "Methane-Ethane",
@@ -344,11 +346,12 @@ const double kDepartureMethanePropane_1_gamma[] = {0.5, 0.5, 0.5, 0.5};
 const ResidualTermBlock kDepartureMethanePropane_blocks[] = {
     {ResidualTermType::kPower, 5, kDepartureMethanePropane_0_n, kDepartureMethanePropane_0_d,
      kDepartureMethanePropane_0_t, kDepartureMethanePropane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 4, kDepartureMethanePropane_1_n, kDepartureMethanePropane_1_d,
      kDepartureMethanePropane_1_t, nullptr, nullptr, kDepartureMethanePropane_1_eta,
      kDepartureMethanePropane_1_epsilon, kDepartureMethanePropane_1_beta,
-     kDepartureMethanePropane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kDepartureMethanePropane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const DepartureFunctionTable kDepartureMethanePropane = {
     "Methane-Propane",
@@ -371,7 +374,7 @@ const double kDepartureGeneralizedAlkane_0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
 const ResidualTermBlock kDepartureGeneralizedAlkane_blocks[] = {
     {ResidualTermType::kPower, 10, kDepartureGeneralizedAlkane_0_n, kDepartureGeneralizedAlkane_0_d,
      kDepartureGeneralizedAlkane_0_t, kDepartureGeneralizedAlkane_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedAlkane = {
     "GeneralizedAlkane",
@@ -407,11 +410,12 @@ const double kDepartureNitrogenEthane_1_gamma[] = {0.5, 0.5, 0.5};
 const ResidualTermBlock kDepartureNitrogenEthane_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureNitrogenEthane_0_n, kDepartureNitrogenEthane_0_d,
      kDepartureNitrogenEthane_0_t, kDepartureNitrogenEthane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGerg2008, 3, kDepartureNitrogenEthane_1_n, kDepartureNitrogenEthane_1_d,
      kDepartureNitrogenEthane_1_t, nullptr, nullptr, kDepartureNitrogenEthane_1_eta,
      kDepartureNitrogenEthane_1_epsilon, kDepartureNitrogenEthane_1_beta,
-     kDepartureNitrogenEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kDepartureNitrogenEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const DepartureFunctionTable kDepartureNitrogenEthane = {
     "Nitrogen-Ethane",
@@ -445,11 +449,11 @@ const double kDepartureHeliumArgon_1_gamma[] = {1.409, 1.709, 0.705, 1.162, 0.86
 const ResidualTermBlock kDepartureHeliumArgon_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureHeliumArgon_0_n, kDepartureHeliumArgon_0_d,
      kDepartureHeliumArgon_0_t, kDepartureHeliumArgon_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 5, kDepartureHeliumArgon_1_n, kDepartureHeliumArgon_1_d,
      kDepartureHeliumArgon_1_t, nullptr, nullptr, kDepartureHeliumArgon_1_eta,
      kDepartureHeliumArgon_1_epsilon, kDepartureHeliumArgon_1_beta, kDepartureHeliumArgon_1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureHeliumArgon = {
     "Helium-Argon",
@@ -469,7 +473,7 @@ const double kDepartureR32R1234yf_0_l[] = {1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR32R1234yf_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureR32R1234yf_0_n, kDepartureR32R1234yf_0_d,
      kDepartureR32R1234yf_0_t, kDepartureR32R1234yf_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234yf = {
     "R32-R1234yf",
@@ -489,7 +493,7 @@ const double kDepartureR32R1234zeE_0_l[] = {1.0, 1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR32R1234zeE_blocks[] = {
     {ResidualTermType::kPower, 4, kDepartureR32R1234zeE_0_n, kDepartureR32R1234zeE_0_d,
      kDepartureR32R1234zeE_0_t, kDepartureR32R1234zeE_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234zeE = {
     "R32-R1234ze(E)",
@@ -509,7 +513,7 @@ const double kDepartureR1336mzzZR1130E_0_l[] = {1.0};
 const ResidualTermBlock kDepartureR1336mzzZR1130E_blocks[] = {
     {ResidualTermType::kPower, 1, kDepartureR1336mzzZR1130E_0_n, kDepartureR1336mzzZR1130E_0_d,
      kDepartureR1336mzzZR1130E_0_t, kDepartureR1336mzzZR1130E_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1336mzzZR1130E = {
     "R1336mzz(Z)-R1130(E)",
@@ -532,7 +536,7 @@ const double kDepartureR125R1234yf_0_l[] = {1.0};
 const ResidualTermBlock kDepartureR125R1234yf_blocks[] = {
     {ResidualTermType::kPower, 1, kDepartureR125R1234yf_0_n, kDepartureR125R1234yf_0_d,
      kDepartureR125R1234yf_0_t, kDepartureR125R1234yf_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR125R1234yf = {
     "R125-R1234yf",
@@ -552,7 +556,7 @@ const double kDepartureR1234yfR134a_0_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR1234yfR134a_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR1234yfR134a_0_n, kDepartureR1234yfR134a_0_d,
      kDepartureR1234yfR134a_0_t, kDepartureR1234yfR134a_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR134a = {
     "R1234yf-R134a",
@@ -572,7 +576,7 @@ const double kDepartureR1234yfR152a_0_l[] = {1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR1234yfR152a_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureR1234yfR152a_0_n, kDepartureR1234yfR152a_0_d,
      kDepartureR1234yfR152a_0_t, kDepartureR1234yfR152a_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR152a = {
     "R1234yf-R152a",
@@ -592,7 +596,7 @@ const double kDepartureR1234yfR1234zeE_0_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR1234yfR1234zeE_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR1234yfR1234zeE_0_n, kDepartureR1234yfR1234zeE_0_d,
      kDepartureR1234yfR1234zeE_0_t, kDepartureR1234yfR1234zeE_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR1234zeE = {
     "R1234yf-R1234ze(E)",
@@ -612,7 +616,7 @@ const double kDepartureR134aR1234zeE_0_l[] = {1.0, 2.0};
 const ResidualTermBlock kDepartureR134aR1234zeE_blocks[] = {
     {ResidualTermType::kPower, 2, kDepartureR134aR1234zeE_0_n, kDepartureR134aR1234zeE_0_d,
      kDepartureR134aR1234zeE_0_t, kDepartureR134aR1234zeE_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR134aR1234zeE = {
     "R134a-R1234ze(E)",
@@ -632,7 +636,7 @@ const double kDepartureR1234zeER227ea_0_l[] = {1.0, 1.0, 1.0};
 const ResidualTermBlock kDepartureR1234zeER227ea_blocks[] = {
     {ResidualTermType::kPower, 3, kDepartureR1234zeER227ea_0_n, kDepartureR1234zeER227ea_0_d,
      kDepartureR1234zeER227ea_0_t, kDepartureR1234zeER227ea_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const DepartureFunctionTable kDepartureR1234zeER227ea = {
     "R1234ze(E)-R227ea",

@@ -38,19 +38,19 @@ const double kEos_residual1_gamma[] = {1.061, 1.062, 1.3, 1.04, 1.0, 1.14, 1.1};
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, -12.081525543189, 8.52896238365, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {7.549, 1.537, 2.03, 7.455};
 
@@ -85,20 +85,21 @@ const double kEosAlternative0_residual1_gamma[] = {1.13, 0.67, 0.46, 1.28, 1.2};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
     {IdealTermType::kLead, -12.837928, 8.042605, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr},
+     0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 4.944, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEosAlternative0_ideal2_n, nullptr,
-     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr}};
+     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
     {ResidualTermType::kPower, 10, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
      kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 5, kEosAlternative0_residual1_n, kEosAlternative0_residual1_d,
      kEosAlternative0_residual1_t, nullptr, nullptr, kEosAlternative0_residual1_eta,
      kEosAlternative0_residual1_epsilon, kEosAlternative0_residual1_beta,
-     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
     {"M. Richter, M. O. McLinden, E. W. Lemmon (2011). Thermodynamic Properties of "
@@ -201,7 +202,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 367.85, 3, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 367.85, 475.55, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713796058.2, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -236,4 +237,6 @@ extern const refeng::FluidTable kR1234yf = {
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS (Richter et al. 2011) is IIR too: evaluating this sheet gives, for saturated "
-    "liquid at 273.15 K, h = 200.000009 kJ/kg and s = 1.000000 kJ/(kg K)."};
+    "liquid at 273.15 K, h = 200.000009 kJ/kg and s = 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};

@@ -36,21 +36,22 @@ const double kEos_residual1_beta[] = {1.21, 1.37, 0.98, 171.0, 47.4, 15.4};
 const double kEos_residual1_gamma[] = {0.943, 0.642, 0.59, 1.2, 1.33, 0.64};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
      nullptr},
+    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -12.5586602313194, 8.79132625741231, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {7.303, 8.597, 2.333};
 
@@ -84,22 +85,24 @@ const double kEosAlternative0_residual1_beta[] = {1.64, 1.57, 1.49, 257.0, 45.0}
 const double kEosAlternative0_residual1_gamma[] = {1.13, 0.61, 0.65, 1.13, 1.34};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 5.259, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
      nullptr},
+    {IdealTermType::kLogTau, 0.0, 0.0, 5.259, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, nullptr,
-     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr},
+     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -12.8629419710783, 7.55643976844588, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
     {ResidualTermType::kPower, 10, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
      kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 5, kEosAlternative0_residual1_n, kEosAlternative0_residual1_d,
      kEosAlternative0_residual1_t, nullptr, nullptr, kEosAlternative0_residual1_eta,
      kEosAlternative0_residual1_epsilon, kEosAlternative0_residual1_beta,
-     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
     {"Monika Thol, Eric W. Lemmon (2016). Equation of State for the Thermodynamic Properties of "
@@ -210,7 +213,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 382.52, 3, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 382.52, 489.24, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713796058.2, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -248,4 +251,6 @@ extern const refeng::FluidTable kR1234zeE = {
     "K) (IIR within 0.003 kJ/kg; the offset appears to have been fitted with the older reducing "
     "temperature 382.52 K). ALTERNATIVE EOS: its offset is also tagged 'IIR' but evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 180.085353 kJ/kg and s = 0.951645 kJ/(kg "
-    "K), i.e. it does NOT realise the IIR state; treat its absolute h and s as unreliable."};
+    "K), i.e. it does NOT realise the IIR state; treat its absolute h and s as unreliable.",
+    nullptr,
+    nullptr};

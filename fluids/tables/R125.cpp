@@ -34,18 +34,18 @@ const double kEos_residual0_m[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, 37.2674, 8.88404, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPower, 0.0, 0.0, 0.0, 1, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr},
+     0.0, nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kLemmon2005, 18, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            kEos_residual0_m, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {ResidualTermType::kLemmon2005, 18, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
+     kEos_residual0_l, kEos_residual0_m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {6.579940225415354,  -13.12524401279829, -10.469172276861269,
                           13.618968108873503, -8.0692357647322,   55.965891794172045};
@@ -168,7 +168,8 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 339.173, 3, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 339.173, 573.5822706, 10,
-     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d, nullptr,
+     nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713900000.0, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -201,4 +202,6 @@ extern const refeng::FluidTable kR125 = {
     &kSurfaceTension,
     {&kViscosity, 0, nullptr, &kConductivity},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
-    "gives, for saturated liquid at 273.15 K, h = 200.000077 kJ/kg and s = 1.000004 kJ/(kg K)."};
+    "gives, for saturated liquid at 273.15 K, h = 200.000077 kJ/kg and s = 1.000004 kJ/(kg K).",
+    nullptr,
+    nullptr};

@@ -27,16 +27,16 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {{IdealTermType::kLead, -1.019535, 9.047135, 0.0, 0, nullptr,
-                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr},
+                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
                                      {IdealTermType::kLogTau, 0.0, 0.0, -1.629789, 0, nullptr,
-                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr},
+                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
                                      {IdealTermType::kPower, 0.0, 0.0, 0.0, 2, kEos_ideal2_n,
-                                      kEos_ideal2_t, nullptr, nullptr, 0.0, 0.0, nullptr}};
+                                      kEos_ideal2_t, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 21, kEos_residual0_n,
                                             kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr}};
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {0.4331478287291047, -9.090302559074352,  2.1476074125217703,
                           -1.557687007603464, -3.5020328972698604, 14.958442337201044};
@@ -164,7 +164,8 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 2, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 1.0, 515.249968352, 4,
-     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d, nullptr,
+     nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1892020000.0, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -201,4 +202,6 @@ extern const refeng::FluidTable kR134a = {
     "IIR convention (h = 200 kJ/kg, s = 1 kJ/(kg K) for saturated liquid at 0 \302\260C). There is "
     "no separate offset term: the published IdealGasHelmholtzLead constants a1, a2 already encode "
     "it; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 199.999989 kJ/kg and s "
-    "= 1.000000 kJ/(kg K)."};
+    "= 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};

@@ -31,20 +31,20 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0,
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, 5.903087, 7.307253, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     273.15, 345.857, nullptr},
+     273.15, 345.857, nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -20.4128125563124, 4.0000801727654, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 17, kEos_residual0_n,
                                             kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr}};
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {0.002757544974908688, 0.38770586469190393, -6.752272877216631,
                           -0.5997730155885828,  -3.2285390578912927, 91.83265252025414};
@@ -145,4 +145,6 @@ extern const refeng::FluidTable kR143a = {
     {&kViscosity, 0, nullptr, &kConductivity},
     "IIR convention via the offset term tagged 'IIR' (source label) added to the published lead "
     "term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and "
-    "s = 1.000000 kJ/(kg K)."};
+    "s = 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};

@@ -39,18 +39,19 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
      nullptr},
+    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
+     nullptr, nullptr},
     {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 4, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 386.411, nullptr},
+     298.15, 386.411, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -14.5767531651083, 11.1518708142201, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 40, kEos_residual0_n,
                                             kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr}};
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {-20.78887, -0.6539092, 0.03342831};
 
@@ -71,18 +72,18 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
     {IdealTermType::kLead, 10.87227, 6.839515, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, kEosAlternative0_ideal2_t,
-     nullptr, nullptr, 0.0, 0.0, nullptr},
+     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -0.00575158142139323, 0.00491802084015653, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
     {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
      kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
     {"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. Results for "
@@ -236,7 +237,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 2, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 386.411, 368.0, 4, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2288329519.45, 1.894e-10, 0.0487,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -272,4 +273,6 @@ extern const refeng::FluidTable kR152a = {
     "IIR convention via the offset term tagged 'IIR' (source label); evaluating this sheet gives, "
     "for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS also carries an 'IIR' offset term; evaluating it gives h = 200.000000 kJ/kg "
-    "and s = 1.000000 kJ/(kg K) at the same state."};
+    "and s = 1.000000 kJ/(kg K) at the same state.",
+    nullptr,
+    nullptr};

@@ -40,19 +40,19 @@ const double kEos_residual1_gamma[] = {0.684, 0.829, 1.419, 0.817, 1.5, 1.426, 1
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, -4.970583, 4.29352, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 11, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {-23.998635747391152, 18.313017605233238, -0.42240851966839504,
                           -2.7378298813798962, 0.257888414168987,  -1.3113462226130785};
@@ -196,7 +196,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 369.85, 3, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 369.82, 220.3, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1395410494.88, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -231,4 +231,6 @@ extern const refeng::FluidTable kR290 = {
     &kSurfaceTension,
     {&kViscosity, 0, nullptr, &kConductivity},
     "IIR convention; no offset term, the lead constants encode it; evaluating this sheet gives, "
-    "for saturated liquid at 273.15 K, h = 199.999994 kJ/kg and s = 1.000000 kJ/(kg K)."};
+    "for saturated liquid at 273.15 K, h = 199.999994 kJ/kg and s = 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};

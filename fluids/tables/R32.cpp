@@ -27,16 +27,16 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 4.0, 
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, -8.258096, 6.353098, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr},
+     0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.004486, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 19, kEos_residual0_n,
                                             kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr}};
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {0.019194334673139708, -6.794802163795212, 9.276391392786632,
                           -12.327153852761946,  28.46579606476374,  -28.570870718190093};
@@ -159,4 +159,6 @@ extern const refeng::FluidTable kR32 = {
     &kSurfaceTension,
     {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
-    "gives, for saturated liquid at 273.15 K, h = 200.000013 kJ/kg and s = 1.000000 kJ/(kg K)."};
+    "gives, for saturated liquid at 273.15 K, h = 200.000013 kJ/kg and s = 1.000000 kJ/(kg K).",
+    nullptr,
+    nullptr};

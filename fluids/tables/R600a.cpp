@@ -45,21 +45,21 @@ const double kEos_residual1_gamma[] = {1.16, 1.13};
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, 11.60865546, -5.29450411, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr},
+     0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.05956619, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -17.6081648486994, 10.3134499204439, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 23, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 2, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kPsat_n[] = {-48.02915589537987,  43.34653680580028, -1.4421317283854331,
                           -3.1322275225078413, 5.203481182010376, -6.173022897817098};
@@ -207,7 +207,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 407.85, 3, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 407.85, 224.4, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1520540217.5, 1.94e-10, 0.0496,
      1.239, 1.03, kNotGiven, kNotGiven},
     nullptr,
@@ -242,4 +242,6 @@ extern const refeng::FluidTable kR600a = {
     {&kViscosity, 0, nullptr, &kConductivity},
     "Offset term tagged 'IIR' (source label) added to the published lead term; evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg "
-    "K)."};
+    "K).",
+    nullptr,
+    nullptr};

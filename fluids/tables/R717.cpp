@@ -58,22 +58,22 @@ const double kEos_residual2_b[] = {1.244, 0.6826};
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, -6.59406093943886, 5.60101151987913, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr}};
+     nullptr, 0.0, 0.0, nullptr, nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 8, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 10, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaoB, 2, kEos_residual2_n, kEos_residual2_d, kEos_residual2_t, nullptr,
      nullptr, kEos_residual2_eta, kEos_residual2_epsilon, kEos_residual2_beta, kEos_residual2_gamma,
-     kEos_residual2_b, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     kEos_residual2_b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {11.47434, -1.296211, 0.5706757};
 
@@ -98,18 +98,18 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
     {IdealTermType::kLead, -15.81502, 4.255726, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr},
+     0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, kEosAlternative0_ideal2_t,
-     nullptr, nullptr, 0.0, 0.0, nullptr},
+     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -0.965940085369186, 0.723282863334932, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH", nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
     {ResidualTermType::kPower, 21, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
      kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
     {"R. Tillner-Roth, F. Harms-Watzenberg, H.D. Baehr (1993). Eine neue Fundamentalgleichung fur "
@@ -245,7 +245,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 5, kConductivity_dilute_A,
      kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 1.0, 235.0, 4, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kNotReproduced, "Ammonia", kNotGiven, kNotGiven, kNotGiven,
      kNotGiven, kNotGiven, kNotGiven, kNotGiven},
     nullptr,
@@ -283,4 +283,6 @@ extern const refeng::FluidTable kR717 = {
     "-6.532e-14 J/(mol K): the convention is u = 0 and s = 0 for saturated liquid at the triple "
     "point (h there is p/rho, about 0.14 J/mol). Alternative EOS (Tillner-Roth et al. 1993): "
     "offset tagged 'OTH' (source label) gives u = -4.219e-04 J/mol, s = -1.944e-06 J/(mol K) for "
-    "saturated liquid at 195.495 K, i.e. the same convention."};
+    "saturated liquid at 195.495 K, i.e. the same convention.",
+    nullptr,
+    nullptr};

@@ -66,24 +66,24 @@ const double kEos_residual2_D[] = {275.0, 275.0, 275.0};
 
 const IdealTermBlock kEos_ideal[] = {
     {IdealTermType::kLead, 8.37304456, -3.70454304, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr},
+     0.0, nullptr, nullptr},
     {IdealTermType::kLogTau, 0.0, 0.0, 2.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr},
+     nullptr, nullptr},
     {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 5, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr},
+     nullptr, 0.0, 0.0, nullptr, nullptr},
     {IdealTermType::kEnthalpyEntropyOffset, -14.4979156224319, 8.82013935801453, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR"}};
+     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
     {ResidualTermType::kPower, 34, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
      kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
      nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {ResidualTermType::kNonAnalytic, 3, kEos_residual2_n, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, kEos_residual2_beta, nullptr, kEos_residual2_b, kEos_residual2_a,
-     kEos_residual2_A, kEos_residual2_B, kEos_residual2_C, kEos_residual2_D}};
+     kEos_residual2_A, kEos_residual2_B, kEos_residual2_C, kEos_residual2_D, nullptr}};
 
 const double kPsat_n[] = {-5.867399337600407, -7.10969550015274,  11.022781986239263,
                           4.8260764050219995, -6.240803382557819, -6.7009642572439};
@@ -276,7 +276,7 @@ const ConductivityModel kConductivity = {
     {DiluteConductivityType::kRatioOfPolynomials, nullptr, 304.1282, 1, kConductivity_dilute_A,
      kConductivity_dilute_n, 4, kConductivity_dilute_B, kConductivity_dilute_m},
     {ResidualConductivityType::kPolynomial, nullptr, 304.1282, 467.6, 12, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d},
+     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
     {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2500000000.0, 1.5e-10, 0.052,
      1.239, 1.02, 0.63, 456.19},
     nullptr,
@@ -310,4 +310,6 @@ extern const refeng::FluidTable kR744 = {
     {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
     "Offset term tagged 'IIR' (source label) added to the published lead term; evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg "
-    "K)."};
+    "K).",
+    nullptr,
+    nullptr};

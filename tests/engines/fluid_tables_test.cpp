@@ -33,12 +33,21 @@ TEST(FluidTables, NamesAndCasNumbers) {
     const char* cas;
   };
   const Expected fluids[] = {
-      {"R134a", "811-97-2"},         {"R32", "75-10-5"},    {"R1234yf", "754-12-1"},
-      {"R1234ze(E)", "29118-24-9"},  {"R290", "74-98-6"},   {"R600a", "75-28-5"},
-      {"R744", "124-38-9"},          {"R717", "7664-41-7"}, {"R125", "354-33-6"},
-      {"R1233zd(E)", "102687-65-0"}, {"R143a", "420-46-2"}, {"R152a", "75-37-6"},
+      {"R134a", "811-97-2"},   {"R32", "75-10-5"},
+      {"R1234yf", "754-12-1"}, {"R1234ze(E)", "29118-24-9"},
+      {"R290", "74-98-6"},     {"R600a", "75-28-5"},
+      {"R744", "124-38-9"},    {"R717", "7664-41-7"},
+      {"R125", "354-33-6"},    {"R1233zd(E)", "102687-65-0"},
+      {"R143a", "420-46-2"},   {"R152a", "75-37-6"},
+      {"R22", "75-45-6"},      {"R718", "7732-18-5"},
+      {"R728", "7727-37-9"},   {"R740", "7440-37-1"},
+      {"R704", "7440-59-7"},   {"R50", "74-82-8"},
+      {"R170", "74-84-0"},     {"R600", "106-97-8"},
+      {"R1270", "115-07-1"},   {"R764", "7446-09-5"},
+      {"R744A", "10024-97-2"},
   };
-  ASSERT_EQ(refeng_test::all_fluids().size(), std::size(fluids));
+  // The 62 pure-fluid sheets and the two blend components R143a and R152a.
+  ASSERT_EQ(refeng_test::all_fluids().size(), 64u);
   for (const Expected& expected : fluids) {
     const FluidTable& fluid = refeng_test::fluid_named(expected.name);
     EXPECT_STREQ(fluid.name, expected.name);
@@ -52,6 +61,25 @@ TEST(FluidTables, CommonAliases) {
   EXPECT_TRUE(has_alias(kR290, "propane"));
   EXPECT_TRUE(has_alias(kR600a, "isobutane"));
   EXPECT_EQ(kR32.aliases[0], nullptr);
+  EXPECT_TRUE(has_alias(kR718, "water"));
+  EXPECT_TRUE(has_alias(kR728, "N2"));
+  EXPECT_TRUE(has_alias(kR729, "air"));
+  EXPECT_TRUE(has_alias(kRE170, "DME"));
+}
+
+// The pseudo-pure fluids (air, SES36) carry the mixture's bubble and dew lines
+// where a pure fluid has its p_sat; the dew line lies below the bubble line.
+TEST(FluidTables, PseudoPureFluidsHaveBubbleAndDewLines) {
+  for (const FluidTable* fluid : refeng_test::all_fluids()) {
+    const std::string name = fluid->name;
+    const bool pseudo_pure = name == "R729" || name == "SES36";
+    EXPECT_EQ(fluid->eos.pseudo_pure, pseudo_pure) << name;
+    EXPECT_EQ(fluid->bubble_line != nullptr, pseudo_pure) << name;
+    EXPECT_EQ(fluid->dew_line != nullptr, pseudo_pure) << name;
+    EXPECT_EQ(fluid->p_sat.count == 0, pseudo_pure) << name;
+  }
+  EXPECT_STREQ(kR729.bubble_line->source_type, "pL");
+  EXPECT_STREQ(kR729.dew_line->source_type, "pV");
 }
 
 TEST(FluidTables, EveryModelCarriesItsCitation) {
@@ -91,10 +119,19 @@ TEST(FluidTables, ReducingStateAndCriticalPoint) {
   EXPECT_EQ(kR744.critical.T, 304.1282);
 }
 
-// The three corrections of the sheets (the first quirk of each).
+// The corrections of the sheets (the first quirk of each).
 TEST(FluidTables, Corrections) {
   EXPECT_EQ(kR1234zeE.eos.R, 8.3144621);
   EXPECT_EQ(kR717.eos.R, 8.314462618);
+  EXPECT_EQ(kR729.eos.M, 0.0289586);  // Lemmon et al. (2000): 28.9586 g/mol
+  // Akasaka et al. (2015): θ = u_k/427.01 K with u_k = 222, 1010, 2450 K.
+  const double r245fa_K[] = {222.0, 1010.0, 2450.0};
+  for (int b = 0; b < kR245fa.eos.ideal_count; ++b) {
+    const refeng::IdealTermBlock& block = kR245fa.eos.ideal[b];
+    if (block.type != refeng::IdealTermType::kPlanckEinstein) continue;
+    ASSERT_EQ(block.count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(block.theta[i], r245fa_K[i] / 427.01) << i;
+  }
   const double published_K[] = {393.0, 1237.0, 1984.0, 4351.0};  // Lemmon et al. (2009)
   const refeng::IdealTermBlock* planck_einstein = nullptr;
   for (int b = 0; b < kR290.eos.ideal_count; ++b) {
@@ -160,7 +197,10 @@ TEST(FluidTables, PartsNotReproducedAndAbsent) {
 TEST(FluidTables, MeltingLines) {
   for (const FluidTable* fluid : refeng_test::all_fluids()) {
     const std::string name = fluid->name;
-    const bool expected = name == "R290" || name == "R600a" || name == "R744";
+    const bool expected = name == "R290" || name == "R600a" || name == "R744" || name == "R600" ||
+                          name == "R601" || name == "R601a" || name == "R1270" || name == "R170" ||
+                          name == "R50" || name == "R1150" || name == "R718" || name == "R728" ||
+                          name == "R729" || name == "R740" || name == "R704";
     EXPECT_EQ(fluid->melting_line != nullptr, expected) << name;
   }
   EXPECT_EQ(kR290.melting_line->type, refeng::MeltingLineType::kSimon);

@@ -57,7 +57,29 @@ const IdealTermBlock kCp0Block{IdealTermType::kCp0PolyT,
                                kCp0C,
                                273.15,
                                350.0,
+                               nullptr,
                                nullptr};
+
+// Planck-Einstein terms of the generalized form n ln(c + d exp(θτ)): one with
+// θ < 0 (its exponential falls with τ) and c = 1, d = −1, which is the ordinary
+// term n ln(1 − exp(−θ'τ)) of θ' = −θ, and one of another c and d.
+const double kGeneralizedN[] = {0.8, -0.3};
+const double kGeneralizedTheta[] = {-2.7, 1.9};
+const double kGeneralizedC[] = {1.0, 0.4};
+const double kGeneralizedD[] = {-1.0, 2.5};
+const IdealTermBlock kGeneralizedBlock{IdealTermType::kPlanckEinsteinGeneralized,
+                                       0.0,
+                                       0.0,
+                                       0.0,
+                                       2,
+                                       kGeneralizedN,
+                                       nullptr,
+                                       kGeneralizedTheta,
+                                       kGeneralizedC,
+                                       0.0,
+                                       0.0,
+                                       nullptr,
+                                       kGeneralizedD};
 
 struct TermCase {
   std::string name;
@@ -192,13 +214,111 @@ INSTANTIATE_TEST_SUITE_P(
                     residual_case("GaoB", ResidualTermType::kGaoB),
                     residual_case("NonAnalytic", ResidualTermType::kNonAnalytic),
                     residual_case("Gerg2008", ResidualTermType::kGerg2008),
+                    residual_case("Exponential", ResidualTermType::kExponential),
                     ideal_case("Lead", IdealTermType::kLead),
                     ideal_case("LogTau", IdealTermType::kLogTau),
                     ideal_case("IdealPower", IdealTermType::kPower),
                     ideal_case("PlanckEinstein", IdealTermType::kPlanckEinstein),
                     ideal_case("EnthalpyEntropyOffset", IdealTermType::kEnthalpyEntropyOffset),
-                    ideal_case("Cp0PolyT", IdealTermType::kCp0PolyT)),
+                    ideal_case("Cp0PolyT", IdealTermType::kCp0PolyT),
+                    ideal_case("Cp0Constant", IdealTermType::kCp0Constant),
+                    ideal_case("PlanckEinsteinGeneralized",
+                               IdealTermType::kPlanckEinsteinGeneralized)),
     [](const testing::TestParamInfo<TermCase>& info) { return info.param.name; });
+
+// The generalized Planck-Einstein form on both sides of θ: its derivatives, and
+// its values against the formula (and, for c = 1, d = −1, the ordinary term).
+TEST(HelmholtzEnergy, GeneralizedPlanckEinsteinOfEitherSign) {
+  EquationOfStateTable eos = kR134a.eos;
+  eos.residual_count = 0;
+  eos.ideal_count = 1;
+  eos.ideal = &kGeneralizedBlock;
+  const HelmholtzEnergy energy(eos);
+  for (const Point& at : kPoints) expect_derivatives_match_complex_steps(energy, false, at);
+  for (const Point& at : kPoints) {
+    long double expected = std::log(static_cast<long double>(at.delta));
+    for (int i = 0; i < 2; ++i) {
+      expected += kGeneralizedN[i] *
+                  std::log(kGeneralizedC[i] +
+                           kGeneralizedD[i] *
+                               std::exp(static_cast<long double>(kGeneralizedTheta[i]) * at.tau));
+    }
+    const double ordinary =
+        kGeneralizedN[0] * std::log(1.0 - std::exp(kGeneralizedTheta[0] * at.tau));
+    const HelmholtzDerivatives a0 = energy.ideal(at.tau, at.delta, 3);
+    EXPECT_NEAR(a0.a, static_cast<double>(expected), 1e-14 * std::fabs(a0.a) + 1e-15);
+    // The first term alone against the ordinary Planck-Einstein term's value.
+    EXPECT_NEAR(
+        static_cast<double>(expected) - std::log(at.delta) -
+            kGeneralizedN[1] * std::log(kGeneralizedC[1] +
+                                        kGeneralizedD[1] * std::exp(kGeneralizedTheta[1] * at.tau)),
+        ordinary, 1e-14 * std::fabs(expected) + 1e-15);
+  }
+}
+
+// The exponential form with g = 1 is the power term of the same l, and with
+// another g its value is n δ^d τ^t exp(−g δ^l) (Platzer et al. 1990).
+TEST(HelmholtzEnergy, ExponentialTermsAreTheirFormula) {
+  const double n[] = {0.7, -1.3}, d[] = {2.0, 3.0}, t[] = {1.5, 0.25}, l[] = {2.0, 3.0};
+  const double g_one[] = {1.0, 1.0}, g_other[] = {1.21104, 0.33};
+  auto block = [&](ResidualTermType type, const double* g) {
+    return ResidualTermBlock{type,    2,       n,       d,       t,       l,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, g};
+  };
+  auto energy_of = [](const ResidualTermBlock& b) {
+    EquationOfStateTable eos = kR134a.eos;
+    eos.ideal_count = 0;
+    eos.residual_count = 1;
+    eos.residual = &b;
+    return HelmholtzEnergy(eos);
+  };
+  const ResidualTermBlock power = block(ResidualTermType::kPower, nullptr);
+  const ResidualTermBlock unit = block(ResidualTermType::kExponential, g_one);
+  const ResidualTermBlock other = block(ResidualTermType::kExponential, g_other);
+  const HelmholtzEnergy e_power = energy_of(power), e_unit = energy_of(unit),
+                        e_other = energy_of(other);
+  for (const Point& at : kPoints) {
+    const HelmholtzDerivatives a = e_power.residual(at.tau, at.delta, 3),
+                               b = e_unit.residual(at.tau, at.delta, 3);
+    EXPECT_EQ(a.a, b.a);
+    EXPECT_EQ(a.a_ddt, b.a_ddt);
+    long double expected = 0.0L;
+    for (int i = 0; i < 2; ++i) {
+      const long double D = at.delta, T = at.tau;
+      expected += n[i] * std::pow(D, static_cast<long double>(d[i])) *
+                  std::pow(T, static_cast<long double>(t[i])) *
+                  std::exp(-g_other[i] * std::pow(D, static_cast<long double>(l[i])));
+    }
+    EXPECT_NEAR(e_other.residual(at.tau, at.delta, 1).a, static_cast<double>(expected),
+                1e-14 * std::fabs(static_cast<double>(expected)));
+    expect_derivatives_match_complex_steps(e_other, true, at);
+  }
+}
+
+// The constant c_p⁰ term is the c_p⁰ polynomial's term of t = 0, also where its
+// Tc is not the equation's reducing temperature (R123).
+TEST(HelmholtzEnergy, Cp0ConstantIsThePolynomialTermOfTZero) {
+  const IdealTermBlock* constant = nullptr;
+  for (int b = 0; b < kR123.eos.ideal_count; ++b) {
+    if (kR123.eos.ideal[b].type == IdealTermType::kCp0Constant) constant = &kR123.eos.ideal[b];
+  }
+  ASSERT_NE(constant, nullptr);
+  EXPECT_NE(constant->Tc, kR123.eos.T_reducing);
+  EquationOfStateTable eos = kR123.eos;
+  eos.residual_count = 0;
+  eos.ideal_count = 1;
+  eos.ideal = constant;
+  const HelmholtzEnergy energy(eos);
+  const double c = constant->c[0], tau0 = constant->Tc / constant->T0;
+  for (double T : {180.0, 300.0, 450.0, 600.0}) {
+    const double tau = kR123.eos.T_reducing / T, delta = 0.4;
+    const double expected = std::log(delta) + c - c * tau / tau0 + c * std::log(tau / tau0);
+    const HelmholtzDerivatives a0 = energy.ideal(tau, delta, 2);
+    EXPECT_NEAR(a0.a, expected, 1e-14 * std::fabs(expected)) << T;
+    EXPECT_NEAR(-tau * tau * a0.a_tt, c, 1e-14 * c) << T;
+  }
+}
 
 // Every fluid's whole equation of state, at points of its own fluid region.
 TEST(HelmholtzEnergy, EveryEquationOfStateMatchesComplexSteps) {

@@ -65,7 +65,11 @@ TEST_P(ReferenceFluid, SinglePhaseCheckStatesAtTheirTemperatureAndDensity) {
     int status = 0;
     engine().computeGenValues_Tv(c.T, 1.0 / c.rho, r, status);
     ASSERT_EQ(status, 0) << "T = " << c.T << ", rho = " << c.rho;
-    EXPECT_LT(relative(r.field[kP], c.p, 0.0), 1e-12) << c.T << " " << c.rho;
+    // In a dense liquid p is ρRT times a difference of terms of order 1: its
+    // rounding is relative to ρRT.
+    const refeng::EquationOfStateTable& eos = refeng_test::fluid_named(GetParam()).eos;
+    const double rho_RT = c.rho * eos.R / eos.M * c.T;
+    EXPECT_LT(relative(r.field[kP], c.p, rho_RT), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kH], c.h, kEnthalpyScale), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kS], c.s, kEntropyScale), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kCp], c.cp, 0.0), 1e-12) << c.T << " " << c.rho;
@@ -149,14 +153,20 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
   };
   const double p_low = e.p_Tx(Tlow + 0.3 * (Tc - Tlow), 0.0);
   const double p_mid = e.p_Tx(Tlow + 0.8 * (Tc - Tlow), 0.0);
-  const std::vector<Seed> seeds = {
+  // Above pc within the equation's range (some end below 1.5 pc; R161's below pc).
+  const double p_above =
+      std::fmin(1.5 * pc, 0.5 * (pc + refeng_test::fluid_named(GetParam()).eos.p_max));
+  std::vector<Seed> seeds = {
       {"subcooled liquid", p_mid, Tlow + 0.5 * (Tc - Tlow), kNaN},
       {"superheated vapour", p_low, Tlow + 0.5 * (Tc - Tlow), kNaN},
-      {"supercritical", 1.5 * pc, 0.5 * (Tc + Thigh), kNaN},
-      {"gas above Tc", 0.5 * pc, 0.5 * (Tc + Thigh), kNaN},
       {"two-phase, wet", p_low, kNaN, 0.2},
       {"two-phase, dry", p_mid, kNaN, 0.9},
   };
+  // Above Tc where the equation reaches there (R236ea's ends 0.4 K below Tc).
+  if (Thigh > Tc) {
+    seeds.push_back({"gas above Tc", 0.5 * pc, 0.5 * (Tc + Thigh), kNaN});
+    if (p_above > pc) seeds.push_back({"supercritical", p_above, 0.5 * (Tc + Thigh), kNaN});
+  }
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.region);
     GenRefPropertiesAll s{};
@@ -253,6 +263,33 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
 
 // (T, h) where the saturated phases admit h is the two-phase state, although
 // a compressed liquid colder than its boiling point may share T and h.
+// The density at (p, T) is a root of p(ρ) − p: at the range's highest
+// pressure, where the liquid is denser than any bound taken from the triple
+// point's (nitrogen's at 2.2 GPa), and on hot isotherms whose equation turns
+// back far beyond the range (R152a's at Tc and 2.26 pc), the state found
+// has the pressure asked for, by the equation itself at (T, v).
+TEST_P(ReferenceFluid, DensitiesHaveThePressureAskedFor) {
+  Refrigerant& e = engine();
+  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double pc = e.pc(), Tc = e.Tc();
+  // Within the range (R161's ends below pc, R236ea's below Tc).
+  for (double T : {e.Tlow(), 0.5 * (e.Tlow() + Tc), std::fmin(Tc, e.Thigh()), e.Thigh()}) {
+    for (double p : {p_max, std::fmin(0.5 * (pc + p_max), p_max), std::fmin(2.26 * pc, p_max)}) {
+      SCOPED_TRACE(testing::Message() << "T = " << T << ", p = " << p);
+      GenRefPropertiesAll at{}, back{};
+      int status = 0;
+      e.computeGenValues_pT(p, T, at, status);
+      if (status != 0) {
+        ADD_FAILURE() << "no state";
+        continue;
+      }
+      e.computeGenValues_Tv(T, at.field[kV], back, status);
+      ASSERT_EQ(status, 0);
+      EXPECT_LT(relative(back.field[kP], p, 0.0), 1e-9);
+    }
+  }
+}
+
 TEST_P(ReferenceFluid, TemperatureAndEnthalpyPreferTheTwoPhaseState) {
   Refrigerant& e = engine();
   const double T = e.Tlow() + 0.5 * (e.Tc() - e.Tlow());
@@ -402,6 +439,21 @@ TEST_P(ReferenceFluid, BadInputGivesNaNOrStatusTwo) {
 // from its lowest to its highest temperature, with the saturated phases and
 // the vapour at the lowest pressures. The grid's size is REFDLL_TRANSPORT_GRID
 // points on each axis (default 40).
+// Whether a sheet gives a viscosity model with its parts: none in a sheet
+// without one, and R170's dilute and higher-order parts are in the source's
+// program only (engines' README).
+bool viscosity_in_table(const refeng::FluidTable& fluid) {
+  auto given = [](const refeng::ViscosityModel& m) {
+    return m.dilute.type != refeng::DiluteViscosityType::kNotReproduced &&
+           m.higher_order.type != refeng::HigherOrderViscosityType::kNotReproduced;
+  };
+  if (fluid.transport.viscosity && given(*fluid.transport.viscosity)) return true;
+  for (int i = 0; i < fluid.transport.viscosity_alternative_count; ++i) {
+    if (given(fluid.transport.viscosity_alternatives[i])) return true;
+  }
+  return false;
+}
+
 TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
   Refrigerant& e = engine();
   const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
@@ -434,7 +486,13 @@ TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
     expect_positive(e.musv_px(p, 1.0), "musv_px", p, 1.0);
     expect_positive(e.lambdasv_px(p, 1.0), "lambdasv_px", p, 1.0);
   }
-  EXPECT_GT(finite, n * n);  // most of the grid has an answer
+  // Most of the grid has an answer where the sheet gives a viscosity in full
+  // (the conductivities' critical terms need one); none where it gives none.
+  if (viscosity_in_table(refeng_test::fluid_named(GetParam()))) {
+    EXPECT_GT(finite, n * n);
+  } else {
+    EXPECT_EQ(finite, 0);
+  }
 }
 
 // The states where a correlation turned negative, outside its physical range:
@@ -487,10 +545,18 @@ TEST_P(ReferenceFluid, NoSaturationRecordAtOrAboveTheCriticalPoint) {
     bool searched;  // whether pairs without p apply: at pc a search may
                     // find the state a rounding below it, where it has a saturation
   };
-  const double Thigh = e.Thigh();
-  const Seed seeds[] = {{"supercritical", 1.2 * pc, 0.5 * (Tc + Thigh), true},
-                        {"liquid above pc", 1.5 * pc, 0.9 * Tc, true},
-                        {"at pc", pc, Tc + 0.3 * (Thigh - Tc), false}};
+  const double Thigh = e.Thigh(), p_end = refeng_test::fluid_named(GetParam()).eos.p_max;
+  // Within the equation's range: some end below 1.5 pc (R161's below pc) or
+  // below Tc (R236ea's).
+  std::vector<Seed> seeds;
+  if (p_end > pc) {
+    seeds.push_back({"liquid above pc", std::fmin(1.5 * pc, 0.5 * (pc + p_end)), 0.9 * Tc, true});
+    if (Thigh > Tc) {
+      seeds.push_back(
+          {"supercritical", std::fmin(1.2 * pc, 0.5 * (pc + p_end)), 0.5 * (Tc + Thigh), true});
+    }
+  }
+  if (Thigh > Tc && p_end >= pc) seeds.push_back({"at pc", pc, Tc + 0.3 * (Thigh - Tc), false});
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.region);
     GenRefPropertiesAll g{};
@@ -520,8 +586,16 @@ TEST_P(ReferenceFluid, NoSaturationRecordAtOrAboveTheCriticalPoint) {
         {"TdTsh at Tc", [&](auto& r, int& c) { e.computeSatValues_TdTsh(Tc, 0.0, r, c); }},
         {"Tx at Tc", [&](auto& r, int& c) { e.computeSatValues_Tx(Tc, 0.5, r, c); }},
     };
+    // Below Tc a compressed liquid may share T and h with a two-phase state or
+    // with a liquid below pc (h along helium's isotherm at 0.9 Tc falls, then
+    // rises again): (T, h) then finds that one.
+    GenRefPropertiesAll by_Th{};
+    int Th_status = 0;
+    e.computeGenValues_Th(T, h, by_Th, Th_status);
+    const bool other_state_of_T_and_h = Th_status == 0 && by_Th.field[kP] < pc;
     for (const Call& call : calls) {
       if (call.searched && !seed.searched) continue;
+      if (other_state_of_T_and_h && std::string(call.name) == "Th") continue;
       SatRefProperties r{};
       int sat_status = 0;
       call.call(r, sat_status);
@@ -730,14 +804,17 @@ TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
 }
 
 // Two-phase states from (h, x), (s, x) and (v, x), which fix no pressure, are
-// found wherever they lie between the triple point and 1e-4 below pc, although
+// found wherever they lie between the triple point and 1e-4 below pc (or the
+// equation's highest pressure, where that is lower: R161's), although
 // h, s and v at fixed x are not monotone in p there (h has a maximum near the
 // top of the dome, v a minimum at small x, s extrema near both ends); where
 // two states share the inputs the one at the lower pressure comes back, so
 // never a pressure above the state's own.
 TEST_P(ReferenceFluid, QualityPairsFindEveryTwoPhaseState) {
   Refrigerant& e = engine();
-  const double p_low = e.pbegin(), p_high = e.pc() * (1.0 - 1e-4);
+  const double p_low = e.pbegin(),
+               p_high =
+                   std::fmin(e.pc() * (1.0 - 1e-4), refeng_test::fluid_named(GetParam()).eos.p_max);
   std::mt19937_64 random(20261225);
   auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
   constexpr int kStates = 400;
@@ -946,6 +1023,55 @@ INSTANTIATE_TEST_SUITE_P(Fluids, ReferenceFluid, ::testing::ValuesIn(fluids()),
                          });
 
 // The R134a table of its paper at 0 °C, to the printed digits.
+// A pseudo-pure fluid's bubble or dew line as the fluid data's documentation
+// writes it: p = p_r·exp(F·Σ nᵢ θ^tᵢ), θ = 1 − T/T_r, F = T_r/T or 1.
+double pseudo_pure_line(const refeng::AncillaryTable& line, double T) {
+  const double theta = 1.0 - T / line.T_reducing;
+  double sum = 0.0;
+  for (int i = 0; i < line.count; ++i) sum += line.n[i] * std::pow(theta, line.t[i]);
+  return line.reducing_value *
+         std::exp((line.multiply_by_Tr_over_T ? line.T_reducing / T : 1.0) * sum);
+}
+
+// Air and SES36 are mixtures described by a pure-fluid equation. Their
+// saturation is the equation's own phase equilibrium: one curve, which every
+// export answers (bubble and dew pressure alike, the check file's saturation
+// rows), for air lying between the mixture's dew and bubble lines of the sheet.
+TEST(PseudoPureFluids, SaturationIsTheEquationsOwnPhaseEquilibrium) {
+  for (const char* name : {"R729", "SES36"}) {
+    SCOPED_TRACE(name);
+    Refrigerant& e = *library(name).engine;
+    const refeng::FluidTable& table = refeng_test::fluid_named(name);
+    ASSERT_TRUE(table.eos.pseudo_pure);
+    int rows = 0;
+    for (const CheckState& c : check_states(name)) {
+      if (!c.saturation) continue;
+      ++rows;
+      EXPECT_LT(relative(e.p_Tx(c.T, 0.0), c.p, 0.0), 1e-10) << c.T;
+      EXPECT_EQ(e.p_Tx(c.T, 0.0), e.p_Tx(c.T, 1.0)) << c.T;
+      EXPECT_EQ(e.T_px(c.p, 0.0), e.T_px(c.p, 1.0)) << c.T;
+      const refeng::AncillaryTable& bubble = *table.bubble_line;
+      const refeng::AncillaryTable& dew = *table.dew_line;
+      // SES36's sheet gives one line for both, far from the equation's curve
+      // (engines' README); air's are the mixture's two.
+      if (std::string(name) == "SES36" || c.T < std::fmax(bubble.T_min, dew.T_min) ||
+          c.T > std::fmin(bubble.T_max, dew.T_max) ||
+          c.T >= std::fmin(bubble.T_reducing, dew.T_reducing)) {
+        continue;
+      }
+      EXPECT_LT(pseudo_pure_line(dew, c.T), c.p) << c.T;
+      EXPECT_GT(pseudo_pure_line(bubble, c.T), c.p) << c.T;
+    }
+    EXPECT_GE(rows, 6);
+  }
+  // Air at 80 K: by the sheet's lines the mixture boils at 1.146 bar and
+  // condenses at 0.823 bar; the equation's one saturation pressure lies between.
+  const double p = library("R729").engine->p_Tx(80.0, 0.0);
+  EXPECT_GT(p, 0.823e5);
+  EXPECT_LT(p, 1.146e5);
+  EXPECT_EQ(library("R729").engine->dTglide_p(p), 0.0);
+}
+
 TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
   Refrigerant& e = *library("R134a").engine;
   SatRefProperties r{};

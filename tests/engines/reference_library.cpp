@@ -66,9 +66,12 @@ std::vector<CheckState> check_states(const std::string& fluid) {
 }
 
 const std::vector<std::string>& fluids() {
-  static const std::vector<std::string> names = {"R134a", "R32",       "R1234yf", "R1234ze(E)",
-                                                 "R290",  "R600a",     "R744",    "R717",
-                                                 "R125",  "R1233zd(E)"};
+  // Every fluid table has its library, under the table's name.
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) all.emplace_back(fluid->name);
+    return all;
+  }();
   return names;
 }
 

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engines/core/state.h"
 #include "fluid_data.h"
@@ -24,10 +26,47 @@ using refeng::SaturationCurve;
 using refeng::SaturationPoint;
 using refeng::ThermoState;
 
+// The residual part with every coefficient made positive: since every other
+// factor of a term is positive, its αʳ + δαʳ_δ is the sum of the magnitudes of
+// the terms of the sums that p and g are, which sets how far their rounding
+// reaches.
+struct TermMagnitudes {
+  refeng::EquationOfStateTable eos;
+  std::vector<refeng::ResidualTermBlock> blocks;
+  std::vector<std::vector<double>> coefficients;
+  explicit TermMagnitudes(const refeng::EquationOfStateTable& table) : eos(table) {
+    blocks.assign(table.residual, table.residual + table.residual_count);
+    coefficients.reserve(blocks.size());
+    for (refeng::ResidualTermBlock& block : blocks) {
+      coefficients.emplace_back(block.n, block.n + block.count);
+      for (double& n : coefficients.back()) n = std::fabs(n);
+      block.n = coefficients.back().data();
+    }
+    eos.residual = blocks.data();
+  }
+};
+
 struct FluidModel {
   HelmholtzEnergy eos;
   SaturationCurve saturation;
-  explicit FluidModel(const refeng::FluidTable& fluid) : eos(fluid.eos), saturation(eos, fluid) {}
+  TermMagnitudes magnitudes;
+  HelmholtzEnergy magnitude_eos;
+  explicit FluidModel(const refeng::FluidTable& fluid)
+      : eos(fluid.eos),
+        saturation(eos, fluid),
+        magnitudes(fluid.eos),
+        magnitude_eos(magnitudes.eos) {}
+
+  // How many times the rounding at (T, ρ [kg/m³]) exceeds that of an equation
+  // whose terms sum to 50 in magnitude (the first ten fluids' equations stay
+  // about there; the tolerances below are theirs). R22's equation (Kamei et
+  // al. 1995) sums to 1e5 in the liquid at its lower limit.
+  double rounding_factor(double T, double rho) const {
+    const refeng::EquationOfStateTable& table = eos.table();
+    const double delta = rho / table.M / table.rho_reducing;
+    const refeng::HelmholtzDerivatives r = magnitude_eos.residual(table.T_reducing / T, delta, 1);
+    return std::max(1.0, (r.a + delta * r.a_d) / 50.0);
+  }
 };
 
 // One model per fluid for the whole run.
@@ -87,12 +126,26 @@ TEST(Saturation, SolvedPhasesAreInEquilibrium) {
       EXPECT_GT(at.rho_liquid, at.rho_vapour);
       // p of the liquid is a difference of large terms at low T: its scale is ρ′RT.
       const double liquid_scale = at.rho_liquid / fluid->eos.M * fluid->eos.R * T;
-      EXPECT_NEAR(liquid.p, at.p, 1e-12 * std::max(at.p, liquid_scale)) << T;
-      EXPECT_NEAR(vapour.p, at.p, 1e-13 * at.p) << T;
+      const double liquid_rounding = model.rounding_factor(T, at.rho_liquid);
+      const double vapour_rounding = model.rounding_factor(T, at.rho_vapour);
+      EXPECT_NEAR(liquid.p, at.p, 1e-12 * liquid_rounding * std::max(at.p, liquid_scale)) << T;
+      EXPECT_NEAR(vapour.p, at.p, 1e-13 * vapour_rounding * at.p) << T;
       const double RT = fluid->eos.R / fluid->eos.M * T;
-      EXPECT_NEAR(liquid.g, vapour.g, 1e-12 * RT) << T;
+      EXPECT_NEAR(liquid.g, vapour.g, 1e-12 * std::max(liquid_rounding, vapour_rounding) * RT) << T;
     }
   }
+}
+
+// Whether a sheet's listed critical point is its equation's own (within 0.01 K);
+// the others, found by the search: R11 lists the alternative equation's,
+// R13, R14, R21, R114 (Platzer et al. 1990), R123, R1234ze(Z), R236ea, R236fa,
+// R40, R41, R704, R764 list the paper's measured point, R729 and SES36 the mixture's.
+bool listed_critical_point_is_the_equations(const std::string& name) {
+  for (const char* other : {"R11", "R13", "R14", "R21", "R114", "R123", "R1234ze(Z)", "R236ea",
+                            "R236fa", "R40", "R41", "R704", "R729", "R764", "SES36"}) {
+    if (name == other) return false;
+  }
+  return true;
 }
 
 TEST(Saturation, CriticalPointMeetsItsConditions) {
@@ -101,10 +154,16 @@ TEST(Saturation, CriticalPointMeetsItsConditions) {
     const FluidModel& model = model_of(*fluid);
     const CriticalPoint& critical = model.saturation.critical();
     // Close to the listed critical point (the reducing state for most sheets).
-    EXPECT_NEAR(critical.T, fluid->critical.T, 0.01) << critical.T;
+    // The older equations' own critical points lie up to 2 K from the listed
+    // ones (Platzer et al. 1990, the pseudo-pure air); those are the search's
+    // sanity bounds, the vanishing derivatives below its test.
+    const bool own_critical_point = listed_critical_point_is_the_equations(fluid->name);
+    EXPECT_NEAR(critical.T, fluid->critical.T, own_critical_point ? 0.01 : 0.006 * critical.T)
+        << critical.T;
     EXPECT_NEAR(critical.rho, fluid->critical.rho * fluid->eos.M,
-                0.005 * fluid->critical.rho * fluid->eos.M);
-    EXPECT_NEAR(critical.p, fluid->critical.p, 1e-3 * fluid->critical.p);
+                (own_critical_point ? 0.005 : 0.07) * fluid->critical.rho * fluid->eos.M);
+    EXPECT_NEAR(critical.p, fluid->critical.p,
+                (own_critical_point ? 1e-3 : 0.04) * fluid->critical.p);
     // (∂p/∂ρ)_T and (∂²p/∂ρ²)_T vanish, relative to their size nearby (ρ_c/10 away).
     const double tau = fluid->eos.T_reducing / critical.T;
     const double delta = critical.rho / fluid->eos.M / fluid->eos.rho_reducing;
@@ -136,7 +195,8 @@ TEST(Saturation, CriticalPointMeetsItsConditions) {
 TEST(Saturation, ExpansionsFollowTheSolvedEquilibrium) {
   for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
-    const SaturationCurve& curve = model_of(*fluid).saturation;
+    const FluidModel& model = model_of(*fluid);
+    const SaturationCurve& curve = model.saturation;
     const double T_c = curve.critical().T, T_min = curve.T_min();
     for (int i = 0; i <= 400; ++i) {
       // evenly in T to 0.5 K below T_c, then in ln(T_c − T) to 0.1 mK below it
@@ -146,8 +206,10 @@ TEST(Saturation, ExpansionsFollowTheSolvedEquilibrium) {
       ASSERT_TRUE(curve.solve(T, solved)) << T;
       ASSERT_TRUE(curve.at_T(T, expanded)) << T;
       const double below = T_c - T;
-      const double tolerance = below >= 0.5 ? 1e-12 : below > 1e-2 ? 1e-11 : 1e-9;
-      EXPECT_NEAR(expanded.p, solved.p, 1e-12 * solved.p) << T;
+      const double rounding = std::max(model.rounding_factor(T, solved.rho_liquid),
+                                       model.rounding_factor(T, solved.rho_vapour));
+      const double tolerance = rounding * (below >= 0.5 ? 1e-12 : below > 1e-2 ? 1e-11 : 1e-9);
+      EXPECT_NEAR(expanded.p, solved.p, 1e-12 * rounding * solved.p) << T;
       EXPECT_NEAR(expanded.rho_liquid, solved.rho_liquid, tolerance * solved.rho_liquid) << T;
       EXPECT_NEAR(expanded.rho_vapour, solved.rho_vapour, tolerance * solved.rho_vapour) << T;
     }

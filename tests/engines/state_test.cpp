@@ -37,9 +37,14 @@ TEST(State, MatchesTheCheckFiles) {
       const ThermoState state = evaluate(energy, T, rho, 2);
       const double computed[] = {state.p, state.h, state.s, state.cv, state.cp, state.w};
       double expected[6];
+      // p = ρRT(1 + δαʳ_δ): in a dense liquid the sum is a difference of terms
+      // of order 1, and its rounding is relative to ρRT, not to p.
+      const double rho_RT = rho * fluid->eos.R / fluid->eos.M * T;
       for (int i = 0; i < 6; ++i) {
         expected[i] = refeng_test::number(row, columns[i]);
-        EXPECT_NEAR(computed[i], expected[i], 1e-12 * std::abs(expected[i]))
+        const double scale =
+            i == 0 ? std::max(std::abs(expected[i]), rho_RT) : std::abs(expected[i]);
+        EXPECT_NEAR(computed[i], expected[i], 1e-12 * scale)
             << columns[i] << " at T = " << T << " K, rho = " << rho << " kg/m3";
       }
       // The pressure derivatives from the same values: w² = (cp/cv)(∂p/∂ρ)_T and
@@ -83,11 +88,35 @@ const SheetCase kSheetCases[] = {
     // were computed with the R the compilation lists, and p, h, s are proportional to R.
     {"R1234ze(E)", "*", 1e-12, 8.314472, "computed with the uncorrected R"},
     {"R717", "*", 1e-12, 8.3144598, "computed with the uncorrected R"},
+    // States the quirks list as not agreeing with the equation (DEFECT IN SOURCE).
+    {"R1336mzz(Z)", "sat_min_liquid", 0.0, 0.0, "quirk: another reference state"},
+    {"R1336mzz(Z)", "sat_min_vapor", 0.0, 0.0, "quirk: another reference state"},
+    {"R1336mzz(Z)", "triple_liquid", 0.0, 0.0, "quirk: another reference state"},
+    {"R1336mzz(Z)", "triple_vapor", 0.0, 0.0, "quirk: another reference state"},
+    {"R729", "sat_min_liquid", 0.0, 0.0, "quirk: the mixture's bubble point, not the EOS's"},
+    {"R729", "sat_min_vapor", 0.0, 0.0, "quirk: the mixture's dew point, not the EOS's"},
+    {"R729", "triple_liquid", 0.0, 0.0, "quirk: the mixture's bubble point, not the EOS's"},
+    {"R729", "triple_vapor", 0.0, 0.0, "quirk: the mixture's dew point, not the EOS's"},
+    {"SES36", "sat_min_liquid", 0.0, 0.0, "quirk: the mixture's bubble point, not the EOS's"},
+    {"SES36", "sat_min_vapor", 0.0, 0.0, "quirk: the mixture's dew point, not the EOS's"},
+    {"SES36", "triple_liquid", 0.0, 0.0, "quirk: the mixture's bubble point, not the EOS's"},
+    {"SES36", "triple_vapor", 0.0, 0.0, "quirk: the mixture's dew point, not the EOS's"},
+    // The anchor agrees to 2.2e-12 (shared README §7).
+    {"R50", "hs_anchor", 3e-12, 0.0, "README: the anchor to 2.2e-12"},
+    // Saturated liquids at the lower limit: their h and s are sums of terms many
+    // times larger (τ is large), which the source rounds in its last digits.
+    {"R22", "sat_min_liquid", 1e-10, 0.0, "liquid at the lower limit"},
+    {"R22", "triple_liquid", 1e-10, 0.0, "liquid at the lower limit"},
+    {"R14", "sat_min_liquid", 1e-10, 0.0, "liquid at the lower limit"},
+    {"R14", "triple_liquid", 1e-10, 0.0, "liquid at the lower limit"},
+    {"R718", "sat_min_liquid", 1e-10, 0.0, "liquid at the lower limit, s near 0"},
+    {"R718", "triple_liquid", 1e-10, 0.0, "liquid at the lower limit, s near 0"},
 };
 
 // Alternative equations of state whose stored states are defective (quirks).
 bool usable_alternative(const std::string& fluid, const std::string& key) {
-  return !(fluid == "R1234ze(E)" && key != "Thol-IJT-2016-R1234zeE") && fluid != "R152a";
+  return !(fluid == "R1234ze(E)" && key != "Thol-IJT-2016-R1234zeE") && fluid != "R152a" &&
+         !(fluid == "R704" && key == "OrtizVega-2010");
 }
 
 const SheetCase& case_for(const std::string& fluid, const std::string& state) {
@@ -100,19 +129,22 @@ const SheetCase& case_for(const std::string& fluid, const std::string& state) {
   return *found;
 }
 
-// R290: the source rounded the Planck–Einstein θ to 6 decimals (first quirk); its
-// stored h and s follow from the rounded θ, which this copy of the EOS uses.
-struct RoundedTheta {
+// The corrected Planck–Einstein θ (first quirk of each sheet): R290's source
+// rounded θ to 6 decimals, R245fa's divided the published temperatures by
+// 427.16 K instead of the equation's 427.01 K. Their stored h and s follow from
+// the uncorrected θ, which this copy of the EOS uses.
+struct UncorrectedTheta {
   EquationOfStateTable eos;
   std::vector<refeng::IdealTermBlock> blocks;
   std::vector<std::vector<double>> thetas;
-  explicit RoundedTheta(const EquationOfStateTable& exact) : eos(exact) {
+  template <class Uncorrect>
+  UncorrectedTheta(const EquationOfStateTable& exact, Uncorrect uncorrect) : eos(exact) {
     blocks.assign(exact.ideal, exact.ideal + exact.ideal_count);
     thetas.reserve(blocks.size());
     for (refeng::IdealTermBlock& block : blocks) {
       if (block.type != refeng::IdealTermType::kPlanckEinstein) continue;
       thetas.emplace_back(block.theta, block.theta + block.count);
-      for (double& theta : thetas.back()) theta = std::round(theta * 1e6) / 1e6;
+      for (double& theta : thetas.back()) theta = uncorrect(theta);
       block.theta = thetas.back().data();
     }
     eos.ideal = blocks.data();
@@ -120,7 +152,10 @@ struct RoundedTheta {
 };
 
 TEST(State, MatchesTheStatesTheSheetsStore) {
-  const RoundedTheta propane_as_stored(kR290.eos);
+  const UncorrectedTheta propane_as_stored(
+      kR290.eos, [](double theta) { return std::round(theta * 1e6) / 1e6; });
+  const UncorrectedTheta r245fa_as_stored(kR245fa.eos,
+                                          [](double theta) { return theta * 427.01 / 427.16; });
   int compared = 0;
   for (const refeng_test::Row& row : refeng_test::read_rows("sheet-states.tsv")) {
     const std::string fluid_name = row.at("fluid"), key = row.at("eos"), state = row.at("state");
@@ -136,11 +171,13 @@ TEST(State, MatchesTheStatesTheSheetsStore) {
     const double T = refeng_test::number(row, "T_K");
     const double rho_molar = refeng_test::number(row, "rho_mol_per_m3");
     const double R_ratio = c.gas_constant_as_listed > 0.0 ? c.gas_constant_as_listed / eos.R : 1.0;
-    const bool rounded_theta = fluid_name == "R290" && !alternative;
+    const UncorrectedTheta* as_stored = alternative              ? nullptr
+                                        : fluid_name == "R290"   ? &propane_as_stored
+                                        : fluid_name == "R245fa" ? &r245fa_as_stored
+                                                                 : nullptr;
     const ThermoState thermo = evaluate(HelmholtzEnergy(eos), T, rho_molar * eos.M, 2);
     const ThermoState caloric =
-        rounded_theta ? evaluate(HelmholtzEnergy(propane_as_stored.eos), T, rho_molar * eos.M, 2)
-                      : thermo;
+        as_stored ? evaluate(HelmholtzEnergy(as_stored->eos), T, rho_molar * eos.M, 2) : thermo;
     const double R = eos.R * R_ratio;
     if (state == "hs_anchor") {
       const double p = refeng_test::number(row, "p_Pa");
@@ -159,7 +196,7 @@ TEST(State, MatchesTheStatesTheSheetsStore) {
       ++compared;
     }
   }
-  EXPECT_EQ(compared, 142);
+  EXPECT_EQ(compared, 699);
 }
 
 TEST(State, BadInputIsNotANumber) {

@@ -194,6 +194,35 @@ TEST(TransportCheckValues, R1233zdEConductivityToThePapersPrintedDigits) {
   expect_check_values("R1233zd(E)-transport-check.tsv", 3);
 }
 
+// Lemmon & Jacobsen (2004), the check values of their table of calculated
+// values for nitrogen, argon and air, at T [K] and ρ [mol/dm³]: η [µPa s] and
+// λ [mW/(m K)] to their printed digits. The dilute gas and the states near each
+// critical point, which hang on the equation of state's last digits there, are
+// left out.
+struct NobleGasCase {
+  const FluidTable* fluid;
+  double T, rho;
+  const char *eta, *lambda;  // as printed
+};
+const NobleGasCase kLemmonJacobsen2004[] = {
+    {&kR728, 100.0, 25.0, "79.7418", "103.834"}, {&kR728, 200.0, 10.0, "21.0810", "36.0099"},
+    {&kR728, 300.0, 5.0, "20.7430", "32.7694"},  {&kR740, 100.0, 33.0, "184.232", "111.266"},
+    {&kR740, 200.0, 10.0, "25.5662", "26.1377"}, {&kR740, 300.0, 5.0, "26.3706", "23.2302"},
+    {&kR729, 100.0, 28.0, "107.923", "119.221"}, {&kR729, 300.0, 5.0, "21.3241", "32.6062"},
+};
+
+TEST(TransportCheckValues, NitrogenArgonAndAirToThePapersPrintedDigits) {
+  for (const NobleGasCase& c : kLemmonJacobsen2004) {
+    const Transport t(*c.fluid);
+    const double rho = t.mass(1e3 * c.rho);
+    SCOPED_TRACE(testing::Message() << c.fluid->name << " at " << c.T << " K, " << c.rho);
+    const refeng_test::PrintedValue eta = refeng_test::printed_value(c.eta);
+    const refeng_test::PrintedValue lambda = refeng_test::printed_value(c.lambda);
+    EXPECT_NEAR(1e6 * t.model.viscosity(c.T, rho), eta.value, eta.tolerance);
+    EXPECT_NEAR(1e3 * t.model.conductivity(c.T, rho), lambda.value, lambda.tolerance);
+  }
+}
+
 // The surface tensions the fluid data's documentation prints at 273.15 K, in
 // mN/m: Mulero et al. (2012) for R744, Kondou et al. (2015) for R1233zd(E).
 TEST(SurfaceTension, AsDocumentedAt273K) {
@@ -290,10 +319,7 @@ TEST(SurfaceTension, VanishesAtTheCorrelationsCriticalTemperature) {
 // ---------------------------------------------------------------- not modelled
 
 TEST(TransportModels, NotANumberWhereNotModelled) {
-  FluidTable fluid = kR1233zdE;
-  fluid.transport = {nullptr, 0, nullptr, nullptr};
-  fluid.surface_tension = nullptr;
-  const Transport none(fluid);
+  const Transport none(kR1336mzzZ);  // its sheet has no transport or surface-tension model
   EXPECT_FALSE(none.model.has_viscosity());
   EXPECT_FALSE(none.model.has_conductivity());
   EXPECT_FALSE(none.model.has_surface_tension());

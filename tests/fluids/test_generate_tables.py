@@ -64,15 +64,41 @@ SHEET = {
 PROPANE = copy.deepcopy(SHEET)
 PROPANE.update(name="R290", aliases=["Propane"], transport=None, quirks=[])
 
+# A pseudo-pure fluid with the new term types: a constant c_p0 of another Tc, a
+# generalized Planck-Einstein term, exponential residual terms; bubble and dew
+# lines instead of p_sat; and a molar mass that a quirk corrects.
+AIR = copy.deepcopy(SHEET)
+AIR.update(name="R729", aliases=["Air", "air"], transport=None, surface_tension=None,
+           quirks=["CORRECTED: molar mass set to 0.0289586 kg/mol, the value of the paper."])
+AIR["eos"].update(pseudo_pure=True, molar_mass_kg_per_mol=0.0289586)
+AIR["eos"]["alpha0"] = [
+    {"type": "IdealGasHelmholtzLead", "a1": 0, "a2": 0},
+    {"type": "IdealGasHelmholtzLogTau", "a": -1},
+    {"type": "IdealGasHelmholtzCP0Constant", "cp_over_R": 3.5, "T0_K": 298.15, "Tc_K": 300.1},
+    {"type": "IdealGasHelmholtzPlanckEinsteinGeneralized", "n": [-0.19], "theta": [87.3],
+     "c": [0.6666666666666666], "d": [1]},
+]
+AIR["eos"]["alphar"] = [{"type": "ResidualHelmholtzExponential", "n": [0.5], "d": [2],
+                         "t": [1.5], "g": [1.21104], "l": [2]}]
+AIR["ancillaries"] = {"p_bubble": dict(ANCILLARY, type="pL", reducing_value_Pa=4e6),
+                      "p_dew": dict(ANCILLARY, reducing_value_Pa=3.9e6),
+                      "rho_liquid": SHEET["ancillaries"]["rho_liquid"],
+                      "rho_vapour": SHEET["ancillaries"]["rho_vapour"]}
+
+README = ("# Libraries\n\n" + generate_tables.README_BEGIN + "\nold\n" +
+          generate_tables.README_END + "\n\nmore text\n")
+
 
 @pytest.fixture(scope="module")
 def generated(tmp_path_factory):
     folder = tmp_path_factory.mktemp("sheets")
-    for sheet in (SHEET, PROPANE):
+    for sheet in (SHEET, PROPANE, AIR):
         (folder / (sheet["name"] + ".json")).write_text(json.dumps(sheet), encoding="utf-8")
     out = tmp_path_factory.mktemp("out")
+    (out / "README.md").write_text(README, encoding="utf-8")
     subprocess.run([sys.executable, str(ROOT / "fluids" / "generate_tables.py"), str(folder),
-                    "--output", str(out / "tables"), "--states", str(out / "states.tsv")],
+                    "--output", str(out / "tables"), "--states", str(out / "states.tsv"),
+                    "--readme", str(out / "README.md")],
                    check=True, capture_output=True)
     return out
 
@@ -108,6 +134,41 @@ def test_identifiers_and_references(generated):
     assert "&::kR290" in table_text(generated)
     cmake = (generated / "tables" / "tables.cmake").read_text()
     assert "set(REFENG_FLUID_TABLE_R9999Z_REFERS R290)" in cmake
+
+
+def test_new_term_types_and_pseudo_pure_lines(generated):
+    text = (generated / "tables" / "R729.cpp").read_text(encoding="utf-8")
+    assert "IdealTermType::kCp0Constant" in text and "300.1" in text  # its own Tc, kept
+    assert "IdealTermType::kPlanckEinsteinGeneralized" in text
+    assert "ResidualTermType::kExponential" in text and "1.21104" in text
+    assert "0.0289586," in text
+    assert "&kBubbleLine, &kDewLine" in re.sub(r"\s+", " ", text)
+    assert "nullptr, nullptr};" in re.sub(r"\s+", " ", table_text(generated))  # a pure fluid
+
+
+def test_libraries_and_their_aliases(generated):
+    cmake = (generated / "tables" / "tables.cmake").read_text()
+    assert 'set(REFENG_FLUID_TABLE_R9999Z_LIBRARY "R9999(Z)")' in cmake
+    assert "set(REFENG_FLUID_TABLE_R729_ALIASES air)" in cmake
+    assert "set(REFENG_FLUID_TABLE_R290_ALIASES propane)" in cmake
+
+
+def test_alias_must_be_the_sheets():
+    sheet = copy.deepcopy(PROPANE)
+    sheet["aliases"] = ["Propylene"]
+    with pytest.raises(generate_tables.SheetError):
+        generate_tables.library_aliases(sheet)
+
+
+def test_readme_lists_every_library(generated):
+    text = (generated / "README.md").read_text(encoding="utf-8")
+    assert text.startswith("# Libraries\n") and text.endswith("more text\n")
+    assert "\nold\n" not in text
+    assert "| `R290.dll` | `propane.dll` | A. Author (2001); Author-2001 | IIR: " in text
+    assert "| `R729.dll` | `air.dll` |" in text
+    assert "viscosity, thermal conductivity, surface tension, the mixture's glide" in text
+    assert "| `R9999(Z).dll` |  | A. Author (2001); Author-2001 | IIR: h = 200 kJ/kg, s = 1 " \
+           "kJ/(kg K), liquid at 0 °C | viscosity, thermal conductivity |" in text
 
 
 def test_blocked_words_are_refused():

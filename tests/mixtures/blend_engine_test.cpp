@@ -4,6 +4,7 @@
 // every flash of the exports finds a two-phase state again, the derivatives
 // agree with the slopes of the values, the phases' compositions balance, and
 // what is not modelled or does not exist is NaN or status 2.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,9 +85,19 @@ const char* const kBlendNames[] = {
     "R422A", "R422B", "R422C", "R422D", "R422E", "R428A", "R430A", "R434A", "R436A", "R436B",
     "R436C", "R440A", "R450A", "R451A", "R451B", "R475A", "R512A"};
 
+// And the blends of the components added since, whose envelope ends the tests
+// of the curves' ends (below) do not cover yet.
+const char* const kMoreBlendNames[] = {
+    "R400",  "R411A", "R415A", "R415B", "R417A", "R417B", "R417C", "R418A", "R419A",
+    "R419B", "R420A", "R423A", "R425A", "R432A", "R433A", "R433B", "R433C", "R441A",
+    "R442A", "R443A", "R462A", "R464A", "R466A", "R470A", "R470B", "R471A", "R474A",
+    "R476A", "R500",  "R503",  "R504",  "R508A", "R508B", "R509A", "R510A", "R511A"};
+
 // Each has a library.
 TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
-  for (const char* name : kBlendNames) {
+  std::vector<const char*> names(std::begin(kBlendNames), std::end(kBlendNames));
+  names.insert(names.end(), std::begin(kMoreBlendNames), std::end(kMoreBlendNames));
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     Refrigerant& e = blend(name);
     const double p = 0.5 * e.pc();
@@ -106,9 +117,6 @@ TEST(BlendLibraries, EveryBlendsBubbleAndDewPointsThroughTheExports) {
   for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
     SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
                  std::to_string(point.T) + " K");
-    bool built = false;
-    for (int k = 0; k < ::kBlends.count; ++k) built |= point.blend == ::kBlends.blends[k]->name;
-    if (!built) continue;  // its components have no fluid table here yet
     ++per_blend[point.blend];
     Refrigerant& e = blend(point.blend);
     const double x = point.bubble ? 0.0 : 1.0;
@@ -123,6 +131,20 @@ TEST(BlendLibraries, EveryBlendsBubbleAndDewPointsThroughTheExports) {
   for (int k = 0; k < ::kBlends.count; ++k) {
     EXPECT_EQ(per_blend[::kBlends.blends[k]->name], 4) << ::kBlends.blends[k]->name;
   }
+}
+
+// A blend with a pair whose parameters rest on no mixture data says so; one
+// whose pairs are all fitted does not.
+TEST(BlendLibraries, ABlendWithAnEstimatedPairSaysSo) {
+  const refeng::FluidTable* components[] = {&kR600a, &kR601a};  // a combining-rule pair
+  const double x[] = {0.5, 0.5}, w[] = {0.5, 0.5};
+  const refeng::BlendTable table{"R600a/R601a", 2, components, x, w, "a test mixture"};
+  refeng::BlendEngine estimated(table);
+  EXPECT_THAT(std::string(estimated.getVersionInfo()),
+              testing::HasSubstr("estimated, not fitted to mixture data (combining rules only): "
+                                 "the pairs R600a/R601a"));
+  EXPECT_THAT(std::string(blend("R436A").getVersionInfo()),
+              testing::Not(testing::HasSubstr("estimated")));
 }
 
 // ---------------------------------------------------------------- published values

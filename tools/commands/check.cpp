@@ -100,7 +100,8 @@ int run_check(const CheckRequest& request) {
   std::printf("checking %s at p = %.9g, x = %.9g (T %.9g, h %.9g, s %.9g, v %.9g)\n\n",
               request.fluid.c_str(), p, request.x, state.at("T"), state.at("h"), state.at("s"),
               state.at("v"));
-  std::printf("%4s  %-28s %-44s %12s\n", "slot", "export", "result", "ns per call");
+  std::printf("%4s  %-28s %-44s %12s\n", "slot", "export", "result",
+              request.timed ? "ns per call" : "");
 
   int values = 0, not_finite = 0, exceptions = 0, records = 0, zero_records = 0;
   for (const Export& entry : exports()) {
@@ -113,7 +114,7 @@ int run_check(const CheckRequest& request) {
       result = "exception: " + outcome.thrown();
       ++exceptions;
     } else {
-      nanoseconds = time_per_call(entry, handle, in.data());
+      if (request.timed) nanoseconds = time_per_call(entry, handle, in.data());
       char text[128];
       switch (entry.result) {
         case Result::Number:
@@ -146,7 +147,11 @@ int run_check(const CheckRequest& request) {
         result += ", status " + std::to_string(outcome.status);
       }
     }
-    std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
+    if (request.timed) {
+      std::printf("%4d  %-28s %-44s %12.1f\n", entry.slot, entry.name, result.c_str(), nanoseconds);
+    } else {
+      std::printf("%4d  %-28s %s\n", entry.slot, entry.name, result.c_str());
+    }
   }
   std::printf(
       "\n%zu exports: %d scalar values, %d NaN or infinite, %d exceptions, "
