@@ -1,5 +1,6 @@
 #include "engines/mixture/blend_evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engines/mixture/blend_transport_quantities.h"
@@ -55,6 +56,11 @@ void by_pressure_and(const U (&sensitivities)[2], double p, int unknowns, U (&di
     directions[1][k] = sensitivities[1][k];
   }
 }
+
+// Whether a single phase lies on the liquid side of the dome: its enthalpy
+// nearer the bubble point's than the dew point's, which a state at its bubble
+// point keeps through the roundings that put it a hair above h'.
+bool liquid_side(const BlendLocal<double>& L) { return L.phase.h < 0.5 * (L.bubble.h + L.dew.h); }
 
 // Every quantity but the derivative quantities and the two-phase heat
 // capacities and sound speed, which the evaluation adds from the derivative forms.
@@ -170,7 +176,24 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
     if (L.saturated) {
       L.bubble = blend_.liquid(bubble_);
       L.dew = blend_.vapour(dew_);
-      if (!L.two_phase) L.Ts = L.phase.h < L.bubble.h ? L.bubble.T : L.dew.T;
+      if (!L.two_phase) {
+        // A saturation temperature a rounding beyond the range, as the bubble
+        // point of a liquid at T_min comes out, is the range's end.
+        const double Ts = liquid_side(L) ? L.bubble.T : L.dew.T;
+        const double end = std::clamp(Ts, blend_.T_min(), blend_.T_max());
+        L.Ts = std::fabs(Ts - end) <= 1e-9 * end ? end : Ts;
+      }
+    }
+    // One phase between the bubble and the dew temperature is inside the
+    // dome, not the stable state; one colder than the bubble point with more
+    // enthalpy than the bubble-point liquid (or the converse) contradicts its
+    // saturation, a point of the other branch found near the critical point.
+    const double margin = 1e-9 * L.T;
+    if (L.saturated && !L.two_phase &&
+        ((L.T > L.bubble.T + margin && L.T < L.dew.T - margin) ||
+         (L.T < L.bubble.T - margin && L.phase.h > L.bubble.h) ||
+         (L.T > L.dew.T + margin && L.phase.h < L.dew.h))) {
+      L.exists = false;
     }
   }
   return L;
@@ -247,13 +270,14 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   for (int i = 0; i < blend_.size(); ++i) z[i] = Dual<2>(blend_.composition()[i]);
   D.phase = blend_.phase(T, rho_mass / blend_.molar_mass(), z, 3);
   D.T = D.phase.T;
-  if (L.saturated) D.Ts = L.phase.h < L.bubble.h ? D.bubble.T : D.dew.T;
+  if (L.saturated) D.Ts = liquid_side(L) ? D.bubble.T : D.dew.T;
   return D;
 }
 
 bool BlendEvaluation::exists() {
   if (!stability_known_) {
     stability_known_ = true;
+    if (!values_.two_phase) values(true);
     if (values_.exists && values_.two_phase &&
         !(heat_capacity_at_constant_pressure() > 0.0 && sound_speed() >= 0.0)) {
       values_.exists = false;

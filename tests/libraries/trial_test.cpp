@@ -755,7 +755,9 @@ bool make_seed(TrialRun& t, const char* export_name, double a, double b, bool ex
     for (const auto& [field, scalar] : from_ph) {
       if (field < n) continue;
       s.f[field] = t.scalar(scalar, s.f[kP], s.f[kH]);
-      s.known[field] = true;
+      // A NaN here is (p, h) missing the state, which the pair's own trial
+      // counts; it says nothing of the field the other pairs give.
+      s.known[field] = !std::isnan(s.f[field]);
     }
     if (n <= kDTsh) s.f[kDTsh] = s.f[kT] - s.f[kTs];
     s.f[kU] = s.f[kH] - s.f[kP] * s.f[kV];
