@@ -17,6 +17,13 @@ bool admits(double value, double y_liquid, double y_vapour) {
                           std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
   return value >= y_liquid - rounding && value <= y_vapour + rounding;
 }
+// Whether the saturated phases' volumes admit `v`. A volume is rounded to
+// its own magnitude: the dilute vapour's volume, many decades above the
+// liquid's, says nothing about the rounding of a liquid's.
+bool admits_volume(double v, double v_liquid, double v_vapour) {
+  const double rounding = 4.0 * std::numeric_limits<double>::epsilon();
+  return v >= v_liquid * (1.0 - rounding) && v <= v_vapour * (1.0 + rounding);
+}
 double lever_quality(double value, double y_liquid, double y_vapour) {
   return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
 }
@@ -364,7 +371,7 @@ State FluidModel::at_pv(double p, double v) const {
   const double rho = 1.0 / v;
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) &&
-      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+      admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
     return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
@@ -471,7 +478,7 @@ State FluidModel::at_Tv(double T, double v) const {
   const double rho = 1.0 / v;
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) &&
-      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+      admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
     return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));
