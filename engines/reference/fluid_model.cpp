@@ -333,9 +333,17 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   };
   double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
   if (!along_isobar(T_lo, y_lo, slope_lo) || !along_isobar(T_hi, y_hi, slope_hi)) return State{};
-  // A root within 1e-9 of T beyond an end of the range is at that end.
-  if (y_lo > 0.0 && y_lo <= 1e-9 * T_lo * slope_lo) return at_pT(p, T_lo, side);
-  if (y_hi < 0.0 && -y_hi <= 1e-9 * T_hi * slope_hi) return at_pT(p, T_hi, side);
+  // A root within 1e-9 of T beyond an end of the range is at that end, if
+  // the end's value is the value asked for to its rounding: near the critical
+  // point cp grows without bound, and 1e-9 of T is a large step of h.
+  const double value_rounding =
+      64.0 * std::numeric_limits<double>::epsilon() *
+      (std::fabs(value) + gas_constant_ * (target == Target::enthalpy ? T_critical() : 1.0));
+  auto at_end = [&](double T_end, double y, double slope) {
+    return std::fabs(y) <= std::fmin(1e-9 * T_end * std::fabs(slope), value_rounding);
+  };
+  if (y_lo > 0.0 && at_end(T_lo, y_lo, slope_lo)) return at_pT(p, T_lo, side);
+  if (y_hi < 0.0 && at_end(T_hi, y_hi, slope_hi)) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
   return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
