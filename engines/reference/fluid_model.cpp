@@ -17,6 +17,13 @@ bool admits(double value, double y_liquid, double y_vapour) {
                           std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
   return value >= y_liquid - rounding && value <= y_vapour + rounding;
 }
+// Whether the saturated phases' volumes admit `v`. A volume is rounded to
+// its own magnitude: the dilute vapour's volume, many decades above the
+// liquid's, says nothing about the rounding of a liquid's.
+bool admits_volume(double v, double v_liquid, double v_vapour) {
+  const double rounding = 4.0 * std::numeric_limits<double>::epsilon();
+  return v >= v_liquid * (1.0 - rounding) && v <= v_vapour * (1.0 + rounding);
+}
 double lever_quality(double value, double y_liquid, double y_vapour) {
   return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
 }
@@ -333,9 +340,17 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   };
   double y_lo = 0.0, y_hi = 0.0, slope_lo = 0.0, slope_hi = 0.0;
   if (!along_isobar(T_lo, y_lo, slope_lo) || !along_isobar(T_hi, y_hi, slope_hi)) return State{};
-  // A root within 1e-9 of T beyond an end of the range is at that end.
-  if (y_lo > 0.0 && y_lo <= 1e-9 * T_lo * slope_lo) return at_pT(p, T_lo, side);
-  if (y_hi < 0.0 && -y_hi <= 1e-9 * T_hi * slope_hi) return at_pT(p, T_hi, side);
+  // A root within 1e-9 of T beyond an end of the range is at that end, if
+  // the end's value is the value asked for to its rounding: near the critical
+  // point cp grows without bound, and 1e-9 of T is a large step of h.
+  const double value_rounding =
+      64.0 * std::numeric_limits<double>::epsilon() *
+      (std::fabs(value) + gas_constant_ * (target == Target::enthalpy ? T_critical() : 1.0));
+  auto at_end = [&](double T_end, double y, double slope) {
+    return std::fabs(y) <= std::fmin(1e-9 * T_end * std::fabs(slope), value_rounding);
+  };
+  if (y_lo > 0.0 && at_end(T_lo, y_lo, slope_lo)) return at_pT(p, T_lo, side);
+  if (y_hi < 0.0 && at_end(T_hi, y_hi, slope_hi)) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
   return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
@@ -371,7 +386,7 @@ State FluidModel::at_pv(double p, double v) const {
   const double rho = 1.0 / v;
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) &&
-      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+      admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
     return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
@@ -478,7 +493,7 @@ State FluidModel::at_Tv(double T, double v) const {
   const double rho = 1.0 / v;
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) &&
-      admits(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
+      admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
     return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));

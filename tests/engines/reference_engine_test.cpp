@@ -680,6 +680,29 @@ TEST(R1233zdE, TriplePointLiquidFromTemperatureAndVolume) {
   EXPECT_NEAR(r.field[1], 0.0, 1e-9);
 }
 
+// A liquid a few parts in 1e9 denser than the saturated liquid, at a
+// temperature whose vapour is some 1e7 times as light: the compressed liquid,
+// at ten times the saturation pressure, not the saturated one.
+TEST(R12, LiquidJustDenserThanSaturatedAtALowPressure) {
+  Refrigerant& e = *library("R12").engine;
+  const double T = 122.6877478050467, v = 0.00055208175882846334;
+  GenRefPropertiesAll saturated{}, r{};
+  int status = 0;
+  e.computeGenValues_Tx(T, 0.0, saturated, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_GT(saturated.field[kV], v);
+  ASSERT_LT(saturated.field[kV] - v, 1e-8 * v);
+  e.computeGenValues_Tv(T, v, r, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(r.field[kX], 0.0);
+  EXPECT_GT(r.field[kP], 5.0 * saturated.field[kP]);
+  EXPECT_EQ(r.field[kV], v);
+  GenRefPropertiesAll at_pT{};
+  e.computeGenValues_pT(r.field[kP], T, at_pT, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(relative(at_pT.field[kV], v, 0.0), 1e-12);
+}
+
 TEST(R134a, TriplePointTemperatureAndEntropy) {
   Refrigerant& e = *library("R134a").engine;
   RefrigerantProperties::pxProperties r{};
