@@ -49,9 +49,9 @@ FIT = {
     "estimated": "PairFit::kEstimated",
 }
 
-# The one pair whose data-file gamma_T is a probable transcription error
-# (issue 15): 0.993309 reproduces the published alpha^r of Bell (2022),
-# Table XI; the data file's 0.999309 misses it by 0.9 %.
+# The one pair whose data-file gamma_T is a probable transcription error:
+# 0.993309 reproduces the published alpha^r of Bell (2022), Table XI; the data
+# file's 0.999309 misses it by 0.9 %.
 GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
 
 # Blends whose every pair and component is there but whose library the blend
