@@ -103,19 +103,8 @@ Num compute(const BlendLocal<Num>& L, Quantity q) {
       // The liquid present: the state itself below the dome, else the coexisting liquid.
       if (two) return l.cp;
       return L.saturated && value_of(f.h) < value_of(b.h) ? f.cp : not_a_number<Num>();
-    // Transport properties and surface tension: blend_transport_quantities.h.
-    case Quantity::mu:
-    case Quantity::lambda:
-    case Quantity::Pr:
-    case Quantity::nu:
-    case Quantity::a:
-    case Quantity::musl:
-    case Quantity::musv:
-    case Quantity::lambdasl:
-    case Quantity::lambdasv:
-    case Quantity::Prsl:
-    case Quantity::Prsv:
-    case Quantity::sigma:
+    // Transport properties and surface tension are answered before this
+    // switch (is_transport_quantity, blend_transport_quantities.h).
     case Quantity::hp:
     case Quantity::hx:
     case Quantity::vp:
