@@ -284,9 +284,12 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     y_rho = target == Target::enthalpy ? dh_drho(f) : ds_drho(f);
   };
   // The state must lie on its side of the saturation temperature at p, and be
-  // mechanically stable.
+  // mechanically stable: (∂p/∂ρ)_T > 0, or zero to its rounding (1e-15 of
+  // its terms, which are of the order of RT) at the critical point, where a
+  // state a rounding from it has (∂p/∂ρ)_T of either sign.
+  const double dp_drho_rounding = 1e-12 * gas_constant_ * T_critical();
   auto acceptable = [&](const Phase& f) {
-    if (!(f.dp_drho > 0.0)) return false;
+    if (!(f.dp_drho > -dp_drho_rounding)) return false;
     if (std::isnan(T_saturation)) {
       // Below the lowest saturation pressure only the vapour is stable: Newton
       // may end on a superheated liquid of the same p and h (or s) instead.
