@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 
 namespace refeng {

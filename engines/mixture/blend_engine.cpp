@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 #include "fluids/mixture_transport_table.h"
 
@@ -337,7 +337,7 @@ double BlendEngine::dp_Tx(double T, double x, double dT, double dx) {
 }
 
 #define REFDLL_STATE_ENGINE BlendEngine
-#include "engines/reference/state_exports.inc"
+#include "engines/exports/state_exports.inc"
 #undef REFDLL_STATE_ENGINE
 
 }  // namespace refeng

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 
@@ -152,7 +152,7 @@ double ReferenceEngine::dp_Tx(double T, double x, double dT, double dx) {
 }
 
 #define REFDLL_STATE_ENGINE ReferenceEngine
-#include "engines/reference/state_exports.inc"
+#include "engines/exports/state_exports.inc"
 #undef REFDLL_STATE_ENGINE
 
 }  // namespace refeng
