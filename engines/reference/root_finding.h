@@ -67,8 +67,23 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
   for (int i = 0; i < kMaxIterations; ++i) {
     double x = (a * gb - b * ga) / (gb - ga);
     if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
-    // An iterate that no longer moves is the root to the rounding of g.
-    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) return x;
+    // An iterate that no longer moves is the root to the rounding of g, if g
+    // changes sign within that rounding; where g steps between the ends of
+    // the bracket by many orders of magnitude (a liquid's v, flat in p, next
+    // to the two-phase v) it stalls far from the root, and the bracket is
+    // bisected instead.
+    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) {
+      const bool near_a = previous == a;
+      const double probe = previous + (near_a ? b - a : a - b) / std::fabs(b - a) * 4.0 *
+                                          kRelativeTolerance * std::fabs(previous);
+      const double g_probe = g(probe);
+      if (std::isnan(g_probe)) return kNaN;
+      const double g_near = near_a ? ga : gb;
+      if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return x;
+      (near_a ? a : b) = probe;
+      (near_a ? ga : gb) = g_probe;
+      x = 0.5 * (a + b);
+    }
     previous = x;
     const double gx = g(x);
     if (std::isnan(gx)) return kNaN;

@@ -828,6 +828,9 @@ int gen_values(Refrigerant& e, const std::string& pair, double a, double b,
   if (pair == "vs") e.computeGenValues_vs(a, b, r, status);
   if (pair == "sx") e.computeGenValues_sx(a, b, r, status);
   if (pair == "dTshx") e.computeGenValues_dTshx(a, b, r, status);
+  if (pair == "Tv") e.computeGenValues_Tv(a, b, r, status);
+  if (pair == "Tsh") e.computeGenValues_Tsh(a, b, r, status);
+  if (pair == "Tss") e.computeGenValues_Tss(a, b, r, status);
   return status;
 }
 
@@ -950,6 +953,45 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
   e.computeSatValues_px(2903710.4665910695, 0.38533473433716292, sat, status);
   ASSERT_EQ(status, 0);
   for (int f : {11, 12}) EXPECT_TRUE(std::isfinite(sat.field[f]) && sat.field[f] > 0.0) << f;
+}
+
+// Saturated liquids at low pressures from inputs that a liquid a rounding
+// away shares: the saturated liquid (x = 0), whose v they fix, where a
+// two-phase state of x ~ 1e-16 has v 1e-8 above it (v″ ~ 1e8 v′), a liquid
+// 1e-15 denser than ρ′ a pressure below p_sat, and the search in p of (v, s)
+// stalled on the compressed liquid at a node of its grid, 5 Pa, where v is
+// flat in p.
+TEST(ReferenceEdges, SaturatedLiquidsAtLowPressures) {
+  struct Saturated {
+    const char* fluid;
+    const char* pair;
+    double a, b, v, T;
+  };
+  const Saturated saturated[] = {
+      {"R124", "Tsh", 125.97754410045771, 54650.7582419147, 0.00054434942236049615,
+       125.97754410045771},
+      {"R124", "Tss", 125.97754410045771, 243.71307258199198, 0.00054434942236049615,
+       125.97754410045771},
+      {"R1270", "Tsh", 100.77289195883976, -171698.03775484307, 0.0013278027765130298,
+       100.77289195883976},
+      {"R1234yf", "Tv", 150.66995749616146, 0.00066544914765962837, 0.00066544914765962837,
+       150.66995749616146},
+      {"R601", "vs", 0.0013307602821400505, -1412.6629208251588, 0.0013307602821400505,
+       156.74254245902006},
+  };
+  for (const Saturated& c : saturated) {
+    SCOPED_TRACE(testing::Message()
+                 << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
+    Refrigerant& e = *library(c.fluid).engine;
+    GenRefPropertiesAll r{};
+    ASSERT_EQ(gen_values(e, c.pair, c.a, c.b, r), 0);
+    EXPECT_LT(relative(r.field[kV], c.v, 0.0), 1e-12);
+    EXPECT_LT(relative(r.field[kT], c.T, 0.0), 1e-9);
+    // (v, s) fix a liquid's pressure only on the scale of its bulk modulus.
+    if (std::strcmp(c.pair, "vs") == 0) continue;
+    EXPECT_NEAR(r.field[kX], 0.0, 1e-9);
+    EXPECT_LT(relative(r.field[kP], e.p_Tx(r.field[kT], 0.0), 0.0), 1e-9);
+  }
 }
 
 // Near Thigh, the superheated vapour of each pressure, given by its
