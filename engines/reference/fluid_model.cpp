@@ -17,8 +17,10 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 // saturation curve's densities, whose series hold ln ρ to 1e-14: a liquid's
 // p(T, ρ) moves by its bulk modulus times that, far more than the rounding of
 // p, so that a liquid found that close to ρ′ is the saturated liquid.
+// The values of h and s, sums of series terms several times their size, are
+// rounded to some 16 ulps of the larger: 64 are taken.
 double rounding_of(double y_liquid, double y_vapour) {
-  return 4.0 * std::numeric_limits<double>::epsilon() *
+  return 64.0 * std::numeric_limits<double>::epsilon() *
          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
 }
 constexpr double kVolumeRounding = 1e-14;

@@ -823,6 +823,7 @@ int gen_values(Refrigerant& e, const std::string& pair, double a, double b,
   }
   if (pair == "Tx") e.computeGenValues_Tx(a, b, r, status);
   if (pair == "ps") e.computeGenValues_ps(a, b, r, status);
+  if (pair == "ph") e.computeGenValues_ph(a, b, r, status);
   if (pair == "hs") e.computeGenValues_hs(a, b, r, status);
   if (pair == "hv") e.computeGenValues_hv(a, b, r, status);
   if (pair == "vs") e.computeGenValues_vs(a, b, r, status);
@@ -978,6 +979,8 @@ TEST(ReferenceEdges, SaturatedLiquidsAtLowPressures) {
        150.66995749616146},
       {"R601", "vs", 0.0013307602821400505, -1412.6629208251588, 0.0013307602821400505,
        156.74254245902006},
+      {"R290", "ph", 11.817478245509923, -115030.83265859619, 0.0014490463339013587,
+       127.60182859633711},
   };
   for (const Saturated& c : saturated) {
     SCOPED_TRACE(testing::Message()
