@@ -40,11 +40,22 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
     double next = x - value / slope;
     // A step below the tolerance ends the search, even one that rounds to x;
     // so does a small step while the steps shrink quadratically, after which
-    // the error is below the rounding.
+    // the error is below the rounding. Unless f is still far from zero, on
+    // the scale of its value at the bracket's other end: there a step is small
+    // because the slope is singular (cp at the critical point, h along the
+    // critical isobar), and f at the step's end tells whether it is a root.
     const double step = std::fabs(next - x);
     if (step <= kRelativeTolerance * std::fabs(x) ||
         (step <= kQuadraticStep * std::fabs(x) && step <= 1e-3 * previous_step)) {
-      return next;
+      const double other = x == a ? fb : fa;
+      if (std::fabs(value) <= 1e-3 * std::fabs(other)) return next;
+      double at_next = 0.0, slope_next = 0.0;
+      if (next != x && f(next, at_next, slope_next) &&
+          (at_next == 0.0 || (at_next < 0.0) != (value < 0.0) ||
+           std::fabs(at_next) <= 1e-3 * std::fabs(value))) {
+        return next;
+      }
+      next = 0.5 * (a + b);
     }
     previous_step = step;
     if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
