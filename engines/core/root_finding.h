@@ -157,12 +157,33 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   // (a state on the edge itself, as at the triple point, lies there).
   // The slope there is g's own over one band inwards (a secant to the node may
   // be several times off it, where g curves between them).
-  auto root_at_edge = [&](double edge, double g_edge, double node, double g_node) {
-    const double band = 1e-9 * edge * (node > edge ? -1.0 : 1.0);
+  // `outward` is +1 where the domain ends above the edge, −1 where below (the
+  // node inside may be the edge itself).
+  auto root_at_edge = [&](double edge, double g_edge, double node, double g_node, double outward) {
+    const double band = 1e-9 * edge * outward;
     const double g_inward = g(edge - band);
     const double slope =
         std::isfinite(g_inward) ? (g_edge - g_inward) / band : (g_node - g_edge) / (node - edge);
     return sign_change(g_edge + slope * band, g_edge) || g_edge == 0.0;
+  };
+  // A root at the edge, where a state of the inputs lies on the edge itself
+  // (the triple point, T_min): the edge bisected on to the rounding, since
+  // 1e-9 of the pressure is a large step of the state there; the root itself
+  // where g changes sign on the way.
+  auto refined_edge = [&](double edge, double g_edge, double outward) {
+    double inside = edge, outside = edge * (1.0 + 1e-9 * outward);
+    for (int i = 0; i < 40 && std::fabs(outside - inside) > 1e-15 * inside; ++i) {
+      const double middle = 0.5 * (inside + outside);
+      const double g_middle = g(middle);
+      if (std::isnan(g_middle)) {
+        outside = middle;
+        continue;
+      }
+      if (sign_change(g_edge, g_middle)) return regula_falsi(g, inside, g_edge, middle, g_middle);
+      inside = middle;
+      g_edge = g_middle;
+    }
+    return inside;
   };
   for (int i = 0; i < points; ++i) {
     const double x = i + 1 == points ? hi : lo * std::exp(step * i);
@@ -176,7 +197,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double edge = edge_of_domain(g, previous_x, x, previous_g, g_edge);
       if (sign_change(previous_g, g_edge))
         return regula_falsi(g, previous_x, previous_g, edge, g_edge);
-      if (root_at_edge(edge, g_edge, previous_x, previous_g)) return edge;
+      if (root_at_edge(edge, g_edge, previous_x, previous_g, 1.0))
+        return refined_edge(edge, g_edge, 1.0);
       // Two roots between the last node and the edge: a hump of g there.
       const double paired = root_in_dip(g, previous_x, previous_g, edge);
       if (!std::isnan(paired)) return paired;
@@ -189,7 +211,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double before = lo * std::exp(step * (i - 1));
       double g_edge = 0.0;
       const double edge = edge_of_domain(g, x, before, gx, g_edge);
-      if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx)) return edge;
+      if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx, -1.0))
+        return refined_edge(edge, g_edge, -1.0);
       previous_x = edge;
       previous_g = g_edge;
     }

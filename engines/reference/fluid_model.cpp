@@ -37,7 +37,11 @@ FluidModel::FluidModel(const FluidTable& fluid)
       gas_constant_(fluid.eos.R / fluid.eos.M),
       molar_density_to_delta_(1.0 / (fluid.eos.M * fluid.eos.rho_reducing)),
       T_min_(fluid.eos.T_min),
-      T_max_(fluid.eos.T_max),
+      // A range that ends short of the critical temperature (R236ea's, 412 K
+      // for Tc = 412.44 K) would leave the top of the saturation curve, and
+      // the saturation temperature of every state at those pressures, outside
+      // it: the range reaches Tc, which the equation itself fixes.
+      T_max_(std::fmax(fluid.eos.T_max, saturation_.critical().T)),
       p_max_(fluid.eos.p_max),
       p_triple_(kNaN),
       rho_cap_(kNaN),
@@ -107,10 +111,11 @@ void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) 
   out.liquid = phase(point.T, point.rho_liquid);
   out.vapour = phase(point.T, point.rho_vapour);
   // So close to the critical point that (∂p/∂ρ)_T/(RT) of a saturated phase
-  // is below 1e-10, its rounding (1e-15 of its terms) is 1e-5 of it or more,
-  // and cp is its limit, +∞, rather than a number of 1e17 that rounding made.
+  // is below 1e-12 (within about 1e-13 Tc of Tc), its rounding (1e-15 of its
+  // terms) is 1e-3 of it or more, and cp is its limit, +∞, rather than a
+  // number of 1e17 that rounding made.
   for (Phase* f : {&out.liquid, &out.vapour}) {
-    if (!(f->dp_drho > 1e-10 * gas_constant_ * point.T)) f->cp = kInfinity;
+    if (!(f->dp_drho > 1e-12 * gas_constant_ * point.T)) f->cp = kInfinity;
   }
 }
 
@@ -230,10 +235,13 @@ double FluidModel::density(double p, double T, Side side) const {
 
 State FluidModel::single(const Phase& found, double p) const {
   State state;
-  // The range is the inputs' to keep; a found state may round across its edge,
-  // and is then taken at the edge, at its density.
-  constexpr double slack = 1.0 + 1e-9;
-  const bool in_range = found.T * slack >= T_min_ && found.T <= T_max_ * slack;
+  // The range is the inputs' to keep; a found state may round across its edge
+  // (by 1e-12 of T, a search's rounding), and is then taken at the edge, at its
+  // density. One further beyond is outside the range: taken at the edge, its
+  // h would move by cp times the distance, and x with it by more than x's
+  // accuracy (1e-9 of T moves a liquid's x at Tlow by 1e-9).
+  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-12;
+  const bool in_range = found.T * T_slack >= T_min_ && found.T <= T_max_ * T_slack;
   const bool at_edge = in_range && !in_range_T(found.T);
   const Phase f = at_edge ? phase(std::clamp(found.T, T_min_, T_max_), found.rho) : found;
   // Every value of the state must be there (an absurdly dilute gas has no cv).
@@ -284,9 +292,12 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     y_rho = target == Target::enthalpy ? dh_drho(f) : ds_drho(f);
   };
   // The state must lie on its side of the saturation temperature at p, and be
-  // mechanically stable.
+  // mechanically stable: (∂p/∂ρ)_T > 0, or zero to its rounding (1e-15 of
+  // its terms, which are of the order of RT) at the critical point, where a
+  // state a rounding from it has (∂p/∂ρ)_T of either sign.
+  const double dp_drho_rounding = 1e-12 * gas_constant_ * T_critical();
   auto acceptable = [&](const Phase& f) {
-    if (!(f.dp_drho > 0.0)) return false;
+    if (!(f.dp_drho > -dp_drho_rounding)) return false;
     if (std::isnan(T_saturation)) {
       // Below the lowest saturation pressure only the vapour is stable: Newton
       // may end on a superheated liquid of the same p and h (or s) instead.
