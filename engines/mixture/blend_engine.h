@@ -1,7 +1,7 @@
 // The blend engine: every operation of the Refrigerant interface for one
 // refrigerant blend of fixed composition, from the multi-fluid mixture model
 // of its components. The exports that follow from a state's quantities are
-// the reference engine's (engines/reference/state_exports.h); what differs for
+// the reference engine's (engines/exports/state_exports.h); what differs for
 // blends is tabled in the section "Blends" of engines/README.md.
 #ifndef REFDLL_ENGINES_MIXTURE_BLEND_ENGINE_H
 #define REFDLL_ENGINES_MIXTURE_BLEND_ENGINE_H
@@ -11,7 +11,7 @@
 #include "engine/refrigerant.h"
 #include "engines/mixture/blend_evaluation.h"
 #include "engines/mixture/blend_transport.h"
-#include "engines/reference/state_exports.h"
+#include "engines/exports/state_exports.h"
 #include "fluids/mixture_table.h"
 
 namespace refeng {
@@ -25,7 +25,7 @@ class BlendEngine final : public Refrigerant {
   // concentration record's name the components.
   const char* record_field_names(const char* record_type) const;
 
-#include "engines/reference/operation_overrides.inc"
+#include "engines/exports/operation_overrides.inc"
 
  private:
   BlendEvaluation evaluate(const BlendState& state) const {

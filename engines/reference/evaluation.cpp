@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/refrigerant.h"
 #include "engines/reference/evaluation.h"
-#include "engines/reference/state_exports.h"
+#include "engines/exports/state_exports.h"
 
 namespace refeng {
 
@@ -16,7 +16,7 @@ class ReferenceEngine final : public Refrigerant {
  public:
   explicit ReferenceEngine(const FluidTable& fluid);
 
-#include "engines/reference/operation_overrides.inc"
+#include "engines/exports/operation_overrides.inc"
 
  private:
   Evaluation evaluate(const State& state) const { return Evaluation(model_, transport_, state); }

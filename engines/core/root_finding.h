@@ -1,7 +1,7 @@
 // The one-dimensional searches the flashes use. Every search is bracketed and
 // capped, so none can run away or loop forever.
-#ifndef REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
-#define REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+#ifndef REFDLL_ENGINES_CORE_ROOT_FINDING_H
+#define REFDLL_ENGINES_CORE_ROOT_FINDING_H
 
 #include <cmath>
 #include <limits>
@@ -353,4 +353,4 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+#endif  // REFDLL_ENGINES_CORE_ROOT_FINDING_H

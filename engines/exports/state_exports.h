@@ -20,14 +20,14 @@
 //
 // and defines the rest itself: T_px, Ts_px, dTglide_p, p_Tx, p_Tsx, dh_pT,
 // dp_Tx, the constants and queries, and computeConcentration_px.
-#ifndef REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
-#define REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
+#ifndef REFDLL_ENGINES_EXPORTS_STATE_EXPORTS_H
+#define REFDLL_ENGINES_EXPORTS_STATE_EXPORTS_H
 
 #include <type_traits>
 #include <utility>
 
-#include "engines/reference/quantity.h"
-#include "engines/reference/records.h"
+#include "engines/exports/quantity.h"
+#include "engines/exports/records.h"
 
 namespace refeng {
 
@@ -72,4 +72,4 @@ inline constexpr bool kSolvesSuperheatPairs<
   State state_TsdTsh(double Ts, double dTsh) const;                                   \
   State state_Tss(double Ts, double s) const;
 
-#endif  // REFDLL_ENGINES_REFERENCE_STATE_EXPORTS_H
+#endif  // REFDLL_ENGINES_EXPORTS_STATE_EXPORTS_H
