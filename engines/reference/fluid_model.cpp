@@ -10,22 +10,42 @@ namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Whether the saturated phases' values admit `value`: a saturated phase's own
-// value, as the lever rule rounds it, is that phase.
+// The rounding of the lever rule's values: a saturated phase's own value, as
+// the lever rule rounds it, is that phase. A volume is rounded to its own
+// magnitude (the dilute vapour's volume, many decades above the liquid's, says
+// nothing about the rounding of a liquid's), and to the accuracy of the
+// saturation curve's densities, whose series hold ln ρ to 1e-14: a liquid's
+// p(T, ρ) moves by its bulk modulus times that, far more than the rounding of
+// p, so that a liquid found that close to ρ′ is the saturated liquid.
+// The values of h and s, sums of series terms several times their size, are
+// rounded to some 16 ulps of the larger: 64 are taken.
+double rounding_of(double y_liquid, double y_vapour) {
+  return 64.0 * std::numeric_limits<double>::epsilon() *
+         std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+}
+constexpr double kVolumeRounding = 1e-14;
+
+// Whether the saturated phases' values admit `value`, and its quality: 0 or 1
+// within the rounding of a phase's own value. (At the triple point a liquid's
+// h a rounding above h′ would otherwise be a two-phase state of x ~ 1e-16,
+// whose v, with v″ some 1e8 times v′, lies 1e-8 above v′.)
 bool admits(double value, double y_liquid, double y_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+  const double rounding = rounding_of(y_liquid, y_vapour);
   return value >= y_liquid - rounding && value <= y_vapour + rounding;
 }
-// Whether the saturated phases' volumes admit `v`. A volume is rounded to
-// its own magnitude: the dilute vapour's volume, many decades above the
-// liquid's, says nothing about the rounding of a liquid's.
 bool admits_volume(double v, double v_liquid, double v_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon();
-  return v >= v_liquid * (1.0 - rounding) && v <= v_vapour * (1.0 + rounding);
+  return v >= v_liquid * (1.0 - kVolumeRounding) && v <= v_vapour * (1.0 + kVolumeRounding);
 }
 double lever_quality(double value, double y_liquid, double y_vapour) {
-  return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
+  const double rounding = rounding_of(y_liquid, y_vapour);
+  if (value <= y_liquid + rounding) return 0.0;
+  if (value >= y_vapour - rounding) return 1.0;
+  return (value - y_liquid) / (y_vapour - y_liquid);
+}
+double volume_quality(double v, double v_liquid, double v_vapour) {
+  if (v <= v_liquid * (1.0 + kVolumeRounding)) return 0.0;
+  if (v >= v_vapour * (1.0 - kVolumeRounding)) return 1.0;
+  return (v - v_liquid) / (v_vapour - v_liquid);
 }
 
 }  // namespace
@@ -246,11 +266,12 @@ double FluidModel::density(double p, double T, Side side) const {
 State FluidModel::single(const Phase& found, double p) const {
   State state;
   // The range is the inputs' to keep; a found state may round across its edge
-  // (by 1e-12 of T, a search's rounding), and is then taken at the edge, at its
-  // density. One further beyond is outside the range: taken at the edge, its
-  // h would move by cp times the distance, and x with it by more than x's
-  // accuracy (1e-9 of T moves a liquid's x at Tlow by 1e-9).
-  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-12;
+  // (by up to 1e-10 of T: a liquid's T from p and h is found to some 1e-12),
+  // and is then taken at the edge, at its density. One further beyond is
+  // outside the range: taken at the edge, its h would move by cv times the
+  // distance, and x with it by more than x's accuracy (1e-9 of T moves a
+  // liquid's x at Tlow by 1e-9).
+  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-10;
   const bool in_range = found.T * T_slack >= T_min_ && found.T <= T_max_ * T_slack;
   const bool at_edge = in_range && !in_range_T(found.T);
   const Phase f = at_edge ? phase(std::clamp(found.T, T_min_, T_max_), found.rho) : found;
@@ -315,7 +336,11 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
       const double rho_vapour = density(p, f.T, Side::vapour);
       return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
     }
-    return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
+    // Its side by T, or, near the critical point, where a state's T may lie
+    // a rounding on the other side of the saturation's, by its density (the
+    // stable states of a side are those beyond its saturated phase's).
+    return side == Side::liquid ? f.T <= T_saturation || f.rho >= rho_saturated
+                                : f.T >= T_saturation || f.rho <= rho_saturated;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
   // ρ. A liquid starts on the isobar, which keeps Newton from the roots of the
@@ -374,7 +399,15 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   if (y_hi < 0.0 && at_end(T_hi, y_hi, slope_hi)) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
-  return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
+  if (std::isnan(T_found)) return State{};
+  // Close to the critical point h (or s) may step by more than its accuracy
+  // from one T to the next double: the state found is the one asked for only
+  // if it has the value, to 1e-9 of its scale.
+  const State found = at_pT(p, T_found, side);
+  const double y = target == Target::enthalpy ? found.h : found.s;
+  const double value_scale =
+      std::fabs(value) + gas_constant_ * (target == Target::enthalpy ? T_critical() : 1.0);
+  return std::fabs(y - value) <= 1e-9 * value_scale ? found : State{};
 }
 
 State FluidModel::at_p_and(double p, double value, Target target) const {
@@ -408,7 +441,7 @@ State FluidModel::at_pv(double p, double v) const {
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
   // leaves the saturation curve.
@@ -515,7 +548,7 @@ State FluidModel::at_Tv(double T, double v) const {
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));
 }
