@@ -221,7 +221,7 @@ HelmholtzDerivatives HelmholtzEnergy::residual_in_delta(double tau, double delta
   if (!layout_.valid || !kernel::usable(tau, delta)) {
     return kernel::to_double(kernel::not_a_number<double>());
   }
-  return kernel::to_double(kernel::residual<3, double, false>(layout_.residual, tau, delta));
+  return kernel::to_double(kernel::residual<2, double, false>(layout_.residual, tau, delta));
 }
 
 HelmholtzDerivatives HelmholtzEnergy::ideal(double tau, double delta, int order) const {

@@ -402,15 +402,14 @@ TEST(HelmholtzEnergy, DeltaDerivativesAloneAreThoseOfTheWhole) {
     SCOPED_TRACE(fluid->name);
     const HelmholtzEnergy energy(fluid->eos);
     for (const Point& at : kPoints) {
-      const HelmholtzDerivatives full = energy.residual(at.tau, at.delta, 3);
+      const HelmholtzDerivatives full = energy.residual(at.tau, at.delta, 2);
       const HelmholtzDerivatives alone = energy.residual_in_delta(at.tau, at.delta);
-      for (const auto& [a, b] :
-           {std::pair{alone.a, full.a}, std::pair{alone.a_d, full.a_d},
-            std::pair{alone.a_dd, full.a_dd}, std::pair{alone.a_ddd, full.a_ddd}}) {
+      for (const auto& [a, b] : {std::pair{alone.a, full.a}, std::pair{alone.a_d, full.a_d},
+                                 std::pair{alone.a_dd, full.a_dd}}) {
         EXPECT_NEAR(a, b, 1e-14 * std::fabs(b) + 1e-300);
       }
-      for (double zero :
-           {alone.a_t, alone.a_dt, alone.a_tt, alone.a_ddt, alone.a_dtt, alone.a_ttt}) {
+      for (double zero : {alone.a_t, alone.a_dt, alone.a_tt, alone.a_ddd, alone.a_ddt, alone.a_dtt,
+                          alone.a_ttt}) {
         EXPECT_EQ(zero, 0.0);
       }
     }
