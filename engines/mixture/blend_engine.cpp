@@ -336,8 +336,7 @@ double BlendEngine::dp_Tx(double T, double x, double dT, double dx) {
   return evaluate(model_.at_Tx(T, x)).pressure_differential(dT, dx);
 }
 
-#define REFDLL_STATE_ENGINE BlendEngine
-#include "engines/exports/state_exports.inc"
-#undef REFDLL_STATE_ENGINE
+// The shared exports, here where search_pressure is defined.
+template class StateExports<BlendEngine, BlendState>;
 
 }  // namespace refeng

@@ -151,8 +151,7 @@ double ReferenceEngine::dp_Tx(double T, double x, double dT, double dx) {
   return slope * dT;
 }
 
-#define REFDLL_STATE_ENGINE ReferenceEngine
-#include "engines/exports/state_exports.inc"
-#undef REFDLL_STATE_ENGINE
+// The shared exports, here where search_pressure is defined.
+template class StateExports<ReferenceEngine, State>;
 
 }  // namespace refeng
