@@ -937,10 +937,17 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
   for (const char* fluid : {"R11", "R114", "R152a", "R717"}) {
     SCOPED_TRACE(fluid);
     Refrigerant& e = *library(fluid).engine;
-    const double limit = e.c_px(e.pc() * (1.0 - 1e-15), 0.5);
+    // The closest pressure below pc with a saturation (which pressures a
+    // rounding below pc have one depends on the platform's rounding).
+    double closest = kNaN;
+    for (double below : {1e-15, 1e-14, 1e-13}) {
+      if (std::isnan(closest) && std::isfinite(e.c_px(e.pc() * (1.0 - below), 0.5)))
+        closest = e.pc() * (1.0 - below);
+    }
+    const double limit = e.c_px(closest, 0.5);
     ASSERT_GT(limit, 0.0);
     for (double x : {0.0, 1.0}) {
-      EXPECT_NEAR(e.c_px(e.pc() * (1.0 - 1e-15), x), limit, 1e-5 * limit) << x;
+      EXPECT_NEAR(e.c_px(closest, x), limit, 1e-5 * limit) << x;
       // Closer by 1e4 in p, by 1e2 in s: c nears its limit as s does.
       const double far = e.c_px(e.pc() * (1.0 - 1e-8), x) - limit;
       const double near = e.c_px(e.pc() * (1.0 - 1e-12), x) - limit;
