@@ -882,6 +882,8 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
       {"R11", "Tx", 471.10999999855699, 0.82335849465424593},
       {"R114", "px", 3352482.0281045772, 0.66442795185311532},
       {"R152a", "px", 4516749.9410447022, 0.69303529349573723},
+      // Its saturation temperature a rounding above the equation's Tc.
+      {"R764", "px", 7886578.9769390682, 0.73183597876168827},
       // Flashes that end just above pc.
       {"R152a", "ps", 4516749.941044746, 1803.7119527300638},
       {"R152a", "vs", 0.0027173923570004703, 1803.7119527300638},
