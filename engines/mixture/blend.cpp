@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engines/reference/root_finding.h"
 #include "fluids/mixture_tables.h"
@@ -14,6 +16,10 @@ using U = TwoPhaseUnknowns;
 using Kind = Constraint::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
+// How far outside a curve a state must lie for the curve's expansion to
+// decide its side: in ln p at a temperature, in ln T at a pressure, a million
+// times the expansions' accuracy (1e-12).
+constexpr double kCurveMargin = 1e-6;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -55,6 +61,38 @@ Blend::Blend(const FluidTable* const* components, const double* mole_fractions, 
   envelope_ = std::make_unique<PhaseEnvelope>(*equilibrium_, T_min_, p_max_);
   curves_ = std::make_unique<SaturationCurves>(*equilibrium_, *envelope_);
   valid_ = curves_->ok();
+  if (valid_) bound_the_envelope();
+}
+
+void Blend::bound_the_envelope() {
+  // The highest traced point in ln T or ln p, raised by its larger step to a
+  // neighbour: a smooth curve peaks within a quarter of that above its
+  // highest sample. A peak at an end of the trace bounds nothing.
+  const std::vector<EnvelopePoint>& points = envelope_->points();
+  auto bound = [&](auto&& variable) {
+    size_t top = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (variable(points[i]) > variable(points[top])) top = i;
+    }
+    if (top == 0 || top + 1 >= points.size()) return std::numeric_limits<double>::infinity();
+    const double v = variable(points[top]);
+    return std::exp(v + std::max(v - variable(points[top - 1]), v - variable(points[top + 1])));
+  };
+  T_cricondentherm_ = bound([](const EnvelopePoint& e) { return e.X[U::kLnT]; });
+  p_cricondenbar_ = bound([](const EnvelopePoint& e) { return e.ln_p; });
+  // The model can split a blend's cold liquid into two liquids (R465A's,
+  // R430A's), which the curves of vapour and liquid do not show: tested once
+  // where it would, at the lowest temperature, just above the bubble pressure
+  // and at the highest pressure. Such a blend's liquids keep the stability test.
+  liquid_splits_ = false;
+  const double p_bubble = curves_->pressure(Curve::bubble, T_min_);
+  for (const double p : {1.01 * p_bubble, p_max_}) {
+    const double rho = density(T_min_, p, Side::liquid);
+    Composition<double> K;
+    if (!(p <= p_max_) || std::isnan(rho) || equilibrium_->unstable(T_min_, p, rho, K)) {
+      liquid_splits_ = true;
+    }
+  }
 }
 
 Blend::Blend(const BlendTable& table)
@@ -77,10 +115,6 @@ double Blend::vapour_mass_fraction(const U& X) const {
   return s.beta * model_->molar_mass(s.y.data()) / molar_mass();
 }
 
-PhaseValues<double> Blend::phase_of(const BlendState& state) const {
-  return phase(state.T, state.rho, composition().data());
-}
-
 bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
   return valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X, exact);
 }
@@ -95,6 +129,12 @@ double Blend::density(double T, double p, Side side) const {
 }
 
 double Blend::density(double T, double p) const {
+  // Hotter than the cricondentherm the isotherm has one root: the vapour's
+  // search finds it where p(ρ) is concave, the liquid's where it is convex.
+  if (T >= T_cricondentherm_) {
+    const double vapour = density(T, p, Side::vapour);
+    return std::isnan(vapour) ? density(T, p, Side::liquid) : vapour;
+  }
   const double liquid = density(T, p, Side::liquid), vapour = density(T, p, Side::vapour);
   if (std::isnan(liquid) || std::isnan(vapour)) return std::isnan(liquid) ? vapour : liquid;
   // Where both exist, the phase of lower Gibbs energy, Σ zᵢ ln fᵢ.
@@ -109,6 +149,30 @@ double Blend::density(double T, double p) const {
   return g_liquid <= g_vapour ? liquid : vapour;
 }
 
+double Blend::liquid_density_from_below(double T, double p, double rho_below) const {
+  // p(ρ) is convex along the liquid branch: a Newton step from below the root
+  // lands above it, where the branch's own search starts.
+  const MixturePhase<double> m = model_->phase(T, rho_below, composition().data(), 2, false);
+  const double slope = gas_constant() * T * stiffness(m);
+  const double start = slope > 0.0 ? rho_below - (m.p - p) / slope : kNaN;
+  return equilibrium_->density(T, p, composition().data(), Branch::liquid, start);
+}
+
+double Blend::vapour_density_from(double T, double p, double rho_dew, double p_dew) const {
+  // Z = p/(ρRT) linear in ρ between the ideal gas and the saturated vapour,
+  // Z = 1 + Bρ: it lies above the isotherm where its curvature (the third
+  // virial coefficient) is positive, so that the root of p = ρRT(1 + Bρ) is
+  // a start below the vapour's, where the branch's search accepts it.
+  const double RT = gas_constant() * T, B = (p_dew / (rho_dew * RT) - 1.0) / rho_dew;
+  const double start = 2.0 * (p / RT) / (1.0 + std::sqrt(std::fmax(0.0, 1.0 + 4.0 * B * p / RT)));
+  return equilibrium_->density(T, p, composition().data(), Branch::vapour, start);
+}
+
+double Blend::pressure_on(Curve curve, double T, const U& X) const {
+  const double p = curves_->pressure(curve, T);
+  return std::isnan(p) ? equilibrium_->state(X).p : p;
+}
+
 // ---------------------------------------------------------------- states
 
 // A state found at the range's edge may round across it: T within 1e-12 of
@@ -120,19 +184,53 @@ bool Blend::within_range(double T) const {
 BlendState Blend::single(double T, double rho) const {
   BlendState state;
   if (!finite(T, rho) || !(T > 0.0 && rho > 0.0)) return state;
-  const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2, false);
+  const double* z = composition().data();
+  const MixturePhase<double> m = model_->phase(T, rho, z, 2);
   if (!(m.p > 0.0 && m.p <= p_max_ * (1.0 + 1e-9) && within_range(T)) || !(stiffness(m) > 0.0)) {
     return state;
   }
-  // A phase that a trial phase would lower the Gibbs energy of splits: it is
-  // not this single phase.
+  // Where the curves cannot tell, a phase that a trial phase would lower the
+  // Gibbs energy of splits: it is not this single phase.
   Composition<double> K;
-  if (equilibrium_->unstable(T, m.p, rho, K)) return state;
+  if (!one_phase_by_curves(T, m.p, rho) && equilibrium_->unstable(T, m.p, rho, K)) return state;
   state.exists = true;
   state.T = std::clamp(T, T_min_, T_max_);
   state.p = m.p;
   state.rho = rho;
+  state.phase = state.T == T ? phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M)
+                             : phase(state.T, rho, z);
   return state;
+}
+
+bool Blend::one_phase_by_curves(double T, double p, double rho) const {
+  // No isotherm hotter than the cricondentherm meets the envelope.
+  if (T > T_cricondentherm_) return true;
+  const double ln_rho = std::log(rho);
+  double bubble = kNaN, dew = kNaN, ln_rho_bubble = kNaN, ln_rho_dew = kNaN;
+  // Below the expansions' tops an isotherm meets each curve once, and so does
+  // an isobar: outside both the state is the vapour or the liquid, on its
+  // branch where its density lies beyond the saturated phase's (the pieces
+  // of a multiparameter isotherm between the spinodals lie between them).
+  if (T <= std::min(curves_->T_high(Curve::bubble), curves_->T_high(Curve::dew))) {
+    if (!curves_->expanded_at_T(Curve::bubble, T, bubble, ln_rho_bubble) ||
+        !curves_->expanded_at_T(Curve::dew, T, dew, ln_rho_dew)) {
+      return false;
+    }
+    const double ln_p = std::log(p);
+    if (ln_p <= dew - kCurveMargin && ln_rho <= ln_rho_dew) return true;
+    return !liquid_splits_ && ln_p >= bubble + kCurveMargin && ln_rho >= ln_rho_bubble;
+  }
+  // Closer to the critical temperature, the isobar; above the cricondenbar
+  // nothing meets the envelope.
+  if (p > p_cricondenbar_) return true;
+  if (!(p <= std::min(curves_->p_high(Curve::bubble), curves_->p_high(Curve::dew))) ||
+      !curves_->expanded_at_p(Curve::bubble, p, bubble, ln_rho_bubble) ||
+      !curves_->expanded_at_p(Curve::dew, p, dew, ln_rho_dew)) {
+    return false;
+  }
+  const double ln_T = std::log(T);
+  if (ln_T >= std::log(dew) + kCurveMargin && ln_rho <= ln_rho_dew) return true;
+  return !liquid_splits_ && ln_T <= std::log(bubble) - kCurveMargin && ln_rho >= ln_rho_bubble;
 }
 
 BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& second) const {
@@ -272,14 +370,18 @@ BlendState Blend::at_pT(double p, double T) const {
   const bool both = saturation_at_T(Curve::bubble, T, bubble, false) &&
                     saturation_at_T(Curve::dew, T, dew, false);
   if (both) {
-    const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
+    const double p_bubble = pressure_on(Curve::bubble, T, bubble);
+    const double p_dew = pressure_on(Curve::dew, T, dew);
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
       const BlendState state = two_phase(between(bubble, dew, w, size()),
                                          Constraint::temperature(T), Constraint::pressure(p));
       return state.exists ? state : from_a_curve(true, T, Constraint::pressure(p), w < 0.5);
     }
-    return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
+    // From the saturated phase of the overall composition on the state's side.
+    return single(T, p >= p_bubble
+                         ? liquid_density_from_below(T, p, std::exp(bubble[U::kLnRhoLiquid]))
+                         : vapour_density_from(T, p, std::exp(dew[U::kLnRhoVapour]), p_dew));
   }
   const double rho = density(T, p);
   const BlendState state = single(T, rho);
@@ -392,10 +494,15 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     const double rho_edge = edge.rho / molar_mass();
     double T_start = edge.T, rho_start = rho_edge;
     if (!by_temperature && second.kind != Kind::volume) {
+      // A first-order step in T from the saturated phase; a liquid starts on
+      // the isobar (the saturated liquid is lighter than the colder one),
+      // which keeps Newton from the roots between the spinodals, a vapour
+      // from its saturated density scaled as a gas.
       const double slope = second.kind == Kind::enthalpy ? edge.cp : edge.cp / edge.T;
       const double q_edge = on_liquid_side ? q_liquid : q_vapour;
       T_start = std::clamp(edge.T + (target - q_edge) / slope, T_min_, T_max_);
-      const double rho = density(T_start, value, on_liquid_side ? Side::liquid : Side::vapour);
+      const double rho = on_liquid_side ? liquid_density_from_below(T_start, value, rho_edge)
+                                        : rho_edge * edge.T / T_start;
       if (!std::isnan(rho)) rho_start = rho;
     } else if (second.kind == Kind::volume) {
       rho_start = 1.0 / (target * molar_mass());
@@ -433,6 +540,16 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     };
     const double rho = first_root_on_log_grid(along, 1e-9 * rho_max, rho_max, 24);
     return std::isnan(rho) ? BlendState{} : single(value, rho);
+  }
+  // Newton from the cricondentherm's isotherm, which is one branch; where it
+  // fails, along the isobar.
+  const double T_start =
+      std::clamp(std::fmax(critical().T, T_cricondentherm_), T_min_, std::fmax(T_min_, T_max_));
+  const double rho_start =
+      second.kind == Kind::volume ? 1.0 / (target * molar_mass()) : density(T_start, value);
+  if (std::isfinite(rho_start)) {
+    const BlendState found = single_phase(T_start, rho_start, first, second);
+    if (found.exists) return found;
   }
   const double T = along_isobar(value, second, -1, T_min_, T_max_);
   return std::isnan(T) ? BlendState{} : single(T, density(T, value));
