@@ -88,13 +88,15 @@ class Blend {
 
   // Whether the curves alone make the phase of molar density rho at (T, p)
   // the stable one phase, without a stability test: outside the bubble and
-  // dew curves by more than their expansions' accuracy and on its own side's
-  // branch (denser than the bubble-point liquid, lighter than the dew-point
-  // vapour), or hotter than the cricondentherm, or, closer to the critical
-  // temperature than the expansions reach, above the cricondenbar. False
-  // where they cannot tell (about the critical point, beyond the expansions,
-  // a liquid of a blend whose liquid splits into two liquids).
-  bool one_phase_by_curves(double T, double p, double rho) const;
+  // dew curves by more than their expansions' accuracy and the first root on
+  // its own side's branch (lighter than the dew-point vapour; denser than the
+  // bubble-point liquid and below the Newton step from it, unless
+  // `branch_root` says that rho is the root the liquid branch's search
+  // found), or hotter than the cricondentherm, or hotter than the critical
+  // point and above the cricondenbar. False where they cannot tell (about the
+  // critical point, beyond the expansions, a liquid of a blend whose liquid
+  // splits into two liquids).
+  bool one_phase_by_curves(double T, double p, double rho, bool branch_root = false) const;
 
   // Flashes. x: vapour mass fraction in the two-phase region, quality beyond.
   BlendState at_pT(double p, double T) const;
@@ -140,13 +142,16 @@ class Blend {
   BlendState from_a_curve(bool by_temperature, double value, const Constraint& second,
                           bool bubble_first) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
-  // method in (ln T, ln ρ) on two constraints, and the stability test.
-  BlendState single_phase(double T, double rho, const Constraint& first,
-                          const Constraint& second) const;
+  // method in (ln T, ln ρ) on two constraints, where it is one phase (single;
+  // with `decided_only`, only where the curves decide it).
+  BlendState single_phase(double T, double rho, const Constraint& first, const Constraint& second,
+                          bool decided_only = false) const;
   bool within_range(double T) const;
   // The one-phase state at (T, ρ), where it is one phase: where the curves
-  // decide it (one_phase_by_curves), else by the stability test.
-  BlendState single(double T, double rho) const;
+  // decide it (one_phase_by_curves; `branch_root` as there), else, unless
+  // `decided_only`, by the stability test.
+  BlendState single(double T, double rho, bool branch_root = false,
+                    bool decided_only = false) const;
   // Upper bounds of the cricondentherm and cricondenbar from the traced
   // envelope, and whether the blend's liquid splits into two liquids.
   void bound_the_envelope();
@@ -166,10 +171,10 @@ class Blend {
   // pressure, or hotter at p); on the vapour side the saturated vapour at T,
   // of density rho_dew at p_dew.
   double liquid_density_from_below(double T, double p, double rho_below) const;
+  // Above the liquid root at (T, p) from such a density below it: one Newton step.
+  double liquid_start(double T, double p, double rho_below) const;
   double vapour_density_from(double T, double p, double rho_dew, double p_dew) const;
-  // The pressure of the curve's point X at T: the expansion's own where it
-  // reaches T, else X's.
-  double pressure_on(Curve curve, double T, const TwoPhaseUnknowns& X) const;
+
   template <class Flash>
   BlendState search_pressure(Flash&& flash, const Constraint& target) const;
 
