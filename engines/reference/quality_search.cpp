@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "engines/reference/fluid_model.h"
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {
