@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engines/mixture/blend.h"
@@ -420,11 +421,13 @@ TEST(PhaseEquilibrium, WhereTheCurvesDecideOnePhaseTheTangentPlaneTestAgrees) {
       EXPECT_EQ(b.one_phase_by_curves(state.T, state.p, state.rho), !(liquid && splits));
     }
   }
-  // The cold liquids of R465A and R430A split into two liquids in the model:
-  // no one-phase state.
-  for (const auto& [table, T] : {std::pair{&kBlendR465A, 140.0}, std::pair{&kBlendR430A, 170.0}}) {
-    SCOPED_TRACE(table->name);
-    EXPECT_FALSE(blend(*table).at_pT(5e6, T).exists);
+  // The cold liquids of R465A and R430A (at its lowest temperature, at the
+  // highest pressures) split into two liquids in the model: no one-phase state.
+  const Blend& r430a = blend(kBlendR430A);
+  for (const auto& [b, p, T] : {std::tuple{&blend(kBlendR465A), 5e6, 140.0},
+                                std::tuple{&r430a, 0.99 * r430a.p_max(), r430a.T_min()}}) {
+    SCOPED_TRACE("p " + std::to_string(p) + " T " + std::to_string(T));
+    EXPECT_FALSE(b->at_pT(p, T).exists);
   }
 }
 
