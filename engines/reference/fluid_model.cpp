@@ -180,14 +180,22 @@ double FluidModel::density(double p, double T, Side side) const {
   } else if (start > rho_critical()) {
     start = 2.0 * rho_critical();
   }
-  // p and (∂p/∂ρ)_T need the residual part alone.
+  // p and its ρ-derivatives need the residual part's δ-derivatives alone. The
+  // slope given to Newton's method is Halley's, (∂p/∂ρ)(1 − c) with
+  // c = f (∂²p/∂ρ²) / (2 (∂p/∂ρ)²), so that its steps converge cubically and
+  // the usual starts need one evaluation fewer; where c is large (far from
+  // the root) the plain slope. Its sign is the slope's.
   const double tau = eos_.table().T_reducing / T;
+  const double RT = gas_constant_ * T;
   auto pressure = [&](double rho, double& value, double& slope) {
     const double delta = rho * molar_density_to_delta_;
-    const HelmholtzDerivatives r = eos_.residual(tau, delta, 2);
-    const double RT = gas_constant_ * T;
+    const HelmholtzDerivatives r = eos_.residual_in_delta(tau, delta);
     value = rho * RT * (1.0 + delta * r.a_d) - p;
     slope = RT * (1.0 + delta * (2.0 * r.a_d + delta * r.a_dd));
+    const double curvature =
+        RT * molar_density_to_delta_ * (2.0 * r.a_d + delta * (4.0 * r.a_dd + delta * r.a_ddd));
+    const double c = value * curvature / (2.0 * slope * slope);
+    if (std::fabs(c) <= 0.5) slope *= 1.0 - c;
     return std::isfinite(value);
   };
   if (f_lo == 0.0) return lo;

@@ -14,7 +14,7 @@ ReferenceEngine::ReferenceEngine(const FluidTable& fluid)
   composition_ = std::string(fluid.name) + "=1 (mass fraction)";
   version_ =
       std::string("refdll reference library " REFDLL_ENGINE_VERSION "; equation of state: ") +
-      fluid.eos.citation;
+      fluid.eos.citation + "; reference state: " + fluid.reference_state;
   units_ =
       "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
       "mu [Pa s], lambda [W/(m K)], sigma [N/m], x [kg/kg], MolarMass [kg/kmol]";

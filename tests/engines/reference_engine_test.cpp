@@ -1036,6 +1036,54 @@ TEST_P(ReferenceFluid, DescribesItself) {
   EXPECT_EQ(concentration.field[20], 1.0);
 }
 
+// The reference state each library states is the one its h and s have, by
+// the conventions' definitions: IIR h = 200 kJ/kg, s = 1 kJ/(kg K) for the
+// saturated liquid at 0 °C (to 0.05 J/kg: R134a's published constants give
+// 199.999989 kJ/kg); NBP h = s = 0 for the saturated liquid at 101.325 kPa;
+// the triple point's u = s = 0 for its saturated liquid (water's lowest
+// temperature is its triple point).
+TEST(ReferenceStates, AreStatedAndHeld) {
+  enum class Convention { iir, nbp, triple_point, own };
+  const struct {
+    const char* fluid;
+    Convention convention;
+    const char* stated;
+  } cases[] = {
+      {"R134a", Convention::iir, "reference state: IIR (h = 200 kJ/kg, s = 1 kJ/(kg K)"},
+      {"R1234yf", Convention::iir, "reference state: IIR ("},
+      {"R744", Convention::iir, "reference state: IIR ("},
+      {"R50", Convention::nbp, "reference state: NBP (h = 0, s = 0"},
+      {"R601a", Convention::nbp, "reference state: NBP ("},
+      {"R718", Convention::triple_point, "reference state: triple point (u = 0, s = 0"},
+      {"R728", Convention::own, "reference state: the equation's own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fluid);
+    Refrigerant& e = *library(c.fluid).engine;
+    EXPECT_NE(std::string(e.getVersionInfo()).find(c.stated), std::string::npos)
+        << e.getVersionInfo();
+    switch (c.convention) {
+      case Convention::iir:
+        EXPECT_NEAR(e.hsl_px(e.p_Tx(273.15, 0.0), 0.0), 200e3, 0.05);
+        EXPECT_NEAR(e.ssl_px(e.p_Tx(273.15, 0.0), 0.0), 1e3, 1e-4);
+        break;
+      case Convention::nbp:
+        EXPECT_NEAR(e.hsl_px(101325.0, 0.0), 0.0, 1e-3);
+        EXPECT_NEAR(e.ssl_px(101325.0, 0.0), 0.0, 1e-6);
+        break;
+      case Convention::triple_point: {
+        const double p = e.pbegin();
+        EXPECT_NEAR(e.hsl_px(p, 0.0) - p / e.rhosl_px(p, 0.0), 0.0, 1e-3);
+        EXPECT_NEAR(e.ssl_px(p, 0.0), 0.0, 1e-6);
+        break;
+      }
+      case Convention::own:  // R728's own: at 101.325 kPa h = −122.018331 kJ/kg
+        EXPECT_NEAR(e.hsl_px(101325.0, 0.0), -122018.331, 1e-3);
+        break;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fluids, ReferenceFluid, ::testing::ValuesIn(fluids()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name;
