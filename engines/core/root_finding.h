@@ -40,11 +40,22 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
     double next = x - value / slope;
     // A step below the tolerance ends the search, even one that rounds to x;
     // so does a small step while the steps shrink quadratically, after which
-    // the error is below the rounding.
+    // the error is below the rounding. Unless f is still far from zero, on
+    // the scale of its value at the bracket's other end: there a step is small
+    // because the slope is singular (cp at the critical point, h along the
+    // critical isobar), and f at the step's end tells whether it is a root.
     const double step = std::fabs(next - x);
     if (step <= kRelativeTolerance * std::fabs(x) ||
         (step <= kQuadraticStep * std::fabs(x) && step <= 1e-3 * previous_step)) {
-      return next;
+      const double other = x == a ? fb : fa;
+      if (std::fabs(value) <= 1e-3 * std::fabs(other)) return next;
+      double at_next = 0.0, slope_next = 0.0;
+      if (next != x && f(next, at_next, slope_next) &&
+          (at_next == 0.0 || (at_next < 0.0) != (value < 0.0) ||
+           std::fabs(at_next) <= 1e-3 * std::fabs(value))) {
+        return next;
+      }
+      next = 0.5 * (a + b);
     }
     previous_step = step;
     if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
@@ -67,8 +78,23 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
   for (int i = 0; i < kMaxIterations; ++i) {
     double x = (a * gb - b * ga) / (gb - ga);
     if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
-    // An iterate that no longer moves is the root to the rounding of g.
-    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) return x;
+    // An iterate that no longer moves is the root to the rounding of g, if g
+    // changes sign within that rounding; where g steps between the ends of
+    // the bracket by many orders of magnitude (a liquid's v, flat in p, next
+    // to the two-phase v) it stalls far from the root, and the bracket is
+    // bisected instead.
+    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) {
+      const bool near_a = previous == a;
+      const double probe = previous + (near_a ? b - a : a - b) / std::fabs(b - a) * 4.0 *
+                                          kRelativeTolerance * std::fabs(previous);
+      const double g_probe = g(probe);
+      if (std::isnan(g_probe)) return kNaN;
+      const double g_near = near_a ? ga : gb;
+      if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return x;
+      (near_a ? a : b) = probe;
+      (near_a ? ga : gb) = g_probe;
+      x = 0.5 * (a + b);
+    }
     previous = x;
     const double gx = g(x);
     if (std::isnan(gx)) return kNaN;

@@ -10,22 +10,42 @@ namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Whether the saturated phases' values admit `value`: a saturated phase's own
-// value, as the lever rule rounds it, is that phase.
+// The rounding of the lever rule's values: a saturated phase's own value, as
+// the lever rule rounds it, is that phase. A volume is rounded to its own
+// magnitude (the dilute vapour's volume, many decades above the liquid's, says
+// nothing about the rounding of a liquid's), and to the accuracy of the
+// saturation curve's densities, whose series hold ln ρ to 1e-14: a liquid's
+// p(T, ρ) moves by its bulk modulus times that, far more than the rounding of
+// p, so that a liquid found that close to ρ′ is the saturated liquid.
+// The values of h and s, sums of series terms several times their size, are
+// rounded to some 16 ulps of the larger: 64 are taken.
+double rounding_of(double y_liquid, double y_vapour) {
+  return 64.0 * std::numeric_limits<double>::epsilon() *
+         std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+}
+constexpr double kVolumeRounding = 1e-14;
+
+// Whether the saturated phases' values admit `value`, and its quality: 0 or 1
+// within the rounding of a phase's own value. (At the triple point a liquid's
+// h a rounding above h′ would otherwise be a two-phase state of x ~ 1e-16,
+// whose v, with v″ some 1e8 times v′, lies 1e-8 above v′.)
 bool admits(double value, double y_liquid, double y_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+  const double rounding = rounding_of(y_liquid, y_vapour);
   return value >= y_liquid - rounding && value <= y_vapour + rounding;
 }
-// Whether the saturated phases' volumes admit `v`. A volume is rounded to
-// its own magnitude: the dilute vapour's volume, many decades above the
-// liquid's, says nothing about the rounding of a liquid's.
 bool admits_volume(double v, double v_liquid, double v_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon();
-  return v >= v_liquid * (1.0 - rounding) && v <= v_vapour * (1.0 + rounding);
+  return v >= v_liquid * (1.0 - kVolumeRounding) && v <= v_vapour * (1.0 + kVolumeRounding);
 }
 double lever_quality(double value, double y_liquid, double y_vapour) {
-  return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
+  const double rounding = rounding_of(y_liquid, y_vapour);
+  if (value <= y_liquid + rounding) return 0.0;
+  if (value >= y_vapour - rounding) return 1.0;
+  return (value - y_liquid) / (y_vapour - y_liquid);
+}
+double volume_quality(double v, double v_liquid, double v_vapour) {
+  if (v <= v_liquid * (1.0 + kVolumeRounding)) return 0.0;
+  if (v >= v_vapour * (1.0 - kVolumeRounding)) return 1.0;
+  return (v - v_liquid) / (v_vapour - v_liquid);
 }
 
 }  // namespace
@@ -406,7 +426,7 @@ State FluidModel::at_pv(double p, double v) const {
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
   // leaves the saturation curve.
@@ -513,7 +533,7 @@ State FluidModel::at_Tv(double T, double v) const {
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));
 }
