@@ -127,9 +127,11 @@ BlendState Blend::single(double T, double rho) const {
     return state;
   }
   // A phase that a trial phase would lower the Gibbs energy of splits: it is
-  // not this single phase.
+  // not this single phase; nor is one between the bubble and the dew
+  // temperature at its pressure, which near the critical point that test,
+  // from Wilson's K-factors, can take for stable.
   Composition<double> K;
-  if (equilibrium_->unstable(T, m.p, rho, K)) return state;
+  if (inside_dome(T, m.p) || equilibrium_->unstable(T, m.p, rho, K)) return state;
   state.exists = true;
   state.T = std::clamp(T, T_min_, T_max_);
   state.p = m.p;
@@ -137,15 +139,79 @@ BlendState Blend::single(double T, double rho) const {
   return state;
 }
 
+bool Blend::within_dome(double T, double p) const {
+  // Where the expansions give the curve's temperature at p, a split lies
+  // between the bubble and the dew point: Newton's method can also end on an
+  // equilibrium of phases off their branches, hotter or colder than the dome.
+  const double margin = 1e-9 * T;
+  const double T_bubble = curves_->temperature(Curve::bubble, p);
+  const double T_dew = curves_->temperature(Curve::dew, p);
+  return !(T < T_bubble - margin) && !(T > T_dew + margin);
+}
+
+bool Blend::well_determined(const U& X, const Constraint& first, const Constraint& second) const {
+  // Where the phases nearly coincide (near the critical point, and above the
+  // critical pressure up to the cricondenbar) the equations' roundings, about
+  // 2e-15, move β by their amplification. Near the critical point x is held
+  // to 1e-6, and below pc to 1e-6 of 1e5 J/kg over h″ − h′, as h's accuracy
+  // carries over to x = (h − h′)/(h″ − h′); a split that the equations do not
+  // determine that well is no state. Phases that differ by more than kClose
+  // in ln ρ or ln K are far from that.
+  constexpr double kClose = 0.1, kRounding = 2e-15, kAccuracy = 1e-6, kEnthalpyScale = 1e5;
+  double split = std::fabs(X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]);
+  for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[U::kLnK + i]));
+  if (split >= kClose) return true;
+  double allowed = kAccuracy;
+  if (equilibrium_->state(X).p < critical().p) {
+    const double h_lv = vapour(X).h - liquid(X).h;
+    if (h_lv > 0.0) allowed *= std::max(1.0, kEnthalpyScale / h_lv);
+  }
+  return kRounding * equilibrium_->vapour_fraction_amplification(X, first, second) <= allowed;
+}
+
+bool Blend::inside_dome(double T, double p) const {
+  if (!(p < critical().p)) {
+    // Above the critical pressure, up to the cricondenbar: between the dew
+    // and the bubble pressure at T.
+    U bubble, dew;
+    if (!(T < critical().T) || !curves_->at_T(Curve::bubble, T, bubble) ||
+        !curves_->at_T(Curve::dew, T, dew)) {
+      return false;
+    }
+    const double margin = 1e-9 * p;
+    return p < equilibrium_->state(bubble).p - margin && p > equilibrium_->state(dew).p + margin;
+  }
+  double T_bubble = curves_->temperature(Curve::bubble, p);
+  double T_dew = curves_->temperature(Curve::dew, p);
+  if (std::isnan(T_bubble) || std::isnan(T_dew)) {
+    // Between the expansions' ends and the critical point.
+    U bubble, dew;
+    if (!curves_->at_p(Curve::bubble, p, bubble) || !curves_->at_p(Curve::dew, p, dew)) {
+      return false;
+    }
+    T_bubble = std::exp(bubble[U::kLnT]);
+    T_dew = std::exp(dew[U::kLnT]);
+  }
+  const double margin = 1e-9 * T;
+  return T > T_bubble + margin && T < T_dew - margin;
+}
+
 BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& second) const {
   BlendState state;
   if (!equilibrium_->solve(X, first, second)) return state;
+  // Near the critical point Newton's method can end with the lighter phase in
+  // the liquid's slot, where the phases nearly coincide and the split is
+  // ill-determined: no state.
+  if (X[U::kLnRhoVapour] > X[U::kLnRhoLiquid]) return state;
   // β within rounding of the dome's edge (a state specified at the bubble or
   // dew point itself) belongs to the dome.
   const double beta = X[U::kBeta];
   if (!(beta >= -1e-9 && beta <= 1.0 + 1e-9)) return state;
   const TwoPhaseState s = equilibrium_->state(X);
-  if (!(s.p > 0.0 && s.p <= p_max_ && within_range(s.T))) return state;
+  if (!(s.p > 0.0 && s.p <= p_max_ && within_range(s.T) && within_dome(s.T, s.p)) ||
+      !well_determined(X, first, second)) {
+    return state;
+  }
   state.exists = state.two_phase = true;
   state.T = std::clamp(s.T, T_min_, T_max_);
   state.p = s.p;
@@ -157,7 +223,9 @@ BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& seco
 BlendState Blend::on_curve(const U& X, double p, double x) const {
   BlendState state;
   const double T = std::exp(X[U::kLnT]);
-  if (!(p > 0.0 && p <= p_max_ && within_range(T))) return state;
+  if (!(p > 0.0 && p <= p_max_ && within_range(T) && within_dome(T, p))) return state;
+  // Phases in exchanged slots: the caller's x is not this state's.
+  if (X[U::kLnRhoVapour] > X[U::kLnRhoLiquid]) return state;
   state.exists = state.two_phase = true;
   state.T = std::clamp(T, T_min_, T_max_);
   state.p = p;
@@ -186,7 +254,7 @@ BlendState Blend::along(U X, const Constraint& fixed, Kind kind, double from, do
       step *= 0.5;
     }
   }
-  if (at != to) return BlendState{};
+  if (at != to || !well_determined(X, fixed, {kind, to})) return BlendState{};
   const BlendState state = on_curve(X, equilibrium_->state(X).p, vapour_mass_fraction(X));
   return reproduces(state, fixed) ? state : BlendState{};
 }
@@ -210,6 +278,7 @@ BlendState Blend::from_a_curve(bool by_temperature, double value, const Constrai
     const double x = curve == Curve::bubble ? 0.0 : 1.0;
     const double p = equilibrium_->state(X).p;
     const double from = second.kind == Kind::vapour_mass_fraction ? x
+                        : second.kind == Kind::unknown            ? X[second.index]
                         : second.kind == Kind::ln_pressure
                             ? std::log(p)
                             : value_of(on_curve(X, p, x), second.kind);
@@ -279,17 +348,78 @@ BlendState Blend::at_pT(double p, double T) const {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
       const BlendState state = two_phase(between(bubble, dew, w, size()),
                                          Constraint::temperature(T), Constraint::pressure(p));
-      return state.exists ? state : from_a_curve(true, T, Constraint::pressure(p), w < 0.5);
+      return determined_by_pT(at_pressure(
+          p, state.exists ? state : from_a_curve(true, T, Constraint::pressure(p), w < 0.5)));
     }
-    return single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour));
+    return at_pressure(p, single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour)));
   }
   const double rho = density(T, p);
-  const BlendState state = single(T, rho);
-  if (state.exists || std::isnan(rho)) return state;
+  const BlendState state = at_pressure(p, single(T, rho));
+  if (state.exists) {
+    // Between the critical point and the cricondentherm, between the bubble
+    // and the dew temperature at p, the tangent-plane test from Wilson's
+    // K-factors can miss a split whose phases nearly coincide: the split from
+    // the curves' points at p, where it has the lower Gibbs energy.
+    if (saturation_at_p(Curve::bubble, p, bubble, false) &&
+        saturation_at_p(Curve::dew, p, dew, false)) {
+      const double T_bubble = std::exp(bubble[U::kLnT]), T_dew = std::exp(dew[U::kLnT]);
+      if (T > T_bubble && T < T_dew) {
+        const double w = (T - T_bubble) / (T_dew - T_bubble);
+        BlendState other = two_phase(between(bubble, dew, w, size()), Constraint::temperature(T),
+                                     Constraint::pressure(p));
+        if (!other.exists) other = from_a_curve(false, p, Constraint::temperature(T), w < 0.5);
+        if (other.exists && gibbs_below_single_phase(other)) {
+          return determined_by_pT(at_pressure(p, other));
+        }
+      }
+    }
+    return state;
+  }
+  if (std::isnan(rho)) return state;
   // Past the bubble curve's top a vapour of the overall composition can still
   // split (between the critical point and the cricondentherm, where the dew
   // curve turns back): the equilibrium from the stability test's trial phase.
-  return split(T, p, rho);
+  return determined_by_pT(at_pressure(p, split(T, p, rho)));
+}
+
+BlendState Blend::determined_by_pT(const BlendState& state) const {
+  if (!state.exists || !state.two_phase) return state;
+  // The split's vapour fraction follows T at fixed p by 1/glide: where the
+  // glide is a few millikelvin (an azeotrope, the critical point near), the
+  // roundings of T and of the equations (about 1e-14 in ln T) move β by more
+  // than 1e-9, and (p, T) does not determine the state to that accuracy.
+  constexpr double kLargestSlope = 1e5;  // |∂β/∂ln T| at fixed p
+  U slopes[2];
+  if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
+                                   Constraint::pressure(state.p), slopes) ||
+      !(std::fabs(slopes[0][U::kBeta]) <= kLargestSlope)) {
+    return BlendState{};
+  }
+  return state;
+}
+
+bool Blend::gibbs_below_single_phase(const BlendState& split) const {
+  // The Gibbs energy of the split, Σ zᵢ ln fᵢ with the phases' common
+  // fugacities, against that of the overall composition in one phase at its
+  // (T, p), in RT a mole: lower by more than their roundings.
+  const int n = size();
+  const double* z = composition().data();
+  const double rho = density(split.T, split.p);
+  if (std::isnan(rho)) return true;
+  const TwoPhaseState s = equilibrium_->state(split.X, false);
+  const MixturePhase<double> one = model_->phase(split.T, rho, z, 2, false);
+  const MixturePhase<double> liquid = model_->phase(s.T, s.rho_liquid, s.x.data(), 2, false);
+  double difference = 0.0;
+  for (int i = 0; i < n; ++i) difference += z[i] * (liquid.ln_f[i] - one.ln_f[i]);
+  return difference < -1e-12;
+}
+
+BlendState Blend::at_pressure(double p, BlendState state) const {
+  // The state found at p holds p to its unknowns' rounding; the pressure from
+  // them would differ from p by that rounding, in a liquid by ρ(∂p/∂ρ) times
+  // its density's, and a rounding from pc on the other side of it.
+  if (state.exists && reproduces(state, Constraint::pressure(p))) state.p = p;
+  return state;
 }
 
 BlendState Blend::split(double T, double p, double rho) const {
@@ -359,10 +489,11 @@ bool Blend::reproduces(const BlendState& state, const Constraint& c) const {
 BlendState Blend::at_curve_and(bool by_temperature, double value, const Constraint& second) const {
   // Whatever the path that found it, a state is returned only where it is
   // the one asked for.
-  const BlendState state = curve_and(by_temperature, value, second);
+  BlendState state = curve_and(by_temperature, value, second);
   const Constraint first =
       by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
-  return reproduces(state, first) && reproduces(state, second) ? state : BlendState{};
+  if (!reproduces(state, first) || !reproduces(state, second)) return BlendState{};
+  return by_temperature ? state : at_pressure(value, state);
 }
 
 BlendState Blend::curve_and(bool by_temperature, double value, const Constraint& second) const {
@@ -496,7 +627,8 @@ BlendState Blend::at_px(double p, double x) const {
   if (inside) {
     const BlendState state =
         two_phase(between(bubble, dew, x, size()), Constraint::pressure(p), Constraint::quality(x));
-    return state.exists ? state : from_a_curve(false, p, Constraint::quality(x), x < 0.5);
+    return at_pressure(
+        p, state.exists ? state : from_a_curve(false, p, Constraint::quality(x), x < 0.5));
   }
   const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
   return at_ph(p, h_liquid + x * (h_vapour - h_liquid));
@@ -511,6 +643,8 @@ double Blend::quality(const BlendState& state) const {
     return kNaN;
   }
   const double h_liquid = liquid(bubble).h, h_vapour = vapour(dew).h;
+  // At the critical point's pressure, within rounding, h″ − h′ vanishes: no quality.
+  if (!(h_vapour > h_liquid)) return kNaN;
   return (phase_of(state).h - h_liquid) / (h_vapour - h_liquid);
 }
 

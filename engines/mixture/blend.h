@@ -134,12 +134,30 @@ class Blend {
   BlendState single_phase(double T, double rho, const Constraint& first,
                           const Constraint& second) const;
   bool within_range(double T) const;
+  // Whether (T, p) lies between the bubble and the dew curve where the
+  // expansions reach p.
+  bool within_dome(double T, double p) const;
+  // Whether the split X's vapour fraction is determined by the equations
+  // (with the two constraints) to the library's accuracy.
+  bool well_determined(const TwoPhaseUnknowns& X, const Constraint& first,
+                       const Constraint& second) const;
+  // Whether (T, p), p below the critical pressure, lies strictly between the
+  // bubble and the dew temperature at p.
+  bool inside_dome(double T, double p) const;
   BlendState single(double T, double rho) const;  // with the stability test
   // The temperature in [a, b] at which the one-phase state at p (on the
   // liquid side 1, the vapour side 0, either −1) has the target h, s or v.
   double along_isobar(double p, const Constraint& target, int side, double a, double b) const;
   // The one-phase state at T of quality x at a pressure in (lo, hi).
   BlendState at_T_with_quality(double T, double x, double lo, double hi) const;
+  // Whether a two-phase state has less Gibbs energy than the overall
+  // composition as one phase at its T and p.
+  bool gibbs_below_single_phase(const BlendState& split) const;
+  // A two-phase state found at (p, T) where (p, T) determine its vapour
+  // fraction to the library's accuracy; else no state.
+  BlendState determined_by_pT(const BlendState& state) const;
+  // A state found at p, with p as its pressure where it holds p.
+  BlendState at_pressure(double p, BlendState state) const;
   // The two phases at (T, p) into which the phase of density rho splits.
   BlendState split(double T, double p, double rho) const;
   // The density at (T, p) of the overall composition on one side, or the one

@@ -165,6 +165,11 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
     if (L.saturated) {
       L.bubble = blend_.liquid(bubble_);
       L.dew = blend_.vapour(dew_);
+      // A rounding from the critical point's pressure the saturated phases
+      // coincide: h″ − h′ vanishes and gives no quality.
+      L.saturated = L.dew.h > L.bubble.h;
+    }
+    if (L.saturated) {
       if (!L.two_phase) {
         // A saturation temperature a rounding beyond the range, as the bubble
         // point of a liquid at T_min comes out, is the range's end.

@@ -317,6 +317,39 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
          sensitivities_from(J, N + 4, scales, out);
 }
 
+template <int N>
+double PhaseEquilibrium::amplification_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                                           const Constraint& second) const {
+  Matrix J;
+  Vector E;
+  double scales[2];
+  bool distinct = false;
+  if (!equations<N>(X, first, second, J, E, scales, distinct)) return kNaN;
+  double largest = 0.0;
+  for (int row = 0; row <= N; ++row) {
+    Matrix copy = J;
+    Vector unit{};
+    unit[row] = 1.0;
+    if (!solve_linear<kMaxUnknowns>(N + 4, copy.a, unit.v)) return kNaN;
+    largest = std::max(largest, std::fabs(unit[TwoPhaseUnknowns::kBeta]));
+  }
+  return largest;
+}
+
+double PhaseEquilibrium::vapour_fraction_amplification(const TwoPhaseUnknowns& X,
+                                                       const Constraint& first,
+                                                       const Constraint& second) const {
+  switch (size()) {
+    case 1: return amplification_for<1>(X, first, second);
+    case 2: return amplification_for<2>(X, first, second);
+    case 3: return amplification_for<3>(X, first, second);
+    case 4: return amplification_for<4>(X, first, second);
+    case 5: return amplification_for<5>(X, first, second);
+    case 6: return amplification_for<6>(X, first, second);
+    default: return kNaN;
+  }
+}
+
 bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                              TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const {
   static_assert(kMaxComponents == 6, "one case for each number of components");

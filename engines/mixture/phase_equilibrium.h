@@ -100,6 +100,13 @@ class PhaseEquilibrium {
   bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                      TwoPhaseUnknowns (&out)[2]) const;
 
+  // How far β moves per unit of rounding in the phase equilibrium's own
+  // equations at a solved state X (the largest |∂β/∂Eᵣ| over the fugacity and
+  // pressure rows): where the phases nearly coincide, or the glide is tiny, it
+  // grows without bound. NaN where the Jacobian is singular.
+  double vapour_fraction_amplification(const TwoPhaseUnknowns& X, const Constraint& first,
+                                       const Constraint& second) const;
+
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
   // a starting point for solve(). False where the substitution fails.
@@ -135,6 +142,9 @@ class PhaseEquilibrium {
   template <int N>
   bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
+  template <int N>
+  double amplification_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                           const Constraint& second) const;
   template <int N>
   bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
                          const Constraint& second, TwoPhaseUnknowns (&out)[2]) const;

@@ -203,8 +203,10 @@ double FluidModel::density(double p, double T, Side side) const {
   // p and its ρ-derivatives need the residual part's δ-derivatives alone. The
   // slope given to Newton's method is Halley's, (∂p/∂ρ)(1 − c) with
   // c = f (∂²p/∂ρ²) / (2 (∂p/∂ρ)²), so that its steps converge cubically and
-  // the usual starts need one evaluation fewer; where c is large (far from
-  // the root) the plain slope. Its sign is the slope's.
+  // the usual starts need one evaluation fewer; where c is not small (far
+  // from the root, or on the flat isotherms about the critical point, where
+  // the larger steps can end a search on the rounding short of its root) the
+  // plain slope. Its sign is the slope's.
   const double tau = eos_.table().T_reducing / T;
   const double RT = gas_constant_ * T;
   auto pressure = [&](double rho, double& value, double& slope) {
@@ -215,7 +217,7 @@ double FluidModel::density(double p, double T, Side side) const {
     const double curvature =
         RT * molar_density_to_delta_ * (2.0 * r.a_d + delta * (4.0 * r.a_dd + delta * r.a_ddd));
     const double c = value * curvature / (2.0 * slope * slope);
-    if (std::fabs(c) <= 0.5) slope *= 1.0 - c;
+    if (std::fabs(c) <= 0.1) slope *= 1.0 - c;
     return std::isfinite(value);
   };
   if (f_lo == 0.0) return lo;
@@ -264,11 +266,12 @@ double FluidModel::density(double p, double T, Side side) const {
 State FluidModel::single(const Phase& found, double p) const {
   State state;
   // The range is the inputs' to keep; a found state may round across its edge
-  // (by 1e-12 of T, a search's rounding), and is then taken at the edge, at its
-  // density. One further beyond is outside the range: taken at the edge, its
-  // h would move by cp times the distance, and x with it by more than x's
-  // accuracy (1e-9 of T moves a liquid's x at Tlow by 1e-9).
-  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-12;
+  // (by up to 1e-10 of T: a liquid's T from p and h is found to some 1e-12),
+  // and is then taken at the edge, at its density. One further beyond is
+  // outside the range: taken at the edge, its h would move by cv times the
+  // distance, and x with it by more than x's accuracy (1e-9 of T moves a
+  // liquid's x at Tlow by 1e-9).
+  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-10;
   const bool in_range = found.T * T_slack >= T_min_ && found.T <= T_max_ * T_slack;
   const bool at_edge = in_range && !in_range_T(found.T);
   const Phase f = at_edge ? phase(std::clamp(found.T, T_min_, T_max_), found.rho) : found;
@@ -333,7 +336,11 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
       const double rho_vapour = density(p, f.T, Side::vapour);
       return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
     }
-    return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
+    // Its side by T, or, near the critical point, where a state's T may lie
+    // a rounding on the other side of the saturation's, by its density (the
+    // stable states of a side are those beyond its saturated phase's).
+    return side == Side::liquid ? f.T <= T_saturation || f.rho >= rho_saturated
+                                : f.T >= T_saturation || f.rho <= rho_saturated;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
   // ρ. A liquid starts on the isobar, which keeps Newton from the roots of the
@@ -392,7 +399,15 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   if (y_hi < 0.0 && at_end(T_hi, y_hi, slope_hi)) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
-  return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
+  if (std::isnan(T_found)) return State{};
+  // Close to the critical point h (or s) may step by more than its accuracy
+  // from one T to the next double: the state found is the one asked for only
+  // if it has the value, to 1e-9 of its scale.
+  const State found = at_pT(p, T_found, side);
+  const double y = target == Target::enthalpy ? found.h : found.s;
+  const double value_scale =
+      std::fabs(value) + gas_constant_ * (target == Target::enthalpy ? T_critical() : 1.0);
+  return std::fabs(y - value) <= 1e-9 * value_scale ? found : State{};
 }
 
 State FluidModel::at_p_and(double p, double value, Target target) const {

@@ -896,6 +896,8 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
       {"R152a", "sx", 107.14687488258794, -3.3720997875697099},
       {"R11", "dTshx", -278.09074612698015, -2.7655175571761523},
       {"R11", "sx", 574.7007566799773, -6.2575702784276217},
+      // A liquid at Tlow from its p and h, which Newton finds 2e-12 of T below.
+      {"R22", "ph", 41256.186419429891, 29620.126083901392},
       // The saturated vapour at the triple point's pressure.
       {"R11", "vs", 180.34852651532032, 743.98168820527997},
       // The top of R236ea's dome, and a liquid whose saturation lies there.
