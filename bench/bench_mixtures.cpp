@@ -1,14 +1,18 @@
 // The blend libraries through refdll, and the blend itself: building it (the
 // phase envelope and the Chebyshev expansions of its curves), bubble- and
 // dew-point lookups, and flashes in the two-phase region, for a blend of two,
-// three and five components.
+// three and five components; and the flashes of one phase (liquid, vapour,
+// supercritical) beside one evaluation of the mixture's Helmholtz energy, for
+// the blends a cycle simulation uses most, with a table of them at the end.
 //
 // Each call's inputs wait for the previous call's result, as in a host that
 // uses what it asks for.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -17,6 +21,7 @@
 #include "engines/mixture/blend_transport.h"
 #include "fluids/mixture_tables.h"
 #include "fluids/mixture_transport_table.h"
+#include "run_table.h"
 
 namespace {
 
@@ -166,7 +171,109 @@ void blend_transport(benchmark::State& state, const refeng::BlendTable* table, T
   }
 }
 
+// ---------------------------------------------------------------- one phase
+
+const BlendCase kOnePhaseBlends[] = {{"R410A", kBlendR410A},
+                                     {"R407C", kBlendR407C},
+                                     {"R454B", kBlendR454B},
+                                     {"R448A", kBlendR448A},
+                                     {"R513A", kBlendR513A}};
+
+// The liquid 20 K below its bubble point and the vapour 20 K above its dew
+// point at 1 MPa, and the supercritical fluid at 1.5 pc and 1.1 Tc.
+enum class OnePhase { liquid, vapour, supercritical };
+const std::pair<const char*, OnePhase> kOnePhases[] = {{"liquid", OnePhase::liquid},
+                                                       {"vapour", OnePhase::vapour},
+                                                       {"supercritical", OnePhase::supercritical}};
+struct OnePhaseState {
+  double p, T, h;
+};
+OnePhaseState one_phase_state(refdll_handle* h, OnePhase phase) {
+  OnePhaseState s{1e6, 0.0, 0.0};
+  switch (phase) {
+    case OnePhase::liquid: s.T = Ts_px(h, s.p, 0.0) - 20.0; break;
+    case OnePhase::vapour: s.T = Ts_px(h, s.p, 1.0) + 20.0; break;
+    case OnePhase::supercritical:
+      s.p = 1.5 * pc(h);
+      s.T = 1.1 * Tc(h);
+      break;
+  }
+  s.h = h_pT(h, s.p, s.T);
+  return s;
+}
+
+using OnePhaseCall = double (*)(refdll_handle*, const OnePhaseState&);
+const std::pair<const char*, OnePhaseCall> kOnePhaseCalls[] = {
+    {"h_pT", [](refdll_handle* h, const OnePhaseState& s) { return h_pT(h, s.p, s.T); }},
+    {"T_ph", [](refdll_handle* h, const OnePhaseState& s) { return T_ph(h, s.p, s.h); }},
+    {"s_ph", [](refdll_handle* h, const OnePhaseState& s) { return s_ph(h, s.p, s.h); }},
+    {"computeGenValues_ph",
+     [](refdll_handle* h, const OnePhaseState& s) {
+       RefrigerantProperties::GenRefPropertiesAll r{};
+       computeGenValues_ph(h, s.p, s.h, &r);
+       return r.field[0];
+     }},
+};
+
+void one_phase_call(benchmark::State& state, const char* library, OnePhase phase,
+                    OnePhaseCall call) {
+  refdll_handle* h = refdll_load(library, &reporting);
+  OnePhaseState s = one_phase_state(h, phase);
+  if (!std::isfinite(call(h, s))) state.SkipWithError("no state");
+  for (auto _ : state) s.p += call(h, s) * 0.0;
+}
+
+// One evaluation of the mixture's Helmholtz energy at the state: α⁰ and αʳ
+// with their first and second derivatives, p and the fugacities.
+void one_phase_alpha(benchmark::State& state, const refeng::BlendTable* table, OnePhase phase) {
+  const refeng::Blend blend(*table);
+  refdll_handle* h = refdll_load(table->name, &reporting);
+  const OnePhaseState s = one_phase_state(h, phase);
+  RefrigerantProperties::GenRefPropertiesAll r{};
+  computeGenValues_pT(h, s.p, s.T, &r);
+  const double rho = r.field[5] / blend.molar_mass();  // mol/m³
+  const double* z = blend.composition().data();
+  double T = s.T;
+  for (auto _ : state) {
+    const refeng::MixturePhase<double> m = blend.model().phase(T, rho, z, 2);
+    T += m.p * 0.0;
+  }
+}
+
+class TableReporter : public bench::RunTable {
+ public:
+  TableReporter() : RunTable([](const Run& run) { return run.GetAdjustedCPUTime(); }) {}
+
+  void print_table() const {
+    std::printf("\n%-6s %-14s %10s", "blend", "state", "alpha ns");
+    for (const auto& [call, unused] : kOnePhaseCalls)
+      std::printf(" %20s", (call + std::string(" ns")).c_str());
+    std::printf(" %10s\n", "target ns");
+    for (const BlendCase& c : kOnePhaseBlends) {
+      for (const auto& [phase, unused] : kOnePhases) {
+        const std::string tail = std::string("/") + c.library + "/" + phase;
+        std::printf("%-6s %-14s %10.0f", c.library, phase, at("one_phase_alpha" + tail));
+        for (const auto& [call, unused_call] : kOnePhaseCalls) {
+          std::printf(" %20.0f", at(std::string("one_phase_") + call + tail));
+        }
+        std::printf(" %10.0f\n", 1000.0 * (1 + c.table.component_count));
+      }
+    }
+  }
+};
+
 void register_all() {
+  for (const BlendCase& c : kOnePhaseBlends) {
+    for (const auto& [phase_name, phase] : kOnePhases) {
+      const std::string tail = std::string("/") + c.library + "/" + phase_name;
+      benchmark::RegisterBenchmark(("one_phase_alpha" + tail).c_str(), one_phase_alpha, &c.table,
+                                   phase);
+      for (const auto& [call_name, call] : kOnePhaseCalls) {
+        benchmark::RegisterBenchmark((std::string("one_phase_") + call_name + tail).c_str(),
+                                     one_phase_call, c.library, phase, call);
+      }
+    }
+  }
   for (const BlendCase& c : kBlends) {
     const std::string name = c.library;
     benchmark::RegisterBenchmark(("build/" + name).c_str(), build, &c.table)
@@ -200,8 +307,5 @@ void register_all() {
 
 int main(int argc, char** argv) {
   register_all();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_table<TableReporter>(argc, argv);
 }

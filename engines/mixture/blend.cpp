@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
@@ -14,6 +16,10 @@ using U = TwoPhaseUnknowns;
 using Kind = Constraint::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
+// How far outside a curve a state must lie for the curve's expansion to
+// decide its side: in ln p at a temperature, in ln T at a pressure, a million
+// times the expansions' accuracy (1e-12).
+constexpr double kCurveMargin = 1e-6;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -53,9 +59,42 @@ Blend::Blend(const FluidTable* const* components, const double* mole_fractions, 
   model_ = std::make_unique<MixtureModel>(components, count, kBinaryPairs, R / total);
   equilibrium_ = std::make_unique<PhaseEquilibrium>(*model_, mole_fractions);
   if (!model_->valid()) return;
+  model_->keep_reducing_at(equilibrium_->overall().data());
   envelope_ = std::make_unique<PhaseEnvelope>(*equilibrium_, T_min_, p_max_);
   curves_ = std::make_unique<SaturationCurves>(*equilibrium_, *envelope_);
   valid_ = curves_->ok();
+  if (valid_) bound_the_envelope();
+}
+
+void Blend::bound_the_envelope() {
+  // The highest traced point in ln T or ln p, raised by its larger step to a
+  // neighbour: a smooth curve peaks within a quarter of that above its
+  // highest sample. A peak at an end of the trace bounds nothing.
+  const std::vector<EnvelopePoint>& points = envelope_->points();
+  auto bound = [&](auto&& variable) {
+    size_t top = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (variable(points[i]) > variable(points[top])) top = i;
+    }
+    if (top == 0 || top + 1 >= points.size()) return std::numeric_limits<double>::infinity();
+    const double v = variable(points[top]);
+    return std::exp(v + std::max(v - variable(points[top - 1]), v - variable(points[top + 1])));
+  };
+  T_cricondentherm_ = bound([](const EnvelopePoint& e) { return e.X[U::kLnT]; });
+  p_cricondenbar_ = bound([](const EnvelopePoint& e) { return e.ln_p; });
+  // The model can split a blend's cold liquid into two liquids (R465A's,
+  // R430A's), which the curves of vapour and liquid do not show: tested once
+  // where it would, at the lowest temperature, just above the bubble pressure
+  // and at the highest pressure. Such a blend's liquids keep the stability test.
+  liquid_splits_ = false;
+  const double p_bubble = curves_->pressure(Curve::bubble, T_min_);
+  for (const double p : {1.01 * p_bubble, p_max_}) {
+    const double rho = density(T_min_, p, Side::liquid);
+    Composition<double> K;
+    if (!(p <= p_max_) || std::isnan(rho) || equilibrium_->unstable(T_min_, p, rho, K)) {
+      liquid_splits_ = true;
+    }
+  }
 }
 
 Blend::Blend(const BlendTable& table)
@@ -79,10 +118,6 @@ double Blend::vapour_mass_fraction(const U& X) const {
   return s.beta * model_->molar_mass(s.y.data()) / molar_mass();
 }
 
-PhaseValues<double> Blend::phase_of(const BlendState& state) const {
-  return phase(state.T, state.rho, composition().data());
-}
-
 bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
   return valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X, exact);
 }
@@ -97,6 +132,12 @@ double Blend::density(double T, double p, Side side) const {
 }
 
 double Blend::density(double T, double p) const {
+  // Hotter than the cricondentherm the isotherm has one root: the vapour's
+  // search finds it where p(ρ) is concave, the liquid's where it is convex.
+  if (T >= T_cricondentherm_) {
+    const double vapour = density(T, p, Side::vapour);
+    return std::isnan(vapour) ? density(T, p, Side::liquid) : vapour;
+  }
   const double liquid = density(T, p, Side::liquid), vapour = density(T, p, Side::vapour);
   if (std::isnan(liquid) || std::isnan(vapour)) return std::isnan(liquid) ? vapour : liquid;
   // Where both exist, the phase of lower Gibbs energy, Σ zᵢ ln fᵢ.
@@ -111,6 +152,29 @@ double Blend::density(double T, double p) const {
   return g_liquid <= g_vapour ? liquid : vapour;
 }
 
+double Blend::liquid_start(double T, double p, double rho_below) const {
+  // p(ρ) is convex along the liquid branch: a Newton step from below the root
+  // lands above it, on the branch.
+  const MixturePhase<double> m = model_->phase(T, rho_below, composition().data(), 2, false);
+  const double slope = gas_constant() * T * stiffness(m);
+  return slope > 0.0 ? rho_below - (m.p - p) / slope : kNaN;
+}
+
+double Blend::liquid_density_from_below(double T, double p, double rho_below) const {
+  return equilibrium_->density(T, p, composition().data(), Branch::liquid,
+                               liquid_start(T, p, rho_below));
+}
+
+double Blend::vapour_density_from(double T, double p, double rho_dew, double p_dew) const {
+  // Z = p/(ρRT) linear in ρ between the ideal gas and the saturated vapour,
+  // Z = 1 + Bρ: it lies above the isotherm where its curvature (the third
+  // virial coefficient) is positive, so that the root of p = ρRT(1 + Bρ) is
+  // a start below the vapour's, where the branch's search accepts it.
+  const double RT = gas_constant() * T, B = (p_dew / (rho_dew * RT) - 1.0) / rho_dew;
+  const double start = 2.0 * (p / RT) / (1.0 + std::sqrt(std::fmax(0.0, 1.0 + 4.0 * B * p / RT)));
+  return equilibrium_->density(T, p, composition().data(), Branch::vapour, start);
+}
+
 // ---------------------------------------------------------------- states
 
 // A state found at the range's edge may round across it: T within 1e-12 of
@@ -119,24 +183,65 @@ bool Blend::within_range(double T) const {
   return T >= T_min_ * (1.0 - 1e-12) && T <= T_max_ * (1.0 + 1e-12);
 }
 
-BlendState Blend::single(double T, double rho) const {
+BlendState Blend::single(double T, double rho, bool branch_root, bool decided_only) const {
   BlendState state;
   if (!finite(T, rho) || !(T > 0.0 && rho > 0.0)) return state;
-  const MixturePhase<double> m = model_->phase(T, rho, composition().data(), 2, false);
+  const double* z = composition().data();
+  const MixturePhase<double> m = model_->phase(T, rho, z, 2);
   if (!(m.p > 0.0 && m.p <= p_max_ * (1.0 + 1e-9) && within_range(T)) || !(stiffness(m) > 0.0)) {
     return state;
   }
-  // A phase that a trial phase would lower the Gibbs energy of splits: it is
-  // not this single phase; nor is one between the bubble and the dew
-  // temperature at its pressure, which near the critical point that test,
-  // from Wilson's K-factors, can take for stable.
+  // Where the curves cannot tell, a phase that a trial phase would lower the
+  // Gibbs energy of splits: it is not this single phase; nor is one between
+  // the bubble and the dew temperature at its pressure, which near the
+  // critical point that test, from Wilson's K-factors, can take for stable.
   Composition<double> K;
-  if (inside_dome(T, m.p) || equilibrium_->unstable(T, m.p, rho, K)) return state;
+  if (!one_phase_by_curves(T, m.p, rho, branch_root) &&
+      (decided_only || inside_dome(T, m.p) || equilibrium_->unstable(T, m.p, rho, K))) {
+    return state;
+  }
   state.exists = true;
   state.T = std::clamp(T, T_min_, T_max_);
   state.p = m.p;
   state.rho = rho;
+  state.phase = state.T == T ? phase_values(T, rho * m.M, m.reduced, m.alpha, gas_constant() / m.M)
+                             : phase(state.T, rho, z);
   return state;
+}
+
+bool Blend::one_phase_by_curves(double T, double p, double rho, bool branch_root) const {
+  // No isotherm hotter than the cricondentherm meets the envelope, and it is
+  // one branch.
+  if (T > T_cricondentherm_) return true;
+  const double ln_rho = std::log(rho);
+  double bubble = kNaN, dew = kNaN, ln_rho_bubble = kNaN, ln_rho_dew = kNaN;
+  // Below the expansions' tops an isotherm meets each curve once: beyond both
+  // the state is the vapour or the liquid, where it is the root of its
+  // branch. The pieces of a multiparameter isotherm between the spinodals lie
+  // between the saturated densities: a vapour lighter than the dew point's is
+  // on its branch. A liquid denser than the bubble point's is, up to where an
+  // isotherm can turn back: along the convex liquid branch the first root
+  // lies below the Newton step from the bubble-point liquid, and a root
+  // beyond that step is not taken as the liquid without the test.
+  if (T <= std::min(curves_->T_high(Curve::bubble), curves_->T_high(Curve::dew))) {
+    if (!curves_->expanded_at_T(Curve::bubble, T, bubble, ln_rho_bubble) ||
+        !curves_->expanded_at_T(Curve::dew, T, dew, ln_rho_dew)) {
+      return false;
+    }
+    const double ln_p = std::log(p);
+    if (ln_p <= dew - kCurveMargin && ln_rho <= ln_rho_dew) return true;
+    if (liquid_splits_ || !(ln_p >= bubble + kCurveMargin && ln_rho >= ln_rho_bubble)) return false;
+    return branch_root || rho <= liquid_start(T, p, std::exp(ln_rho_bubble)) * (1.0 + 1e-12);
+  }
+  // Hotter than the critical point, where the isotherm is one branch, above
+  // the cricondenbar nothing meets the envelope; below it, the isobar meets
+  // the dew curve once, and a vapour beyond it is one phase.
+  if (T >= critical().T && p > p_cricondenbar_) return true;
+  if (!(p <= std::min(curves_->p_high(Curve::bubble), curves_->p_high(Curve::dew))) ||
+      !curves_->expanded_at_p(Curve::dew, p, dew, ln_rho_dew)) {
+    return false;
+  }
+  return std::log(T) >= std::log(dew) + kCurveMargin && ln_rho <= ln_rho_dew;
 }
 
 bool Blend::within_dome(double T, double p) const {
@@ -289,12 +394,12 @@ BlendState Blend::from_a_curve(bool by_temperature, double value, const Constrai
 }
 
 BlendState Blend::single_phase(double T, double rho, const Constraint& first,
-                               const Constraint& second) const {
+                               const Constraint& second, bool decided_only) const {
   using D = Dual<2>;
   const double R = gas_constant(), M = molar_mass();
   D z[kMaxComponents];
   for (int i = 0; i < size(); ++i) z[i] = D(composition()[i]);
-  double u[2] = {std::log(T), std::log(rho)};
+  double u[2] = {std::log(T), std::log(rho)}, previous = kNaN;
   for (int iteration = 0; iteration < kMaxSinglePhaseIterations; ++iteration) {
     const D ln_T = D::variable(u[0], 0), ln_rho = D::variable(u[1], 1);
     const MixturePhase<D> m = model_->phase(exp(ln_T), exp(ln_rho), z, 2);
@@ -307,8 +412,14 @@ BlendState Blend::single_phase(double T, double rho, const Constraint& first,
           E[s] = (constraint.index == U::kLnT ? ln_T : ln_rho) - constraint.value;
           break;
         case Kind::ln_pressure:
-          if (!(m.p.v > 0.0)) return BlendState{};
-          E[s] = log(m.p) - constraint.value;
+          // ln p where p is about proportional to ρ (a gas); p itself where
+          // it rises far faster (a liquid, convex in ρ, as Newton likes it).
+          if (m.p.d[1] > 10.0 * m.p.v) {
+            E[s] = m.p / std::exp(constraint.value) - 1.0;
+          } else {
+            if (!(m.p.v > 0.0)) return BlendState{};
+            E[s] = log(m.p) - constraint.value;
+          }
           break;
         case Kind::enthalpy:
           E[s] = (molar_enthalpy(m, R) / M - constraint.value) / (R * m.T.v / M);
@@ -325,8 +436,14 @@ BlendState Blend::single_phase(double T, double rho, const Constraint& first,
     const double scale = std::min({1.0, 0.1 / std::fabs(step[0]), 0.5 / std::fabs(step[1])});
     u[0] += scale * step[0];
     u[1] += scale * step[1];
-    if (scale == 1.0 && std::fabs(step[0]) <= 1e-13 && std::fabs(step[1]) <= 1e-13) {
-      return single(std::exp(u[0]), std::exp(u[1]));
+    // Done when the step is negligible, or small and shrinking quadratically
+    // so that the next one, step³/previous², would be.
+    const double size = std::fmax(std::fabs(step[0]), std::fabs(step[1]));
+    const bool converged =
+        size <= 1e-13 || (size <= 1e-5 && size * size * size <= 1e-15 * previous * previous);
+    previous = scale == 1.0 ? size : kNaN;
+    if (scale == 1.0 && converged) {
+      return single(std::exp(u[0]), std::exp(u[1]), false, decided_only);
     }
   }
   return BlendState{};
@@ -343,6 +460,22 @@ BlendState Blend::at_pT(double p, double T) const {
   const bool both = saturation_at_T(Curve::bubble, T, bubble, false) &&
                     saturation_at_T(Curve::dew, T, dew, false);
   if (both) {
+    // Beyond a curve by more than the expansions' accuracy, the one phase on
+    // that side, from the saturated phase of the overall composition there.
+    const double ln_p = std::log(p);
+    const double p_bubble_expanded = curves_->pressure(Curve::bubble, T);
+    const double p_dew_expanded = curves_->pressure(Curve::dew, T);
+    const bool liquid = ln_p >= std::log(p_bubble_expanded) + kCurveMargin;
+    if (liquid || ln_p <= std::log(p_dew_expanded) - kCurveMargin) {
+      return at_pressure(
+          p,
+          single(T,
+                 liquid ? liquid_density_from_below(T, p, std::exp(bubble[U::kLnRhoLiquid]))
+                        : vapour_density_from(T, p, std::exp(dew[U::kLnRhoVapour]), p_dew_expanded),
+                 true));
+    }
+    // Between the curves, or close to one: the two phases, or the phase the
+    // stability test finds.
     const double p_bubble = equilibrium_->state(bubble).p, p_dew = equilibrium_->state(dew).p;
     if (p > p_dew && p < p_bubble) {
       const double w = std::log(p / p_bubble) / std::log(p_dew / p_bubble);
@@ -354,7 +487,7 @@ BlendState Blend::at_pT(double p, double T) const {
     return at_pressure(p, single(T, density(T, p, p >= p_bubble ? Side::liquid : Side::vapour)));
   }
   const double rho = density(T, p);
-  const BlendState state = at_pressure(p, single(T, rho));
+  const BlendState state = at_pressure(p, single(T, rho, true));
   if (state.exists) {
     // Between the critical point and the cricondentherm, between the bubble
     // and the dew temperature at p, the tangent-plane test from Wilson's
@@ -510,9 +643,12 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
                                         : saturation_at_p(Curve::bubble, value, bubble, false) &&
                                               saturation_at_p(Curve::dew, value, dew, false);
   if (saturated) {
-    const PhaseValues<double> liquid = this->liquid(bubble), vapour = this->vapour(dew);
-    const double q_liquid = quantity_of(liquid, second.kind);
+    // h, s and v of the dew-point vapour exceed the bubble-point liquid's: a
+    // target above the vapour's needs no liquid.
+    const PhaseValues<double> vapour = this->vapour(dew);
     const double q_vapour = quantity_of(vapour, second.kind);
+    const PhaseValues<double> liquid = target > q_vapour ? vapour : this->liquid(bubble);
+    const double q_liquid = target > q_vapour ? q_vapour : quantity_of(liquid, second.kind);
     if (target >= q_liquid && target <= q_vapour) {
       const double w = (target - q_liquid) / (q_vapour - q_liquid);
       const BlendState state = two_phase(between(bubble, dew, w, size()), first, second);
@@ -525,9 +661,23 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     const double rho_edge = edge.rho / molar_mass();
     double T_start = edge.T, rho_start = rho_edge;
     if (!by_temperature && second.kind != Kind::volume) {
+      // A first-order step from the saturated phase in T along the isobar.
       const double slope = second.kind == Kind::enthalpy ? edge.cp : edge.cp / edge.T;
       const double q_edge = on_liquid_side ? q_liquid : q_vapour;
       T_start = std::clamp(edge.T + (target - q_edge) / slope, T_min_, T_max_);
+      // Newton from the density of the same step, (∂ρ/∂T)_p = −(∂p/∂T)_ρ/(∂p/∂ρ)_T
+      // for a liquid, scaled as a gas for a vapour, where it ends on a state
+      // the curves make one phase; else from the density on the isobar at
+      // the start, which keeps Newton from the roots between the spinodals.
+      const double rho_step =
+          on_liquid_side
+              ? (edge.rho + (value - edge.p - edge.dp_dT * (T_start - edge.T)) / edge.dp_drho) /
+                    molar_mass()
+              : rho_edge * edge.T / T_start;
+      if (rho_step > 0.0) {
+        const BlendState found = single_phase(T_start, rho_step, first, second, true);
+        if (found.exists) return found;
+      }
       const double rho = density(T_start, value, on_liquid_side ? Side::liquid : Side::vapour);
       if (!std::isnan(rho)) rho_start = rho;
     } else if (second.kind == Kind::volume) {
@@ -553,7 +703,7 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     }
     const double T_far = on_liquid_side ? T_min_ : T_max_;
     const double T = along_isobar(value, second, side == Side::liquid ? 1 : 0, edge.T, T_far);
-    return std::isnan(T) ? BlendState{} : single(T, density(T, value, side));
+    return std::isnan(T) ? BlendState{} : single(T, density(T, value, side), true);
   }
   // No bubble and dew point here (above the critical point, or below the
   // curves): one phase, found along the isobar or isotherm.
@@ -567,8 +717,21 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     const double rho = first_root_on_log_grid(along, 1e-9 * rho_max, rho_max, 24);
     return std::isnan(rho) ? BlendState{} : single(value, rho);
   }
+  // Newton from the cricondentherm's isotherm, which is one branch; where it
+  // fails, along the isobar.
+  const double T_start =
+      std::clamp(std::fmax(critical().T, T_cricondentherm_), T_min_, std::fmax(T_min_, T_max_));
+  const double rho_start = second.kind == Kind::volume
+                               ? 1.0 / (target * molar_mass())
+                               : std::fmin(value / (gas_constant() * T_start), critical().rho);
+  if (std::isfinite(rho_start)) {
+    // Only a state that the curves make one phase: near the critical point,
+    // where a vapour can still split, the search along the isobar decides.
+    const BlendState found = single_phase(T_start, rho_start, first, second, true);
+    if (found.exists) return found;
+  }
   const double T = along_isobar(value, second, -1, T_min_, T_max_);
-  return std::isnan(T) ? BlendState{} : single(T, density(T, value));
+  return std::isnan(T) ? BlendState{} : single(T, density(T, value), true);
 }
 
 double Blend::along_isobar(double p, const Constraint& target, int side, double a, double b) const {

@@ -4,12 +4,13 @@
 //
 // Where the inputs admit two phases (between the bubble and the dew curve),
 // the state is the phase equilibrium of the overall composition; elsewhere it
-// is one phase of the overall composition, and only after a tangent-plane
-// stability test has found no split. x is the vapour mass fraction of a
-// two-phase state, and beyond the dome the quality (h − h′)/(h″ − h′) at the
-// state's pressure, with h′ the bubble-point liquid's and h″ the dew-point
-// vapour's enthalpy there. Every search is bracketed and capped; a state that
-// does not exist, or does not converge, has `exists` false and NaN numbers.
+// is one phase of the overall composition: outside the curves by more than
+// their accuracy, above the cricondentherm or the cricondenbar, the curves
+// decide that; elsewhere a tangent-plane stability test has found no split. x is the vapour mass
+// fraction of a two-phase state, and beyond the dome the quality (h − h′)/(h″ − h′) at the state's
+// pressure, with h′ the bubble-point liquid's and h″ the dew-point vapour's enthalpy there. Every
+// search is bracketed and capped; a state that does not exist, or does not converge, has `exists`
+// false and NaN numbers.
 //
 // The gas constant of the blend is R = Σ zᵢRᵢ at the overall composition,
 // held for every phase composition (so that the model stays a Helmholtz
@@ -36,6 +37,7 @@ struct BlendState {
   bool two_phase = false;
   double T = kNone, p = kNone;  // K, Pa
   double rho = kNone;           // single phase: molar density [mol/m³]
+  PhaseValues<double> phase{};  // single phase: its properties, found with it
   TwoPhaseUnknowns X{};         // two phases: the equilibrium
   double quality = kNone;       // two phases: vapour mass fraction
 };
@@ -86,6 +88,18 @@ class Blend {
   bool saturation_at_p(Curve curve, double p, TwoPhaseUnknowns& X, bool exact = true) const;
   bool saturation_at_T(Curve curve, double T, TwoPhaseUnknowns& X, bool exact = true) const;
 
+  // Whether the curves alone make the phase of molar density rho at (T, p)
+  // the stable one phase, without a stability test: outside the bubble and
+  // dew curves by more than their expansions' accuracy and the first root on
+  // its own side's branch (lighter than the dew-point vapour; denser than the
+  // bubble-point liquid and below the Newton step from it, unless
+  // `branch_root` says that rho is the root the liquid branch's search
+  // found), or hotter than the cricondentherm, or hotter than the critical
+  // point and above the cricondenbar. False where they cannot tell (about the
+  // critical point, beyond the expansions, a liquid of a blend whose liquid
+  // splits into two liquids).
+  bool one_phase_by_curves(double T, double p, double rho, bool branch_root = false) const;
+
   // Flashes. x: vapour mass fraction in the two-phase region, quality beyond.
   BlendState at_pT(double p, double T) const;
   BlendState at_ph(double p, double h) const;
@@ -103,8 +117,8 @@ class Blend {
   // The quality of a state at its pressure: its vapour mass fraction in two
   // phases, (h − h′)/(h″ − h′) beyond; NaN where p has no bubble and dew point.
   double quality(const BlendState& state) const;
-  // Mass-based properties of a single-phase state.
-  PhaseValues<double> phase_of(const BlendState& state) const;
+  // Mass-based properties of a single-phase state (those found with it).
+  const PhaseValues<double>& phase_of(const BlendState& state) const { return state.phase; }
   // The state's h, s or v, of the whole in two phases.
   double value_of(const BlendState& state, Constraint::Kind kind) const;
   // Whether the state holds the constraint (T, p, quality, h, s or v) to
@@ -130,9 +144,10 @@ class Blend {
   BlendState from_a_curve(bool by_temperature, double value, const Constraint& second,
                           bool bubble_first) const;
   // One phase of the overall composition from (T, ρ) near it, by Newton's
-  // method in (ln T, ln ρ) on two constraints, and the stability test.
-  BlendState single_phase(double T, double rho, const Constraint& first,
-                          const Constraint& second) const;
+  // method in (ln T, ln ρ) on two constraints, where it is one phase (single;
+  // with `decided_only`, only where the curves decide it).
+  BlendState single_phase(double T, double rho, const Constraint& first, const Constraint& second,
+                          bool decided_only = false) const;
   bool within_range(double T) const;
   // Whether (T, p) lies between the bubble and the dew curve where the
   // expansions reach p.
@@ -144,7 +159,14 @@ class Blend {
   // Whether (T, p), p below the critical pressure, lies strictly between the
   // bubble and the dew temperature at p.
   bool inside_dome(double T, double p) const;
-  BlendState single(double T, double rho) const;  // with the stability test
+  // The one-phase state at (T, ρ), where it is one phase: where the curves
+  // decide it (one_phase_by_curves; `branch_root` as there), else, unless
+  // `decided_only`, by the stability test.
+  BlendState single(double T, double rho, bool branch_root = false,
+                    bool decided_only = false) const;
+  // Upper bounds of the cricondentherm and cricondenbar from the traced
+  // envelope, and whether the blend's liquid splits into two liquids.
+  void bound_the_envelope();
   // The temperature in [a, b] at which the one-phase state at p (on the
   // liquid side 1, the vapour side 0, either −1) has the target h, s or v.
   double along_isobar(double p, const Constraint& target, int side, double a, double b) const;
@@ -164,6 +186,15 @@ class Blend {
   // of lower Gibbs energy where both exist.
   double density(double T, double p) const;
   double density(double T, double p, Side side) const;
+  // The same on one side, started from a density near it: on the liquid side
+  // one below the root (a liquid of the overall composition at T at a lower
+  // pressure, or hotter at p); on the vapour side the saturated vapour at T,
+  // of density rho_dew at p_dew.
+  double liquid_density_from_below(double T, double p, double rho_below) const;
+  // Above the liquid root at (T, p) from such a density below it: one Newton step.
+  double liquid_start(double T, double p, double rho_below) const;
+  double vapour_density_from(double T, double p, double rho_dew, double p_dew) const;
+
   template <class Flash>
   BlendState search_pressure(Flash&& flash, const Constraint& target) const;
 
@@ -172,6 +203,9 @@ class Blend {
   std::unique_ptr<PhaseEnvelope> envelope_;
   std::unique_ptr<SaturationCurves> curves_;
   double T_min_ = 0.0, T_max_ = 0.0, p_max_ = 0.0;
+  double T_cricondentherm_ = std::numeric_limits<double>::infinity();  // upper bounds
+  double p_cricondenbar_ = std::numeric_limits<double>::infinity();
+  bool liquid_splits_ = true;
   bool valid_ = false;
 };
 

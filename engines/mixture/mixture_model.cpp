@@ -1,5 +1,6 @@
 #include "engines/mixture/mixture_model.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace refeng {
@@ -39,8 +40,8 @@ MixtureModel::MixtureModel(const FluidTable* const* components, int count,
   }
   for (int i = 0; i < count; ++i) {
     const EquationOfStateTable& eos = components[i]->eos;
-    components_.push_back(
-        {components[i], HelmholtzEnergy(eos), eos.T_reducing, 1.0 / eos.rho_reducing, eos.R / R_});
+    components_.push_back({components[i], HelmholtzEnergy(eos), eos.T_reducing,
+                           1.0 / eos.rho_reducing, eos.R / R_, std::log(eos.rho_reducing)});
   }
   for (int i = 0; i < count; ++i) {
     for (int j = i + 1; j < count; ++j) {
@@ -99,6 +100,18 @@ MixtureModel::Reducing MixtureModel::reducing(const double* x) const {
     add_pair_term(x, k.i, k.j, k.beta_v, k.scale_v, r.v_r, r.v_x, r.v_xx);
   }
   return r;
+}
+
+const MixtureModel::Reducing& MixtureModel::reducing(const double* x, Reducing& computed) const {
+  if (kept_ && std::equal(x, x + size(), kept_x_.begin())) return kept_reducing_;
+  computed = reducing(x);
+  return computed;
+}
+
+void MixtureModel::keep_reducing_at(const double* x) {
+  std::copy(x, x + size(), kept_x_.begin());
+  kept_reducing_ = reducing(x);
+  kept_ = true;
 }
 
 MixtureModel::Residual MixtureModel::residual(double tau, double delta, const double* x,

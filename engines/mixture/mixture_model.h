@@ -86,6 +86,12 @@ class MixtureModel {
     std::array<Composition<double>, kMaxComponents> T_xx, v_xx;
   };
   Reducing reducing(const double* x) const;
+  // The reducing functions at x kept, where x is the composition given to
+  // keep_reducing_at (a blend's overall one, which most of its phases have),
+  // else computed into `computed`.
+  const Reducing& reducing(const double* x, Reducing& computed) const;
+  // Set once, before the model is shared.
+  void keep_reducing_at(const double* x);
 
   // αʳ at (τ, δ, x): the entries α, α_δ, α_τ, α_δδ, α_δτ, α_ττ (by index),
   // each with its derivatives along τ and δ (those of the last three NaN at
@@ -108,6 +114,7 @@ class MixtureModel {
     HelmholtzEnergy eos;
     double T_c, v_c;  // reducing values of its equation of state [K, m³/mol]
     double R_ratio;   // Rᵢ/R
+    double ln_rho_c;  // ln of its reducing density [mol/m³]
   };
   struct Pair {
     int i, j;                // components, i < j
@@ -120,6 +127,9 @@ class MixtureModel {
 
   std::vector<Component> components_;
   std::vector<Pair> pairs_;
+  Composition<double> kept_x_{};
+  Reducing kept_reducing_{};
+  bool kept_ = false;
   double R_;
   bool valid_ = true;
 };
@@ -217,7 +227,8 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   }
   m.M = molar_mass(x);
 
-  const Reducing r = reducing(xv.data());
+  Reducing computed;
+  const Reducing& r = reducing(xv.data(), computed);
   const Num T_r = follow_x(r.T_r, r.T_x.data(), xs);
   const Num v_r = follow_x(r.v_r, r.v_x.data(), xs);
   const Num tau = T_r / T, delta = rho * v_r;
@@ -247,7 +258,7 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
     const double tau_i = c.T_c / T_value;
     const HelmholtzDerivatives phi = c.eos.ideal(tau_i, 1.0, order);
     const double first = c.R_ratio * c.T_c * phi.a_t, second = c.R_ratio * c.T_c * c.T_c * phi.a_tt;
-    A_x[i] = ln_rho - std::log(c.table->eos.rho_reducing) + c.R_ratio * phi.a + std::log(xv[i]);
+    A_x[i] = ln_rho - c.ln_rho_c + c.R_ratio * phi.a + std::log(xv[i]);
     A += xv[i] * A_x[i];
     A_x[i] += 1.0;
     A_T -= xv[i] * first / (T_value * T_value);  // dτᵢ/dT = −τᵢ/T

@@ -280,6 +280,24 @@ double SaturationCurves::temperature(Curve curve, double p) const {
   return t <= e.top ? e.set.value(t, 0) : kNaN;
 }
 
+bool SaturationCurves::expanded_at_T(Curve curve, double T, double& ln_p, double& ln_rho) const {
+  const Expansion& e = by_T_[index(curve)];
+  const double t = within(e, T);
+  if (!(t <= e.top) || !e.set.contains(t)) return false;
+  ln_p = e.set.value(t, 0);
+  ln_rho = e.set.value(t, curve == Curve::bubble ? 1 : 2);
+  return true;
+}
+
+bool SaturationCurves::expanded_at_p(Curve curve, double p, double& T, double& ln_rho) const {
+  const Expansion& e = by_ln_p_[index(curve)];
+  const double t = p > 0.0 ? within(e, std::log(p)) : kNaN;
+  if (!(t <= e.top) || !e.set.contains(t)) return false;
+  T = e.set.value(t, 0);
+  ln_rho = e.set.value(t, curve == Curve::bubble ? 1 : 2);
+  return true;
+}
+
 bool SaturationCurves::at_T(Curve curve, double T, U& X, bool exact) const {
   if (unknowns(by_T_[index(curve)], T, true, curve, X)) {
     return !exact || equilibrium_.solve(X, on_curve(curve), at(true, std::log(T)));

@@ -51,6 +51,12 @@ class SaturationCurves {
   bool at_T(Curve curve, double T, TwoPhaseUnknowns& X, bool exact = false) const;
   bool at_p(Curve curve, double p, TwoPhaseUnknowns& X, bool exact = false) const;
 
+  // The curve's ln p at T, or its T at p, and the ln ρ of the phase of the
+  // overall composition there (the liquid on the bubble curve, the vapour on
+  // the dew curve): from the expansions alone; false beyond them.
+  bool expanded_at_T(Curve curve, double T, double& ln_p, double& ln_rho) const;
+  bool expanded_at_p(Curve curve, double p, double& T, double& ln_rho) const;
+
   // The ranges the expansions cover.
   double T_low() const { return by_T_[0].set.lower(); }
   double T_high(Curve curve) const { return by_T_[index(curve)].top; }

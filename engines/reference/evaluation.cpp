@@ -219,7 +219,7 @@ Dual<1> Evaluation::homogeneous_sound_speed() {
     K_liquid = term(l, sigma);
     K_vapour = term(g, sigma);
   };
-  const double T_c = model_.T_critical(), s = std::sqrt((T_c - T) / T_c);
+  const double T_c = model_.T_critical(), s = std::sqrt(std::fmax(T_c - T, 0.0) / T_c);
   double K_liquid = kNaN, K_vapour = kNaN;
   if (s >= kTrustedS) {
     const Phase l = model_.phase(T, L.liquid.rho), g = model_.phase(T, L.vapour.rho);

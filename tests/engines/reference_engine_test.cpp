@@ -882,6 +882,8 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
       {"R11", "Tx", 471.10999999855699, 0.82335849465424593},
       {"R114", "px", 3352482.0281045772, 0.66442795185311532},
       {"R152a", "px", 4516749.9410447022, 0.69303529349573723},
+      // Its saturation temperature a rounding above the equation's Tc.
+      {"R764", "px", 7886578.9769390682, 0.73183597876168827},
       // Flashes that end just above pc.
       {"R152a", "ps", 4516749.941044746, 1803.7119527300638},
       {"R152a", "vs", 0.0027173923570004703, 1803.7119527300638},
@@ -937,10 +939,17 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
   for (const char* fluid : {"R11", "R114", "R152a", "R717"}) {
     SCOPED_TRACE(fluid);
     Refrigerant& e = *library(fluid).engine;
-    const double limit = e.c_px(e.pc() * (1.0 - 1e-15), 0.5);
+    // The closest pressure below pc with a saturation (which pressures a
+    // rounding below pc have one depends on the platform's rounding).
+    double closest = kNaN;
+    for (double below : {1e-15, 1e-14, 1e-13}) {
+      if (std::isnan(closest) && std::isfinite(e.c_px(e.pc() * (1.0 - below), 0.5)))
+        closest = e.pc() * (1.0 - below);
+    }
+    const double limit = e.c_px(closest, 0.5);
     ASSERT_GT(limit, 0.0);
     for (double x : {0.0, 1.0}) {
-      EXPECT_NEAR(e.c_px(e.pc() * (1.0 - 1e-15), x), limit, 1e-5 * limit) << x;
+      EXPECT_NEAR(e.c_px(closest, x), limit, 1e-5 * limit) << x;
       // Closer by 1e4 in p, by 1e2 in s: c nears its limit as s does.
       const double far = e.c_px(e.pc() * (1.0 - 1e-8), x) - limit;
       const double near = e.c_px(e.pc() * (1.0 - 1e-12), x) - limit;

@@ -709,6 +709,95 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
 
 // ---------------------------------------------------------------- not modelled, no state
 
+// States near the critical point, at the lowest temperature and at low
+// pressure that other paths found wrongly: a split off the dome, phases in
+// each other's slots, a single phase inside the dome, a vapour fraction the
+// equations do not determine, a liquid's pressure a rounding of its density
+// away, x infinite where h'' - h' vanishes. Each is the state of a
+// well-conditioned path, or status 2; never another number.
+TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
+  enum Pair { pT, ph, px, Th, Ts, px_of_Th, px_of_Ts, rho_of_ph };
+  struct Case {
+    const char* blend;
+    Pair pair;
+    double a, b;
+    int field;         // GenRefPropertiesAll field compared
+    double expected;   // its value in the state asked for; NaN: only finite
+    double tolerance;  // relative, or absolute for x
+  };
+  const Case cases[] = {
+      // A split hotter than the dew point: the state of (p, x = 0.47347).
+      {"R447A", ph, 26713.940559154682, 270886.00096402521, kT, 201.60032727843625, 1e-9},
+      // x = 0.361 was the denser phase's share.
+      {"R407F", px_of_Ts, 355.63414774195593, 1648.096110590516, kX, 0.63896050632690671, 1e-6},
+      // A single phase inside the dome, near pc: the split of (p, x = 0.7516).
+      {"R421A", rho_of_ph, 3918478.2882021032, 349464.32871515304, kRho, 547.21345127116444, 1e-6},
+      // Hotter than Tc, inside the dome at p: the split of (p, x = 0.80133).
+      {"R422C", pT, 3696296.2806852763, 345.00210333271184, kX, 0.80133411848746872, 1e-6},
+      {"R422C", px_of_Th, 345.00210333271184, 335734.00719899224, kP, 3696296.2806852763, 1e-9},
+      // A glide of 1.3 mK: x at (p, T) to 1e-9, that of (p, x = 0.40404).
+      {"R509A", pT, 2762123.2633212982, 331.92068186451945, kX, 0.40404221953667607, 1e-9},
+      // At pc: no quality, rather than x = inf.
+      {"R511A", pT, 4281178.3114002524, 412.86445883300848, kX, kNaN, 0.0},
+      // Liquids whose p came back 2e-9 off.
+      {"R415B", pT, 2954.9513075254349, 154.56, kP, 2954.9513075254349, 1e-12},
+      {"R418A", px, 72639.735745504804, -0.18626068320432201, kP, 72639.735745504804, 1e-12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));
+    Refrigerant& e = blend(c.blend);
+    GenRefPropertiesAll r{};
+    int status = 0;
+    switch (c.pair) {
+      case pT: e.computeGenValues_pT(c.a, c.b, r, status); break;
+      case ph: e.computeGenValues_ph(c.a, c.b, r, status); break;
+      case px: {
+        GenRefProperties g{};  // the first twelve fields
+        e.computeGenValues_px(c.a, c.b, g, status);
+        std::copy(std::begin(g.field), std::end(g.field), r.field);
+        break;
+      }
+      case Th: e.computeGenValues_Th(c.a, c.b, r, status); break;
+      case Ts: e.computeGenValues_Ts(c.a, c.b, r, status); break;
+      case px_of_Th:
+      case px_of_Ts: {
+        pxProperties found{};
+        if (c.pair == px_of_Th) e.px_Th(c.a, c.b, found, status);
+        if (c.pair == px_of_Ts) e.px_Ts(c.a, c.b, found, status);
+        r.field[kP] = found.field[0];
+        r.field[kX] = found.field[1];
+        break;
+      }
+      case rho_of_ph:
+        r.field[kRho] = e.rho_ph(c.a, c.b);
+        status = std::isnan(r.field[kRho]) ? 2 : 0;
+        break;
+    }
+    if (status != 0) {
+      EXPECT_EQ(status, 2);
+      continue;
+    }
+    const double value = r.field[c.field];
+    if (std::isnan(c.expected)) {
+      EXPECT_FALSE(std::isinf(value)) << value;
+    } else if (c.field == kX) {
+      EXPECT_NEAR(value, c.expected, c.tolerance);
+    } else {
+      EXPECT_LT(relative(value, c.expected), c.tolerance) << value;
+    }
+  }
+  // Above pc, where the phases differ by 0.6 %, x moved by 2e-5 between
+  // temperatures a rounding apart: no state, or the same one.
+  Refrigerant& e = blend("R503");
+  GenRefPropertiesAll first{}, second{};
+  int status_first = 0, status_second = 0;
+  e.computeGenValues_pT(4229574.8471901091, 290.94709339751324, first, status_first);
+  e.computeGenValues_pT(4229574.8471901091, 290.94709339751319, second, status_second);
+  if (status_first == 0 && status_second == 0) {
+    EXPECT_NEAR(first.field[kX], second.field[kX], 1e-6);
+  }
+}
+
 TEST(BlendLibraries, StatesThatDoNotExistAreNaN) {
   Refrigerant& e = blend("R410A");
   for (const auto& [p, x] : std::vector<std::pair<double, double>>{

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engines/mixture/blend.h"
@@ -349,6 +350,85 @@ TEST(PhaseEquilibrium, TheTangentPlaneTestFindsTheSplit) {
   EXPECT_TRUE(b.at_pT(p_inside, T).two_phase);
   EXPECT_FALSE(b.at_pT(1.05 * p_bubble, T).two_phase);
   EXPECT_TRUE(b.at_pT(1.05 * p_bubble, T).exists);
+}
+
+// Where the bubble and dew curves alone decide that a state is one phase, the
+// tangent-plane test finds no split: over the range of each blend, on both
+// branches of the isotherm, and just outside either curve. The common
+// one-phase states of a cycle are decided by the curves; a liquid the model
+// splits into two liquids is not, and is no state.
+TEST(PhaseEquilibrium, WhereTheCurvesDecideOnePhaseTheTangentPlaneTestAgrees) {
+  for (const BlendTable* table : {&kBlendR410A, &kBlendR407C, &kBlendR454B, &kBlendR448A,
+                                  &kBlendR513A, &kBlendR404A, &kBlendR465A, &kBlendR430A}) {
+    const Blend& b = blend(*table);
+    const double* z = b.composition().data();
+    int decided = 0;
+    auto check = [&](double T, double p, Branch branch) {
+      const double rho = b.equilibrium().density(T, p, z, branch);
+      if (std::isnan(rho) || !b.one_phase_by_curves(T, p, rho)) return;
+      ++decided;
+      SCOPED_TRACE(std::string(table->name) + " T " + std::to_string(T) + " p " +
+                   std::to_string(p) + (branch == Branch::liquid ? " liquid" : " vapour"));
+      Composition<double> K;
+      EXPECT_FALSE(b.equilibrium().unstable(T, p, rho, K));
+    };
+    const double p_low = b.curves().p_low(Curve::dew), p_max = b.p_max();
+    for (int i = 0; i <= 8; ++i) {
+      const double T = b.T_min() + (b.T_max() - b.T_min()) * i / 8.0;
+      for (int k = 0; k <= 8; ++k) {
+        const double p = 0.1 * p_low * std::pow(10.0 * p_max / p_low, k / 8.0);
+        if (p > p_max) continue;
+        check(T, p, Branch::liquid);
+        check(T, p, Branch::vapour);
+      }
+      // A few millionths outside each curve, and on the wrong side of it.
+      const double p_bubble = b.curves().pressure(Curve::bubble, T);
+      const double p_dew = b.curves().pressure(Curve::dew, T);
+      if (std::isnan(p_bubble) || std::isnan(p_dew)) continue;
+      for (const double ratio : {3e-6, 1e-4}) {
+        check(T, p_bubble * (1.0 + ratio), Branch::liquid);
+        check(T, p_dew * (1.0 - ratio), Branch::vapour);
+        check(T, p_bubble * (1.0 + ratio), Branch::vapour);
+        check(T, p_dew * (1.0 - ratio), Branch::liquid);
+      }
+    }
+    EXPECT_GT(decided, 50) << table->name;
+    // Inside the margin the curves leave it to the test.
+    const double T = 0.5 * (b.T_min() + b.critical().T);
+    const double p_bubble = b.curves().pressure(Curve::bubble, T);
+    const double p_dew = b.curves().pressure(Curve::dew, T);
+    EXPECT_FALSE(b.one_phase_by_curves(
+        T, p_bubble * (1.0 + 1e-7),
+        b.equilibrium().density(T, p_bubble * (1.0 + 1e-7), z, Branch::liquid)));
+    EXPECT_FALSE(
+        b.one_phase_by_curves(T, p_dew * (1.0 - 1e-7),
+                              b.equilibrium().density(T, p_dew * (1.0 - 1e-7), z, Branch::vapour)));
+    // A cycle's liquid 20 K below its bubble point, its vapour 20 K above its
+    // dew point, and the fluid at 1.1 Tc and 1.5 pc: decided by the curves
+    // but for the liquids that split.
+    const bool splits = table == &kBlendR465A || table == &kBlendR430A;
+    const double p = 1e6;
+    for (const auto& [T_state, p_state] :
+         {std::pair{b.curves().temperature(Curve::bubble, p) - 20.0, p},
+          std::pair{b.curves().temperature(Curve::dew, p) + 20.0, p},
+          std::pair{1.1 * b.critical().T, 1.5 * b.critical().p}}) {
+      SCOPED_TRACE(std::string(table->name) + " T " + std::to_string(T_state));
+      const BlendState state = b.at_pT(p_state, T_state);
+      ASSERT_TRUE(state.exists);
+      EXPECT_FALSE(state.two_phase);
+      const bool liquid = T_state < b.critical().T && p_state == p &&
+                          T_state < b.curves().temperature(Curve::bubble, p);
+      EXPECT_EQ(b.one_phase_by_curves(state.T, state.p, state.rho), !(liquid && splits));
+    }
+  }
+  // The cold liquids of R465A and R430A (at its lowest temperature, at the
+  // highest pressures) split into two liquids in the model: no one-phase state.
+  const Blend& r430a = blend(kBlendR430A);
+  for (const auto& [b, p, T] : {std::tuple{&blend(kBlendR465A), 5e6, 140.0},
+                                std::tuple{&r430a, 0.99 * r430a.p_max(), r430a.T_min()}}) {
+    SCOPED_TRACE("p " + std::to_string(p) + " T " + std::to_string(T));
+    EXPECT_FALSE(b->at_pT(p, T).exists);
+  }
 }
 
 // ---------------------------------------------------------------- flashes
