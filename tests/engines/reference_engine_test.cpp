@@ -911,6 +911,14 @@ TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
                  << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
     Refrigerant& e = *library(c.fluid).engine;
     GenRefPropertiesAll r{};
+    // A pressure a rounding below pc has a saturation where the platform's
+    // rounding of the curve's top leaves one (not under every libm): where it
+    // has none, its two-phase states are none.
+    if (std::string(c.pair) == "px" && std::isnan(e.T_px(c.a, 0.0))) {
+      EXPECT_EQ(gen_values(e, c.pair, c.a, c.b, r), 2);
+      EXPECT_GT(c.a, 0.99999999 * e.pc());
+      continue;
+    }
     ASSERT_EQ(gen_values(e, c.pair, c.a, c.b, r), 0);
     expect_whole_state(e, r);
     EXPECT_GT(r.field[kC], 0.0);
