@@ -372,6 +372,8 @@ struct FluidTable {
   const SurfaceTensionTable* surface_tension;  // null: none
   TransportTable transport;
   const char* reference_state_note;
+  // The reference state of h and s in one line ("IIR (h = 200 kJ/kg, ...)").
+  const char* reference_state;
   // A pseudo-pure fluid (eos.pseudo_pure): the mixture's bubble- and dew-point
   // pressures, where p_sat has no terms; null for a pure fluid.
   const AncillaryTable* bubble_line;

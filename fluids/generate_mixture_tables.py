@@ -55,16 +55,29 @@ FIT = {
 GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
 
 # Blends whose every pair and component is there but whose library the blend
-# engine cannot yet make (createRefrigerant would return no engine): the
-# envelope, which starts at the bubble point of the lowest temperature, finds
-# no point there, or the expansions of the bubble and dew curves do not reach
-# their tolerance.
+# engine cannot yet make (createRefrigerant would return no engine), and why.
 NO_ENGINE = {
-    "R411B": "the envelope finds no bubble point at its lowest temperature, 154.56 K",
-    "R431A": "the expansions of its bubble and dew curves do not reach their tolerance",
-    "R445A": "the expansions of its bubble and dew curves do not reach their tolerance",
-    "R501": "the envelope finds no bubble point at its lowest temperature, 116.1 K",
-    "R502": "the envelope finds no bubble point at its lowest temperature, 173.57 K",
+    "R501": "the envelope's trace starts near R22's lower limit, where the liquid's terms sum"
+            " to about 1e5 and the equilibrium's residual rounds above the solver's 1e-13: its"
+            " Newton solves there end at random short of convergence (from 116.099 K, R12's"
+            " lower limit, the trace closes or not with the last bits of the composition; from"
+            " 117 K it does not start)",
+}
+
+# Blends whose lowest temperature lies above their components' lowest one,
+# with the reason, found from the model's phase envelope and its two-phase
+# states: below about the temperature named the model splits the liquid into
+# two (its two-phase states at a temperature then lie outside the bubble and
+# dew pressures there, and cool as they boil), which the blend engine does not
+# model. Each lowest temperature lies a few kelvin above the last such state.
+LOWEST_TEMPERATURE = {
+    "R430A": (205.0, "below about 197 K, near 203 K in the compressed liquid"),
+    "R431A": (200.0, "below about 194 K, where its dew curve has the kink of a three-phase line"
+              " (vapour and two liquids) and the traced dew curve folds back up to 196.5 K"),
+    "R500": (180.0, "below about 177 K"),
+    "R503": (150.0, "below about 144 K"),
+    "R504": (210.0, "below about 206 K"),
+    "R509A": (200.0, "below about 196 K"),
 }
 
 # Derived numbers must agree with the data file to this relative amount.
@@ -272,6 +285,7 @@ def missing_pairs(components, present):
 
 
 def blend_source(name, components, mole_fractions, mass_fractions, source):
+    lowest, reason = LOWEST_TEMPERATURE.get(name, (0.0, None))
     out = fluids.Emitter()
     out.raw("const FluidTable* const kComponents[] = {%s};"
             % ", ".join("&::k" + identifier(c) for c in components))
@@ -281,8 +295,9 @@ def blend_source(name, components, mole_fractions, mass_fractions, source):
             " edit.\n#include \"fluids/fluid_tables.h\"\n#include \"fluids/mixture_tables.h\"\n\n"
             "namespace {\n\nusing namespace refeng;\n\n%s\n\n}  // namespace\n\n"
             "extern const refeng::BlendTable kBlend%s = {%s, %d, kComponents, kMoleFractions,"
-            " kMassFractions, %s};\n" % (name, "\n\n".join(out.lines), identifier(name),
-                                         c_string(name), len(components), c_string(source)))
+            " kMassFractions, %s, %s, %s};\n" % (
+                name, "\n\n".join(out.lines), identifier(name), c_string(name), len(components),
+                c_string(source), number(lowest), c_string(reason)))
 
 
 def list_source(blends):
@@ -352,6 +367,12 @@ def readme_section(built, left_out, pair_data, blend_count):
     reasons = {}
     for name, reason in left_out.items():
         reasons.setdefault(reason, []).append(name)
+    raised = sorted(b for b in built if b in LOWEST_TEMPERATURE)
+    if raised:
+        text.append("**Lowest temperature above the components'** (the model splits the"
+                    " liquid into two, which the library does not model): %s." % "; ".join(
+                        "%s %s K (%s)" % (b, number(LOWEST_TEMPERATURE[b][0]),
+                                          LOWEST_TEMPERATURE[b][1]) for b in raised))
     text.append("**Left out** (%d): %s." % (len(left_out), "; ".join(
         "%s (%s)" % (", ".join(sorted(names)), reason) for reason, names in sorted(
             reasons.items(), key=lambda item: sorted(item[1])[0]))))

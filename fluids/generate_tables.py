@@ -673,6 +673,7 @@ def fluid_source(sheet, references, guard):
         surface_tension(out, sheet.get("surface_tension"), guard),
         transport(out, sheet, references, guard),
         c_string(guard.note(sheet["reference_state_note"])),
+        c_string(reference_state(sheet)),
         pseudo_pure_line(out, "kBubbleLine", anc.get("p_bubble")),
         pseudo_pure_line(out, "kDewLine", anc.get("p_dew")),
     ]
@@ -761,20 +762,32 @@ def short_citation(eos):
 
 def reference_state(sheet):
     """The reference state of h and s the complete ideal-gas part produces, from the
-    sheet's note on it."""
+    sheet's note on it, as getVersionInfo and the engines' README state it."""
     note = sheet["reference_state_note"]
-    iir = "IIR: h = 200 kJ/kg, s = 1 kJ/(kg K), liquid at 0 °C"
+    iir = "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 °C)"
+    # The first statement of the note is the default equation's; an alternative's follows.
+    evaluated = re.search(r"for saturated liquid at (273\.15 K|101325 Pa \(T = [\d.]+ K\)), "
+                          r"h = (-?[\d.]+) kJ/kg and s = (-?[\d.]+) kJ/\(kg K\)", note)
     if note.startswith("NOT one of"):
-        return "the equation's own"
+        if not evaluated:
+            raise SheetError("%s: no evaluated reference values in: %s" % (sheet["name"],
+                                                                          note[:60]))
+        at = "0 °C" if evaluated.group(1) == "273.15 K" else (
+            "101.325 kPa, " + evaluated.group(1)[len("101325 Pa ("):-1] + ",")
+        return ("the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at %s has"
+                " h = %s kJ/kg, s = %s kJ/(kg K))" % (at, evaluated.group(2),
+                                                     evaluated.group(3)))
     if note.startswith("IIR") or "IIR convention" in note or "h = 200.000000" in note:
         return iir
     close_to_iir = re.search(r"h = (200\.\d+) kJ/kg", note)
     if close_to_iir:  # an offset fitted with other constants
-        return iir + " (h %s kJ/kg)" % close_to_iir.group(1)
+        return iir[:-1] + "; this equation's offset gives h = %s kJ/kg there)" % (
+            close_to_iir.group(1))
     if "NBP convention" in note:
-        return "NBP: h = 0, s = 0, liquid at 101.325 kPa"
+        return ("NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point,"
+                " 101.325 kPa)")
     if note.startswith("triple-point") or "u = 0 and s = 0 for saturated liquid at the triple" in note:
-        return "u = 0, s = 0, liquid at the triple point"
+        return "triple point (u = 0, s = 0 for the saturated liquid at the triple point)"
     raise SheetError("%s: reference state not recognised: %s" % (sheet["name"], note[:60]))
 
 

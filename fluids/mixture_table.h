@@ -65,6 +65,10 @@ struct BlendTable {
   const double* mole_fractions;
   const double* mass_fractions;
   const char* composition_source;  // where the composition comes from
+  // The blend's lowest temperature where it lies above its components' [K]
+  // (0: theirs), and why.
+  double lowest_temperature = 0.0;
+  const char* lowest_temperature_reason = nullptr;
 };
 
 struct BlendList {

@@ -406,6 +406,18 @@ TEST(Chart, LabelsDoNotCollide) {
   expect_no_collisions(chart("toyfluid", "--size 400x300"), 5);
 }
 
+TEST(Chart, TheLegendNamesTheFamiliesDrawnAndNoOther) {
+  // The cycle is no family: with the isotherms alone, the legend has no dome.
+  const Drawn drawn = chart(REFDLL_CHART_FLUID, "--lines isotherms --cycle -10,40,5,0");
+  ASSERT_EQ(drawn.run.status, 0) << drawn.run.output;
+  EXPECT_NE(drawn.svg.find(">temperature [K]<"), std::string::npos);
+  for (const char* other : {">saturation<", ">quality x<", ">entropy s", ">specific volume v"}) {
+    EXPECT_EQ(drawn.svg.find(other), std::string::npos) << other;
+  }
+  EXPECT_TRUE(of_class(drawn.elements, "dome").empty());
+  EXPECT_FALSE(of_class(drawn.elements, "cycle").empty());
+}
+
 TEST(Chart, AFailedStateEndsALineWithoutASpike) {
   // The toy fluid has no single-phase state between 1 and 2 MPa.
   const Drawn drawn = chart("toyfluid", "--lines dome,isotherms,critical");

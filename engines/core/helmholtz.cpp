@@ -217,6 +217,13 @@ HelmholtzDerivatives HelmholtzEnergy::residual(double tau, double delta, int ord
   return kernel::to_double(kernel::residual_at_order(layout_.residual, tau, delta, order));
 }
 
+HelmholtzDerivatives HelmholtzEnergy::residual_in_delta(double tau, double delta) const {
+  if (!layout_.valid || !kernel::usable(tau, delta)) {
+    return kernel::to_double(kernel::not_a_number<double>());
+  }
+  return kernel::to_double(kernel::residual<3, double, false>(layout_.residual, tau, delta));
+}
+
 HelmholtzDerivatives HelmholtzEnergy::ideal(double tau, double delta, int order) const {
   if (!layout_.valid || !kernel::usable(tau, delta)) {
     return kernel::to_double(kernel::not_a_number<double>());

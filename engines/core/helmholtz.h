@@ -21,6 +21,10 @@ class HelmholtzEnergy {
   // order 1, 2 or 3: derivatives of higher order than asked are left 0; the
   // value a is always there. τ or δ ≤ 0 or not finite: every field NaN.
   HelmholtzDerivatives residual(double tau, double delta, int order) const;
+  // αʳ and its δ-derivatives to the third order alone (the others 0): what a
+  // pressure and its first two derivatives along an isotherm need, for about
+  // what the second order of every derivative costs.
+  HelmholtzDerivatives residual_in_delta(double tau, double delta) const;
   HelmholtzDerivatives ideal(double tau, double delta, int order) const;
 
   const EquationOfStateTable& table() const { return *table_; }

@@ -77,25 +77,28 @@ void fill_decays(const DecaySlots& slots, const S* powers, S* value, S* factor) 
 }
 
 // Adds one separable term T with its scaled log-derivatives (x in δ, y in τ) to
-// the sums of T·δ^i τ^j ∂^(i+j)/∂δ^i∂τ^j, in the order of Jet.
-template <int Order, class S>
+// the sums of T·δ^i τ^j ∂^(i+j)/∂δ^i∂τ^j, in the order of Jet; with InTau
+// false the δ-derivatives alone (the rest stay 0).
+template <int Order, bool InTau, class S>
 inline void accumulate(S* sum, S T, S x1, S x2, S x3, S y1, S y2, S y3) {
-  (void)x2, (void)x3, (void)y2, (void)y3;  // unused below third or second order
+  (void)x2, (void)x3, (void)y1, (void)y2, (void)y3;  // unused below third or second order
   sum[0] += T;
   sum[1] += T * x1;
-  sum[2] += T * y1;
+  if constexpr (InTau) sum[2] += T * y1;
   if constexpr (Order >= 2) {
     const S p2 = x1 * x1 + x2;
-    const S q2 = y1 * y1 + y2;
     sum[3] += T * p2;
-    sum[4] += T * x1 * y1;
-    sum[5] += T * q2;
-    if constexpr (Order >= 3) {
-      sum[6] += T * (x1 * x1 * x1 + 3.0 * x1 * x2 + x3);
-      sum[7] += T * p2 * y1;
-      sum[8] += T * x1 * q2;
-      sum[9] += T * (y1 * y1 * y1 + 3.0 * y1 * y2 + y3);
+    if constexpr (InTau) {
+      const S q2 = y1 * y1 + y2;
+      sum[4] += T * x1 * y1;
+      sum[5] += T * q2;
+      if constexpr (Order >= 3) {
+        sum[7] += T * p2 * y1;
+        sum[8] += T * x1 * q2;
+        sum[9] += T * (y1 * y1 * y1 + 3.0 * y1 * y2 + y3);
+      }
     }
+    if constexpr (Order >= 3) sum[6] += T * (x1 * x1 * x1 + 3.0 * x1 * x2 + x3);
   }
 }
 
@@ -232,7 +235,7 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
 }
 
 // αʳ and its derivatives up to Order at (τ, δ), both > 0.
-template <int Order, class S>
+template <int Order, class S, bool InTau = true>
 Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   S delta_pow[PowerSlots::kCapacity], tau_pow[PowerSlots::kCapacity];
   S delta_decay[DecaySlots::kCapacity], delta_decay_factor[DecaySlots::kCapacity];
@@ -248,34 +251,40 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   for (const PlainPowerTerm& k : layout.plain) {
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot];
     sum[0] += T;
-    for (int j = 0; j < (Order >= 3 ? 9 : Order >= 2 ? 5 : 2); ++j) sum[j + 1] += T * k.c[j];
+    if constexpr (InTau) {
+      for (int j = 0; j < (Order >= 3 ? 9 : Order >= 2 ? 5 : 2); ++j) sum[j + 1] += T * k.c[j];
+    } else {  // the δ-derivatives: c[0] of a_d, c[2] of a_dd, c[5] of a_ddd
+      sum[1] += T * k.c[0];
+      if constexpr (Order >= 2) sum[3] += T * k.c[2];
+      if constexpr (Order >= 3) sum[6] += T * k.c[5];
+    }
   }
   for (const ExponentialTerm& k : layout.exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot];
-    accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
-                      S(-k.t), S(2.0 * k.t));
+    accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
+                             S(-k.t), S(2.0 * k.t));
   }
   for (const ExponentialTerm& k : layout.scaled_exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * exp_of(-k.g * u);
-    accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
-                      S(-k.t), S(2.0 * k.t));
+    accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
+                             S(-k.t), S(2.0 * k.t));
   }
   for (const ExponentialTerm& k : layout.double_exponential) {
     const S u = delta_decay[k.l_slot], v = tau_decay[k.m_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot] *
                 tau_decay_factor[k.m_slot];
-    accumulate<Order>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, k.t - k.m1 * v,
-                      -k.t - k.m2 * v, 2.0 * k.t - k.m3 * v);
+    accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u,
+                             k.t - k.m1 * v, -k.t - k.m2 * v, 2.0 * k.t - k.m3 * v);
   }
   for (const BellTerm& k : layout.gaussian) {
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
                 exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * tt * tt);
-    accumulate<Order>(sum, T, k.d - 2.0 * k.eta * delta * dd, -k.d - 2.0 * k.eta * delta * delta,
-                      S(2.0 * k.d), k.t - 2.0 * k.beta * tau * tt, -k.t - 2.0 * k.beta * tau * tau,
-                      S(2.0 * k.t));
+    accumulate<Order, InTau>(
+        sum, T, k.d - 2.0 * k.eta * delta * dd, -k.d - 2.0 * k.eta * delta * delta, S(2.0 * k.d),
+        k.t - 2.0 * k.beta * tau * tt, -k.t - 2.0 * k.beta * tau * tau, S(2.0 * k.t));
   }
   for (const BellTerm& k : layout.gao) {
     // exp(η(δ−ε)² + 1/w), w = β(τ−γ)² + b: the τ part from w′ = 2β(τ−γ), w″ = 2β.
@@ -286,18 +295,18 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
             g3 = 6.0 * w1 * w2 * inv_w3 - 6.0 * w1 * w1 * w1 * inv_w3 * inv_w;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
                 exp_of(k.log_tau * ln_tau + k.eta * dd * dd + inv_w);
-    accumulate<Order>(sum, T, k.d + 2.0 * k.eta * delta * dd, -k.d + 2.0 * k.eta * delta * delta,
-                      S(2.0 * k.d), k.t + tau * g1, -k.t + tau * tau * g2,
-                      2.0 * k.t + tau * tau * tau * g3);
+    accumulate<Order, InTau>(sum, T, k.d + 2.0 * k.eta * delta * dd,
+                             -k.d + 2.0 * k.eta * delta * delta, S(2.0 * k.d), k.t + tau * g1,
+                             -k.t + tau * tau * g2, 2.0 * k.t + tau * tau * tau * g3);
   }
   for (const BellTerm& k : layout.gerg) {
     // exp(−η(δ−ε)² − β(δ−γ)): both parts in δ, the τ part the power alone.
     const S dd = delta - k.epsilon;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
                 exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * (delta - k.gamma));
-    accumulate<Order>(sum, T, k.d - 2.0 * k.eta * delta * dd - k.beta * delta,
-                      -k.d - 2.0 * k.eta * delta * delta, S(2.0 * k.d), S(k.t), S(-k.t),
-                      S(2.0 * k.t));
+    accumulate<Order, InTau>(sum, T, k.d - 2.0 * k.eta * delta * dd - k.beta * delta,
+                             -k.d - 2.0 * k.eta * delta * delta, S(2.0 * k.d), S(k.t), S(-k.t),
+                             S(2.0 * k.t));
   }
 
   const S inv_d = 1.0 / delta, inv_t = 1.0 / tau;
@@ -313,6 +322,7 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   r.a_dtt += sum[8] * inv_d * inv_t * inv_t;
   r.a_ttt += sum[9] * inv_t * inv_t * inv_t;
   keep_order(r, Order);
+  if constexpr (!InTau) r.a_t = r.a_dt = r.a_tt = r.a_ddt = r.a_dtt = r.a_ttt = S(0.0);
   return r;
 }
 

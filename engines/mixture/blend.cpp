@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 
 namespace refeng {
@@ -37,9 +37,10 @@ U between(const U& bubble, const U& dew, double w, int n) {
 
 }  // namespace
 
-Blend::Blend(const FluidTable* const* components, const double* mole_fractions, int count) {
+Blend::Blend(const FluidTable* const* components, const double* mole_fractions, int count,
+             double T_lowest) {
   double total = 0.0, R = 0.0;
-  T_min_ = 0.0;
+  T_min_ = T_lowest;
   T_max_ = p_max_ = std::numeric_limits<double>::infinity();
   for (int i = 0; i < count; ++i) {
     const EquationOfStateTable& eos = components[i]->eos;
@@ -58,7 +59,8 @@ Blend::Blend(const FluidTable* const* components, const double* mole_fractions, 
 }
 
 Blend::Blend(const BlendTable& table)
-    : Blend(table.components, table.mole_fractions, table.component_count) {}
+    : Blend(table.components, table.mole_fractions, table.component_count,
+            table.lowest_temperature) {}
 
 // ---------------------------------------------------------------- phases
 

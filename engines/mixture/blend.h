@@ -43,8 +43,10 @@ struct BlendState {
 class Blend {
  public:
   // components/mole_fractions: count of them (a blend table's, or any other
-  // composition of fluid tables that the pair table covers).
-  Blend(const FluidTable* const* components, const double* mole_fractions, int count);
+  // composition of fluid tables that the pair table covers); its range starts
+  // at the components' lowest temperature or at T_lowest, if higher.
+  Blend(const FluidTable* const* components, const double* mole_fractions, int count,
+        double T_lowest = 0.0);
   explicit Blend(const BlendTable& table);
   Blend(const Blend&) = delete;
   Blend& operator=(const Blend&) = delete;

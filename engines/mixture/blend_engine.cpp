@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 #include "fluids/mixture_transport_table.h"
 
@@ -56,6 +57,38 @@ std::string estimated_pairs(const BlendTable& table) {
   return "; estimated, not fitted to mixture data (combining rules only): the pairs " + names;
 }
 
+// The reference state of h and s: the components' own, each named once with
+// the components that share it, and where the blend has a bubble point at
+// 0 °C, the values of its liquid there (Blend: h, s of the blend).
+std::string reference_state(const BlendTable& table, const Blend& blend) {
+  std::string text =
+      "; reference state: the components' ideal gases at their own reference states"
+      " (";
+  std::set<std::string> done;
+  for (int i = 0; i < table.component_count; ++i) {
+    const char* state = table.components[i]->reference_state;
+    if (!done.insert(state).second) continue;
+    std::string names;
+    for (int j = i; j < table.component_count; ++j) {
+      if (std::strcmp(table.components[j]->reference_state, state) != 0) continue;
+      names += std::string(names.empty() ? "" : ", ") + table.components[j]->name;
+    }
+    text += std::string(done.size() > 1 ? "; " : "") + names + ": " + state;
+  }
+  text += ") with the ideal entropy of mixing";
+  U X;
+  if (blend.valid() && blend.saturation_at_T(Curve::bubble, 273.15, X)) {
+    const PhaseValues<double> liquid = blend.liquid(X);
+    char values[96];
+    std::snprintf(values, sizeof values,
+                  "; its bubble-point liquid at 0 \u00b0C has h = %.2f kJ/kg,"
+                  " s = %.4f kJ/(kg K)",
+                  liquid.h / 1e3, liquid.s / 1e3);
+    text += values;
+  }
+  return text;
+}
+
 }  // namespace
 
 BlendEngine::BlendEngine(const BlendTable& table)
@@ -78,7 +111,7 @@ BlendEngine::BlendEngine(const BlendTable& table)
   version_ = std::string("refdll blend library " REFDLL_ENGINE_VERSION
                          "; the multi-fluid mixture model of O. Kunz, W. Wagner (2012), "
                          "J. Chem. Eng. Data 57, 3032-3091") +
-             estimated_pairs(table) + pair_sources(table) +
+             estimated_pairs(table) + pair_sources(table) + reference_state(table, model_) +
              "; transport by extended corresponding states on " +
              kMixtureTransport.reference->name + ": " + transport_.citation();
   if (!transport_.defaults_used().empty()) {
@@ -303,8 +336,7 @@ double BlendEngine::dp_Tx(double T, double x, double dT, double dx) {
   return evaluate(model_.at_Tx(T, x)).pressure_differential(dT, dx);
 }
 
-#define REFDLL_STATE_ENGINE BlendEngine
-#include "engines/reference/state_exports.inc"
-#undef REFDLL_STATE_ENGINE
+// The shared exports, here where search_pressure is defined.
+template class StateExports<BlendEngine, BlendState>;
 
 }  // namespace refeng

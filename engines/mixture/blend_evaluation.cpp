@@ -5,7 +5,7 @@
 
 #include "engines/mixture/blend_transport_quantities.h"
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {

@@ -1,6 +1,6 @@
 // The quantities of one state of a blend, and their derivatives with respect
 // to its pressure and quality or its pressure and enthalpy: the evaluation of
-// engines/reference/state_exports.h for blends.
+// engines/exports/state_exports.h for blends.
 //
 // A two-phase state is its two coexisting phases at one temperature, with h,
 // s, u and v by the lever rule in the vapour mass fraction; sl and sv are the
@@ -18,7 +18,7 @@
 #include "engines/core/dual.h"
 #include "engines/mixture/blend.h"
 #include "engines/mixture/blend_transport.h"
-#include "engines/reference/quantity.h"
+#include "engines/exports/quantity.h"
 
 namespace refeng {
 

@@ -13,7 +13,7 @@
 #include "engines/mixture/blend.h"
 #include "engines/mixture/blend_evaluation.h"
 #include "engines/mixture/blend_transport.h"
-#include "engines/reference/quantity.h"
+#include "engines/exports/quantity.h"
 
 namespace refeng {
 

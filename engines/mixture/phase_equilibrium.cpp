@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engines/mixture/linear_solve.h"
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {
@@ -83,6 +83,30 @@ U guess(const TracedBranch& b, double value, int unknowns) {
   return X;
 }
 
+// The point of the branch at `value` of its variable, solved with that value
+// given; near an extremum of the variable, where those equations lose their
+// condition and Newton's method from the interpolated start may not reach the
+// point, it is found in the density split between the traced points about
+// it, with the split given (well conditioned up to the critical point).
+bool point_at(const PhaseEquilibrium& equilibrium, const TracedBranch& b, Curve curve,
+              bool by_temperature, double value, U& X) {
+  const int unknowns = equilibrium.size() + 4;
+  X = guess(b, value, unknowns);
+  if (equilibrium.solve(X, on_curve(curve), at(by_temperature, value))) return true;
+  const auto upper = std::upper_bound(b.variable.begin(), b.variable.end(), value);
+  const size_t i = std::clamp<size_t>(upper - b.variable.begin(), 1, b.variable.size() - 1);
+  const U &lo = b.X[i - 1], &hi = b.X[i];
+  auto mismatch = [&](double s) {
+    const double w = (s - split(lo)) / (split(hi) - split(lo));
+    for (int k = 0; k < unknowns; ++k) X[k] = (1.0 - w) * lo[k] + w * hi[k];
+    if (!equilibrium.solve(X, on_curve(curve), {Constraint::Kind::density_split, s})) return kNaN;
+    return (by_temperature ? X[U::kLnT] : std::log(equilibrium.state(X).p)) - value;
+  };
+  const double s = regula_falsi(mismatch, split(lo), b.variable[i - 1] - value, split(hi),
+                                b.variable[i] - value);
+  return !std::isnan(s) && !std::isnan(mismatch(s));
+}
+
 }  // namespace
 
 SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
@@ -92,7 +116,7 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
   const U critical = critical_series(0.0);
   critical_point_ = {std::exp(critical[U::kLnT]), std::exp(critical_series_ln_p(0.0)),
                      std::exp(0.5 * (critical[U::kLnRhoLiquid] + critical[U::kLnRhoVapour]))};
-  const int n = equilibrium.size(), unknowns = n + 4, functions = n + 3;
+  const int n = equilibrium.size(), functions = n + 3;
   for (Curve curve : {Curve::bubble, Curve::dew}) {
     for (bool by_temperature : {true, false}) {
       const TracedBranch b = branch_of(envelope, curve, by_temperature, n);
@@ -105,8 +129,8 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
       // Each sample starts from the branch's points about it and is solved exactly.
       auto sample = [&](double t, double* out) {
         const double variable = by_temperature ? std::log(t) : t;
-        U X = guess(b, variable, unknowns);
-        if (!equilibrium.solve(X, on_curve(curve), at(by_temperature, variable))) return false;
+        U X;
+        if (!point_at(equilibrium, b, curve, by_temperature, variable, X)) return false;
         out[0] = by_temperature ? std::log(equilibrium.state(X).p) : std::exp(X[U::kLnT]);
         out[1] = X[U::kLnRhoLiquid];
         out[2] = X[U::kLnRhoVapour];

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// s = √(1 − T/Tc) below which the saturation curve's densities are not to be
+// trusted for their derivatives (Tc − T = 1e-6 Tc).
+constexpr double kTrustedS = 1e-3;
 
 // Every quantity but the derivatives and the two-phase sound speed, which the
 // evaluation adds from the derivative form.
@@ -183,20 +186,70 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   return D;
 }
 
-// Homogeneous equilibrium: c² = −v² / (∂v/∂p)_s along the saturated phases,
-// with its derivative along x at constant p, where the phases' slopes along
-// the saturation curve stay fixed.
+// Homogeneous equilibrium: c² = −v²/(∂v/∂p)_s. In two phases p = p_sat(T),
+// so that along an isentrope dp = σ dT, σ = dp_sat/dT, and dv = −c_v2/(T σ)
+// dT, where c_v2 = T (∂s/∂T)_v is the mixture's isochoric heat capacity:
+// c² = v² T σ² / c_v2. With v = v′ + x (v″ − v′), s = s′ + x (s″ − s′) and
+// s″ − s′ = σ (v″ − v′) by Clapeyron,
+//   c_v2 = (1 − x) K′ + x K″,  K = c_v + T (σ − (∂p/∂T)_ρ)² / (ρ² (∂p/∂ρ)_T)
+// for each saturated phase: a sum of positive terms, where the differences of
+// the saturated phases' slopes along the curve, which near the critical point
+// cancel to their rounding, do not appear. K′ and K″ have finite limits at
+// the critical point, smooth in s = √(1 − T/Tc); closer to it than the
+// saturation curve's densities are trusted (s below 1e-3), where (∂p/∂ρ)_T
+// of the phases is mostly their error, they are taken from s = 1e-3, 2e-3
+// and 3e-3: their mean on the parabola in s through them, their difference
+// as s times another. The derivative is along x at constant p,
+// where T, σ and the phases stay fixed.
 Dual<1> Evaluation::homogeneous_sound_speed() {
   const Local<double>& L = values(true);
-  const Local<Dual<2>>& D = with_derivatives(Inputs::pressure_quality);
-  const Dual<1> x = Dual<1>::variable(L.quality, 0);
+  const double T = L.Ts;
+  auto term = [&](const Phase& f, double sigma) {
+    const double excess = sigma - f.dp_dT;
+    if (!(f.dp_drho > 0.0)) return kNaN;
+    return f.cv + f.T * excess * excess / (f.rho * f.rho * f.dp_drho);
+  };
+  // K′ and K″ at a saturation temperature, σ by Clapeyron.
+  auto terms_at = [&](double T_at, double& K_liquid, double& K_vapour) {
+    Saturation sat;
+    K_liquid = K_vapour = kNaN;
+    if (!model_.saturation_at_T(T_at, sat)) return;
+    const Phase l = model_.phase(T_at, sat.liquid.rho), g = model_.phase(T_at, sat.vapour.rho);
+    const double sigma = (g.h - l.h) / (T_at * (1.0 / g.rho - 1.0 / l.rho));
+    K_liquid = term(l, sigma);
+    K_vapour = term(g, sigma);
+  };
+  const double T_c = model_.T_critical(), s = std::sqrt((T_c - T) / T_c);
+  double K_liquid = kNaN, K_vapour = kNaN;
+  if (s >= kTrustedS) {
+    const Phase l = model_.phase(T, L.liquid.rho), g = model_.phase(T, L.vapour.rho);
+    const double sigma = (g.h - l.h) / (T * (1.0 / g.rho - 1.0 / l.rho));
+    K_liquid = term(l, sigma);
+    K_vapour = term(g, sigma);
+  } else {
+    // Lagrange's weights at u = s / 1e-3 for the nodes u = 1, 2, 3.
+    const double u = s / kTrustedS;
+    const double weight[3] = {0.5 * (u - 2.0) * (u - 3.0), -(u - 1.0) * (u - 3.0),
+                              0.5 * (u - 1.0) * (u - 2.0)};
+    // Their mean on it, and their difference, which vanishes at s = 0, as s
+    // times a parabola: the phases meet at the critical point.
+    double mean = 0.0, difference = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double s_node = (k + 1) * kTrustedS;
+      double K_l = 0.0, K_v = 0.0;
+      terms_at(T_c * (1.0 - s_node * s_node), K_l, K_v);
+      mean += weight[k] * 0.5 * (K_l + K_v);
+      difference += weight[k] * (K_v - K_l) / s_node;
+    }
+    K_liquid = mean - 0.5 * s * difference;
+    K_vapour = mean + 0.5 * s * difference;
+  }
   const double vl = 1.0 / L.liquid.rho, vv = 1.0 / L.vapour.rho;
-  const double dvl = -D.liquid.rho.d[0] * vl * vl, dvv = -D.vapour.rho.d[0] * vv * vv;
-  const Dual<1> dx_dp =
-      -lever(x, Dual<1>(D.liquid.s.d[0]), Dual<1>(D.vapour.s.d[0])) / (L.vapour.s - L.liquid.s);
+  const double sigma = (L.vapour.h - L.liquid.h) / (T * (vv - vl));
+  const Dual<1> x = Dual<1>::variable(L.quality, 0);
   const Dual<1> v = lever(x, Dual<1>(vl), Dual<1>(vv));
-  const Dual<1> dv_dp = lever(x, Dual<1>(dvl), Dual<1>(dvv)) + (vv - vl) * dx_dp;
-  return sqrt(-v * v / dv_dp);
+  const Dual<1> cv2 = lever(x, Dual<1>(K_liquid), Dual<1>(K_vapour));
+  return sigma * v * sqrt(T / cv2);
 }
 
 double Evaluation::value(Quantity q) {

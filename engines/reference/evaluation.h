@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engines/reference/fluid_model.h"
-#include "engines/reference/quantity.h"
+#include "engines/exports/quantity.h"
 #include "engines/transport/transport.h"
 
 namespace refeng {

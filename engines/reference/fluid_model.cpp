@@ -3,29 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Whether the saturated phases' values admit `value`: a saturated phase's own
-// value, as the lever rule rounds it, is that phase.
+// The rounding of the lever rule's values: a saturated phase's own value, as
+// the lever rule rounds it, is that phase. A volume is rounded to its own
+// magnitude (the dilute vapour's volume, many decades above the liquid's, says
+// nothing about the rounding of a liquid's), and to the accuracy of the
+// saturation curve's densities, whose series hold ln ρ to 1e-14: a liquid's
+// p(T, ρ) moves by its bulk modulus times that, far more than the rounding of
+// p, so that a liquid found that close to ρ′ is the saturated liquid.
+// The values of h and s, sums of series terms several times their size, are
+// rounded to some 16 ulps of the larger: 64 are taken.
+double rounding_of(double y_liquid, double y_vapour) {
+  return 64.0 * std::numeric_limits<double>::epsilon() *
+         std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+}
+constexpr double kVolumeRounding = 1e-14;
+
+// Whether the saturated phases' values admit `value`, and its quality: 0 or 1
+// within the rounding of a phase's own value. (At the triple point a liquid's
+// h a rounding above h′ would otherwise be a two-phase state of x ~ 1e-16,
+// whose v, with v″ some 1e8 times v′, lies 1e-8 above v′.)
 bool admits(double value, double y_liquid, double y_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon() *
-                          std::fmax(std::fabs(y_liquid), std::fabs(y_vapour));
+  const double rounding = rounding_of(y_liquid, y_vapour);
   return value >= y_liquid - rounding && value <= y_vapour + rounding;
 }
-// Whether the saturated phases' volumes admit `v`. A volume is rounded to
-// its own magnitude: the dilute vapour's volume, many decades above the
-// liquid's, says nothing about the rounding of a liquid's.
 bool admits_volume(double v, double v_liquid, double v_vapour) {
-  const double rounding = 4.0 * std::numeric_limits<double>::epsilon();
-  return v >= v_liquid * (1.0 - rounding) && v <= v_vapour * (1.0 + rounding);
+  return v >= v_liquid * (1.0 - kVolumeRounding) && v <= v_vapour * (1.0 + kVolumeRounding);
 }
 double lever_quality(double value, double y_liquid, double y_vapour) {
-  return std::clamp((value - y_liquid) / (y_vapour - y_liquid), 0.0, 1.0);
+  const double rounding = rounding_of(y_liquid, y_vapour);
+  if (value <= y_liquid + rounding) return 0.0;
+  if (value >= y_vapour - rounding) return 1.0;
+  return (value - y_liquid) / (y_vapour - y_liquid);
+}
+double volume_quality(double v, double v_liquid, double v_vapour) {
+  if (v <= v_liquid * (1.0 + kVolumeRounding)) return 0.0;
+  if (v >= v_vapour * (1.0 - kVolumeRounding)) return 1.0;
+  return (v - v_liquid) / (v_vapour - v_liquid);
 }
 
 }  // namespace
@@ -37,7 +57,11 @@ FluidModel::FluidModel(const FluidTable& fluid)
       gas_constant_(fluid.eos.R / fluid.eos.M),
       molar_density_to_delta_(1.0 / (fluid.eos.M * fluid.eos.rho_reducing)),
       T_min_(fluid.eos.T_min),
-      T_max_(fluid.eos.T_max),
+      // A range that ends short of the critical temperature (R236ea's, 412 K
+      // for Tc = 412.44 K) would leave the top of the saturation curve, and
+      // the saturation temperature of every state at those pressures, outside
+      // it: the range reaches Tc, which the equation itself fixes.
+      T_max_(std::fmax(fluid.eos.T_max, saturation_.critical().T)),
       p_max_(fluid.eos.p_max),
       p_triple_(kNaN),
       rho_cap_(kNaN),
@@ -107,10 +131,11 @@ void FluidModel::fill_saturation(const SaturationPoint& point, Saturation& out) 
   out.liquid = phase(point.T, point.rho_liquid);
   out.vapour = phase(point.T, point.rho_vapour);
   // So close to the critical point that (∂p/∂ρ)_T/(RT) of a saturated phase
-  // is below 1e-10, its rounding (1e-15 of its terms) is 1e-5 of it or more,
-  // and cp is its limit, +∞, rather than a number of 1e17 that rounding made.
+  // is below 1e-12 (within about 1e-13 Tc of Tc), its rounding (1e-15 of its
+  // terms) is 1e-3 of it or more, and cp is its limit, +∞, rather than a
+  // number of 1e17 that rounding made.
   for (Phase* f : {&out.liquid, &out.vapour}) {
-    if (!(f->dp_drho > 1e-10 * gas_constant_ * point.T)) f->cp = kInfinity;
+    if (!(f->dp_drho > 1e-12 * gas_constant_ * point.T)) f->cp = kInfinity;
   }
 }
 
@@ -175,14 +200,24 @@ double FluidModel::density(double p, double T, Side side) const {
   } else if (start > rho_critical()) {
     start = 2.0 * rho_critical();
   }
-  // p and (∂p/∂ρ)_T need the residual part alone.
+  // p and its ρ-derivatives need the residual part's δ-derivatives alone. The
+  // slope given to Newton's method is Halley's, (∂p/∂ρ)(1 − c) with
+  // c = f (∂²p/∂ρ²) / (2 (∂p/∂ρ)²), so that its steps converge cubically and
+  // the usual starts need one evaluation fewer; where c is not small (far
+  // from the root, or on the flat isotherms about the critical point, where
+  // the larger steps can end a search on the rounding short of its root) the
+  // plain slope. Its sign is the slope's.
   const double tau = eos_.table().T_reducing / T;
+  const double RT = gas_constant_ * T;
   auto pressure = [&](double rho, double& value, double& slope) {
     const double delta = rho * molar_density_to_delta_;
-    const HelmholtzDerivatives r = eos_.residual(tau, delta, 2);
-    const double RT = gas_constant_ * T;
+    const HelmholtzDerivatives r = eos_.residual_in_delta(tau, delta);
     value = rho * RT * (1.0 + delta * r.a_d) - p;
     slope = RT * (1.0 + delta * (2.0 * r.a_d + delta * r.a_dd));
+    const double curvature =
+        RT * molar_density_to_delta_ * (2.0 * r.a_d + delta * (4.0 * r.a_dd + delta * r.a_ddd));
+    const double c = value * curvature / (2.0 * slope * slope);
+    if (std::fabs(c) <= 0.1) slope *= 1.0 - c;
     return std::isfinite(value);
   };
   if (f_lo == 0.0) return lo;
@@ -230,10 +265,14 @@ double FluidModel::density(double p, double T, Side side) const {
 
 State FluidModel::single(const Phase& found, double p) const {
   State state;
-  // The range is the inputs' to keep; a found state may round across its edge,
-  // and is then taken at the edge, at its density.
-  constexpr double slack = 1.0 + 1e-9;
-  const bool in_range = found.T * slack >= T_min_ && found.T <= T_max_ * slack;
+  // The range is the inputs' to keep; a found state may round across its edge
+  // (by up to 1e-10 of T: a liquid's T from p and h is found to some 1e-12),
+  // and is then taken at the edge, at its density. One further beyond is
+  // outside the range: taken at the edge, its h would move by cv times the
+  // distance, and x with it by more than x's accuracy (1e-9 of T moves a
+  // liquid's x at Tlow by 1e-9).
+  constexpr double slack = 1.0 + 1e-9, T_slack = 1.0 + 1e-10;
+  const bool in_range = found.T * T_slack >= T_min_ && found.T <= T_max_ * T_slack;
   const bool at_edge = in_range && !in_range_T(found.T);
   const Phase f = at_edge ? phase(std::clamp(found.T, T_min_, T_max_), found.rho) : found;
   // Every value of the state must be there (an absurdly dilute gas has no cv).
@@ -284,9 +323,12 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
     y_rho = target == Target::enthalpy ? dh_drho(f) : ds_drho(f);
   };
   // The state must lie on its side of the saturation temperature at p, and be
-  // mechanically stable.
+  // mechanically stable: (∂p/∂ρ)_T > 0, or zero to its rounding (1e-15 of
+  // its terms, which are of the order of RT) at the critical point, where a
+  // state a rounding from it has (∂p/∂ρ)_T of either sign.
+  const double dp_drho_rounding = 1e-12 * gas_constant_ * T_critical();
   auto acceptable = [&](const Phase& f) {
-    if (!(f.dp_drho > 0.0)) return false;
+    if (!(f.dp_drho > -dp_drho_rounding)) return false;
     if (std::isnan(T_saturation)) {
       // Below the lowest saturation pressure only the vapour is stable: Newton
       // may end on a superheated liquid of the same p and h (or s) instead.
@@ -294,7 +336,11 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
       const double rho_vapour = density(p, f.T, Side::vapour);
       return std::fabs(f.rho - rho_vapour) <= 1e-6 * rho_vapour;
     }
-    return side == Side::liquid ? f.T <= T_saturation : f.T >= T_saturation;
+    // Its side by T, or, near the critical point, where a state's T may lie
+    // a rounding on the other side of the saturation's, by its density (the
+    // stable states of a side are those beyond its saturated phase's).
+    return side == Side::liquid ? f.T <= T_saturation || f.rho >= rho_saturated
+                                : f.T >= T_saturation || f.rho <= rho_saturated;
   };
   // Newton in (T, ρ) on p and h (or s), with steps held to a fraction of T and
   // ρ. A liquid starts on the isobar, which keeps Newton from the roots of the
@@ -353,7 +399,15 @@ State FluidModel::single_phase_at_p(double p, double value, Target target, Side 
   if (y_hi < 0.0 && at_end(T_hi, y_hi, slope_hi)) return at_pT(p, T_hi, side);
   const double T_found =
       newton_in_bracket(along_isobar, T_lo, y_lo, T_hi, y_hi, std::clamp(T_start, T_lo, T_hi));
-  return std::isnan(T_found) ? State{} : at_pT(p, T_found, side);
+  if (std::isnan(T_found)) return State{};
+  // Close to the critical point h (or s) may step by more than its accuracy
+  // from one T to the next double: the state found is the one asked for only
+  // if it has the value, to 1e-9 of its scale.
+  const State found = at_pT(p, T_found, side);
+  const double y = target == Target::enthalpy ? found.h : found.s;
+  const double value_scale =
+      std::fabs(value) + gas_constant_ * (target == Target::enthalpy ? T_critical() : 1.0);
+  return std::fabs(y - value) <= 1e-9 * value_scale ? found : State{};
 }
 
 State FluidModel::at_p_and(double p, double value, Target target) const {
@@ -387,7 +441,7 @@ State FluidModel::at_pv(double p, double v) const {
   Saturation sat;
   if (p < p_critical() && saturation_at_p(p, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   // At fixed density the pressure rises with T, from where the isochore
   // leaves the saturation curve.
@@ -494,7 +548,7 @@ State FluidModel::at_Tv(double T, double v) const {
   Saturation sat;
   if (T < T_critical() && saturation_at_T(T, sat) &&
       admits_volume(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho)) {
-    return two_phase(sat, lever_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
+    return two_phase(sat, volume_quality(v, 1.0 / sat.liquid.rho, 1.0 / sat.vapour.rho));
   }
   return single(phase(T, rho));
 }

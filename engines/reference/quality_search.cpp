@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engines/core/root_finding.h"
 #include "engines/reference/fluid_model.h"
-#include "engines/reference/root_finding.h"
 
 namespace refeng {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engines/reference/root_finding.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 
@@ -14,7 +14,7 @@ ReferenceEngine::ReferenceEngine(const FluidTable& fluid)
   composition_ = std::string(fluid.name) + "=1 (mass fraction)";
   version_ =
       std::string("refdll reference library " REFDLL_ENGINE_VERSION "; equation of state: ") +
-      fluid.eos.citation;
+      fluid.eos.citation + "; reference state: " + fluid.reference_state;
   units_ =
       "SI: T [K], p [Pa], h, u [J/kg], s, Cp, Cv [J/(kg K)], rho [kg/m3], v [m3/kg], c [m/s], "
       "mu [Pa s], lambda [W/(m K)], sigma [N/m], x [kg/kg], MolarMass [kg/kmol]";
@@ -151,8 +151,7 @@ double ReferenceEngine::dp_Tx(double T, double x, double dT, double dx) {
   return slope * dT;
 }
 
-#define REFDLL_STATE_ENGINE ReferenceEngine
-#include "engines/reference/state_exports.inc"
-#undef REFDLL_STATE_ENGINE
+// The shared exports, here where search_pressure is defined.
+template class StateExports<ReferenceEngine, State>;
 
 }  // namespace refeng

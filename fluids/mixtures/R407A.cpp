@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.19999999999999998, 0.4, 0.39999999999999997};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407A = {
-    "R407A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125/134a (20.0/40.0/40.0)"};
+    "R407A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125/134a (20.0/40.0/40.0)",
+    0.0,
+    nullptr};

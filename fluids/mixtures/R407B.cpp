@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.1, 0.7, 0.2};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407B = {
-    "R407B",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125/134a (10.0/70.0/20.0)"};
+    "R407B",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125/134a (10.0/70.0/20.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.325, 0.15, 0.525};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407H = {
-    "R407H",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125/134a (32.5/15.0/52.5)"};
+    "R407H",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125/134a (32.5/15.0/52.5)",
+    0.0,
+    nullptr};

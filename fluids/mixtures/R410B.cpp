@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.45000000000000007, 0.55};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR410B = {
-    "R410B",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125 (45.0/55.0)"};
+    "R410B",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125 (45.0/55.0)",
+    0.0,
+    nullptr};

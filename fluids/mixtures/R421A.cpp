@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.58, 0.42};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR421A = {
-    "R421A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-125/134a (58.0/42.0)"};
+    "R421A",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-125/134a (58.0/42.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.525, 0.47500000000000003};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR423A = {
-    "R423A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-134a/227ea (52.5/47.5)"};
+    "R423A",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-134a/227ea (52.5/47.5)",
+    0.0,
+    nullptr};

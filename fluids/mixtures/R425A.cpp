@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.18500000000000003, 0.695, 0.12000000000000002
 }  // namespace
 
 extern const refeng::BlendTable kBlendR425A = {
-    "R425A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/134a/227ea (18.5/69.5/12)"};
+    "R425A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/134a/227ea (18.5/69.5/12)",
+    0.0,
+    nullptr};

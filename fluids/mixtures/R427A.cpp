@@ -16,6 +16,11 @@ const double kMassFractions[] = {0.15, 0.25, 0.1, 0.49999999999999994};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR427A = {
-    "R427A",        4,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (15.0/25.0/10.0/50.0)"};
+    "R427A",
+    4,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (15.0/25.0/10.0/50.0)",
+    0.0,
+    nullptr};

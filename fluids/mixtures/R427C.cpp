@@ -16,6 +16,11 @@ const double kMassFractions[] = {0.25000000000000006, 0.25, 0.10000000000000002,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR427C = {
-    "R427C",        4,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (25.0/25.0/10.0/40.0)"};
+    "R427C",
+    4,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (25.0/25.0/10.0/40.0)",
+    0.0,
+    nullptr};

@@ -16,6 +16,11 @@ const double kMassFractions[] = {0.7749999999999999, 0.19999999999999998, 0.006,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR428A = {
-    "R428A",        4,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-125/143a/290/600a (77.5/20.0/0.6/1.9)"};
+    "R428A",
+    4,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-125/143a/290/600a (77.5/20.0/0.6/1.9)",
+    0.0,
+    nullptr};

@@ -17,4 +17,5 @@ const double kMassFractions[] = {0.76, 0.23999999999999996};
 extern const refeng::BlendTable kBlendR430A = {
     "R430A",        2,
     kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-152a/600a (76.0/24.0)"};
+    kMassFractions, "ASHRAE 34 nominal mass composition, R-152a/600a (76.0/24.0)",
+    205.0,          "below about 197 K, near 203 K in the compressed liquid"};

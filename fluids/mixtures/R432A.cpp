@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.8, 0.2};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR432A = {
-    "R432A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-1270/E170 (80.0/20.0)"};
+    "R432A",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-1270/E170 (80.0/20.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.05000000000000002, 0.9500000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR433B = {
-    "R433B",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-1270/290 (5.0/95.0)"};
+    "R433B",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-1270/290 (5.0/95.0)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR434A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/143a/134a/600a (63.2/18.0/16.0/2.8)"};
+    "ASHRAE 34 nominal mass composition, R-125/143a/134a/600a (63.2/18.0/16.0/2.8)",
+    0.0,
+    nullptr};

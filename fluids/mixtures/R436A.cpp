@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.56, 0.4399999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR436A = {
-    "R436A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-290/600a (56.0/44.0)"};
+    "R436A",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-290/600a (56.0/44.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.52, 0.48};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR436B = {
-    "R436B",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-290/600a (52.0/48.0)"};
+    "R436B",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-290/600a (52.0/48.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.005999999999999998, 0.015999999999999997, 0.9
 }  // namespace
 
 extern const refeng::BlendTable kBlendR440A = {
-    "R440A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-290/134a/152a (0.6/1.6/97.8)"};
+    "R440A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-290/134a/152a (0.6/1.6/97.8)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR442A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a/152a/227ea (31.0/31.0/30.0/3.0/5.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/134a/152a/227ea (31.0/31.0/30.0/3.0/5.0)",
+    0.0,
+    nullptr};

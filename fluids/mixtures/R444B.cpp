@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.41500000000000004, 0.1, 0.4849999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR444B = {
-    "R444B",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/152a/1234ze(E)  (41.5/10.0/48.5)"};
+    "R444B",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/152a/1234ze(E)  (41.5/10.0/48.5)",
+    0.0,
+    nullptr};

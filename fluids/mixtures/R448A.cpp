@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR448A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a/1234ze(E) (26.0/26.0/20.0/21.0/7.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a/1234ze(E) (26.0/26.0/20.0/21.0/7.0)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR449A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32 /125 /1234yf /134a (24.3/24.7/25.3/25.7)"};
+    "ASHRAE 34 nominal mass composition, R-32 /125 /1234yf /134a (24.3/24.7/25.3/25.7)",
+    0.0,
+    nullptr};

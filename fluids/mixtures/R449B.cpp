@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR449B = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (25.2/24.3/23.2/27.3)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (25.2/24.3/23.2/27.3)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR449C = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (20.0/20.0/31.0/29.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (20.0/20.0/31.0/29.0)",
+    0.0,
+    nullptr};

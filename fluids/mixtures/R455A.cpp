@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.029999999999999992, 0.215, 0.7549999999999999
 }  // namespace
 
 extern const refeng::BlendTable kBlendR455A = {
-    "R455A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-744/32/1234yf (3.0/21.5/75.5)"};
+    "R455A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-744/32/1234yf (3.0/21.5/75.5)",
+    0.0,
+    nullptr};

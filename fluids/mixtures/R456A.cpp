@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.06, 0.45, 0.49000000000000005};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR456A = {
-    "R456A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/134a/1234ze(E) (6.0/45.0/49.0)"};
+    "R456A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/134a/1234ze(E) (6.0/45.0/49.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.68, 0.26, 0.06};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR459A = {
-    "R459A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-32/1234yf/1234ze(E) (68.0/26.0/6.0)"};
+    "R459A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-32/1234yf/1234ze(E) (68.0/26.0/6.0)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR460A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (12.0/52.0/14.0/22.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (12.0/52.0/14.0/22.0)",
+    0.0,
+    nullptr};

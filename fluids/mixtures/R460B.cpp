@@ -22,4 +22,6 @@ extern const refeng::BlendTable kBlendR460B = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (28.0/25.0/20.0/27.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (28.0/25.0/20.0/27.0)",
+    0.0,
+    nullptr};

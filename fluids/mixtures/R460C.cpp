@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR460C = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (2.5/2.5/46.0/49.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (2.5/2.5/46.0/49.0)",
+    0.0,
+    nullptr};

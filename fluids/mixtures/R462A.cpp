@@ -22,4 +22,6 @@ extern const refeng::BlendTable kBlendR462A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/143a/134a/600 (9.0/42.0/2.0/44.0/3.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/143a/134a/600 (9.0/42.0/2.0/44.0/3.0)",
+    0.0,
+    nullptr};

@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR463A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-744/32/125/1234yf/134a (6.0/36.0/30.0/14.0/14.0)"};
+    "ASHRAE 34 nominal mass composition, R-744/32/125/1234yf/134a (6.0/36.0/30.0/14.0/14.0)",
+    0.0,
+    nullptr};

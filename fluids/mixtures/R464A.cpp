@@ -21,4 +21,6 @@ extern const refeng::BlendTable kBlendR464A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234ze(E)/227ea (27.0/27.0/40.0/6.0)"};
+    "ASHRAE 34 nominal mass composition, R-32/125/1234ze(E)/227ea (27.0/27.0/40.0/6.0)",
+    0.0,
+    nullptr};

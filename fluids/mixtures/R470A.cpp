@@ -24,4 +24,6 @@ extern const refeng::BlendTable kBlendR470A = {
     kMoleFractions,
     kMassFractions,
     "ASHRAE 34 nominal mass composition, R-744/32/125/134a/1234ze(E)/227ea "
-    "(10.0/17.0/19.0/7.0/44.0/3.0)"};
+    "(10.0/17.0/19.0/7.0/44.0/3.0)",
+    0.0,
+    nullptr};

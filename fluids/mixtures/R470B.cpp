@@ -24,4 +24,6 @@ extern const refeng::BlendTable kBlendR470B = {
     kMoleFractions,
     kMassFractions,
     "ASHRAE 34 nominal mass composition, R-744/32/125/134a/1234ze(E)/227ea "
-    "(10.0/11.5/11.5/3.0/57.0/7.0)"};
+    "(10.0/11.5/11.5/3.0/57.0/7.0)",
+    0.0,
+    nullptr};

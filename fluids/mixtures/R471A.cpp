@@ -20,4 +20,6 @@ extern const refeng::BlendTable kBlendR471A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1234ze(E)/227ea/1336mzz(E) (78.7/4.3/17.0)"};
+    "ASHRAE 34 nominal mass composition, R-1234ze(E)/227ea/1336mzz(E) (78.7/4.3/17.0)",
+    0.0,
+    nullptr};

@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.69, 0.12000000000000002, 0.19};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR472A = {
-    "R472A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-744/32/134a (69.0/12.0/19.0)"};
+    "R472A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-744/32/134a (69.0/12.0/19.0)",
+    0.0,
+    nullptr};

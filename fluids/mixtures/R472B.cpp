@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.58, 0.09999999999999999, 0.32000000000000006}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR472B = {
-    "R472B",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-744/32/134a (58.0/10.0/32.0)"};
+    "R472B",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-744/32/134a (58.0/10.0/32.0)",
+    0.0,
+    nullptr};

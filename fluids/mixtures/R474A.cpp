@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.23, 0.77};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR474A = {
-    "R474A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-1132(E)/1234yf (23.0/77.0)"};
+    "R474A",
+    2,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-1132(E)/1234yf (23.0/77.0)",
+    0.0,
+    nullptr};

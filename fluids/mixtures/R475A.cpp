@@ -15,6 +15,11 @@ const double kMassFractions[] = {0.45, 0.42999999999999994, 0.12};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR475A = {
-    "R475A",        3,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-1234yf/134a/1234ze(E) (45.0/43.0/12.0)"};
+    "R475A",
+    3,
+    kComponents,
+    kMoleFractions,
+    kMassFractions,
+    "ASHRAE 34 nominal mass composition, R-1234yf/134a/1234ze(E) (45.0/43.0/12.0)",
+    0.0,
+    nullptr};

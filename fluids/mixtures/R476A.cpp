@@ -20,4 +20,6 @@ extern const refeng::BlendTable kBlendR476A = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-134a/1234ze(E)/1336mzz(E) (10.0/78.0/12.0)"};
+    "ASHRAE 34 nominal mass composition, R-134a/1234ze(E)/1336mzz(E) (10.0/78.0/12.0)",
+    0.0,
+    nullptr};

@@ -20,4 +20,6 @@ extern const refeng::BlendTable kBlendR500 = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "mole fractions of the blend data (no nominal mass composition is stated there)"};
+    "mole fractions of the blend data (no nominal mass composition is stated there)",
+    180.0,
+    "below about 177 K"};

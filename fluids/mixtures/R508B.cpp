@@ -20,4 +20,6 @@ extern const refeng::BlendTable kBlendR508B = {
     kComponents,
     kMoleFractions,
     kMassFractions,
-    "mole fractions of the blend data (no nominal mass composition is stated there)"};
+    "mole fractions of the blend data (no nominal mass composition is stated there)",
+    0.0,
+    nullptr};

@@ -6,21 +6,21 @@ const refeng::BlendTable* const kTables[] = {
     &kBlendR404A, &kBlendR407A, &kBlendR407C, &kBlendR407F, &kBlendR410A, &kBlendR448A,
     &kBlendR449A, &kBlendR452B, &kBlendR454B, &kBlendR454C, &kBlendR455A, &kBlendR507A,
     &kBlendR513A, &kBlendR400,  &kBlendR407B, &kBlendR407D, &kBlendR407E, &kBlendR407G,
-    &kBlendR407H, &kBlendR407I, &kBlendR410B, &kBlendR411A, &kBlendR415A, &kBlendR415B,
-    &kBlendR417A, &kBlendR417B, &kBlendR417C, &kBlendR418A, &kBlendR419A, &kBlendR419B,
-    &kBlendR420A, &kBlendR421A, &kBlendR421B, &kBlendR422A, &kBlendR422B, &kBlendR422C,
-    &kBlendR422D, &kBlendR422E, &kBlendR423A, &kBlendR425A, &kBlendR427A, &kBlendR427C,
-    &kBlendR428A, &kBlendR430A, &kBlendR432A, &kBlendR433A, &kBlendR433B, &kBlendR433C,
-    &kBlendR434A, &kBlendR436A, &kBlendR436B, &kBlendR436C, &kBlendR439A, &kBlendR440A,
-    &kBlendR441A, &kBlendR442A, &kBlendR443A, &kBlendR444A, &kBlendR444B, &kBlendR447A,
-    &kBlendR447B, &kBlendR448B, &kBlendR449B, &kBlendR449C, &kBlendR450A, &kBlendR451A,
-    &kBlendR451B, &kBlendR452A, &kBlendR452C, &kBlendR454A, &kBlendR456A, &kBlendR457A,
-    &kBlendR457B, &kBlendR457C, &kBlendR459A, &kBlendR459B, &kBlendR460A, &kBlendR460B,
-    &kBlendR460C, &kBlendR462A, &kBlendR463A, &kBlendR464A, &kBlendR465A, &kBlendR466A,
-    &kBlendR467A, &kBlendR469A, &kBlendR470A, &kBlendR470B, &kBlendR471A, &kBlendR472A,
-    &kBlendR472B, &kBlendR474A, &kBlendR475A, &kBlendR476A, &kBlendR500,  &kBlendR503,
-    &kBlendR504,  &kBlendR508A, &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A,
-    &kBlendR512A};
+    &kBlendR407H, &kBlendR407I, &kBlendR410B, &kBlendR411A, &kBlendR411B, &kBlendR415A,
+    &kBlendR415B, &kBlendR417A, &kBlendR417B, &kBlendR417C, &kBlendR418A, &kBlendR419A,
+    &kBlendR419B, &kBlendR420A, &kBlendR421A, &kBlendR421B, &kBlendR422A, &kBlendR422B,
+    &kBlendR422C, &kBlendR422D, &kBlendR422E, &kBlendR423A, &kBlendR425A, &kBlendR427A,
+    &kBlendR427C, &kBlendR428A, &kBlendR430A, &kBlendR431A, &kBlendR432A, &kBlendR433A,
+    &kBlendR433B, &kBlendR433C, &kBlendR434A, &kBlendR436A, &kBlendR436B, &kBlendR436C,
+    &kBlendR439A, &kBlendR440A, &kBlendR441A, &kBlendR442A, &kBlendR443A, &kBlendR444A,
+    &kBlendR444B, &kBlendR445A, &kBlendR447A, &kBlendR447B, &kBlendR448B, &kBlendR449B,
+    &kBlendR449C, &kBlendR450A, &kBlendR451A, &kBlendR451B, &kBlendR452A, &kBlendR452C,
+    &kBlendR454A, &kBlendR456A, &kBlendR457A, &kBlendR457B, &kBlendR457C, &kBlendR459A,
+    &kBlendR459B, &kBlendR460A, &kBlendR460B, &kBlendR460C, &kBlendR462A, &kBlendR463A,
+    &kBlendR464A, &kBlendR465A, &kBlendR466A, &kBlendR467A, &kBlendR469A, &kBlendR470A,
+    &kBlendR470B, &kBlendR471A, &kBlendR472A, &kBlendR472B, &kBlendR474A, &kBlendR475A,
+    &kBlendR476A, &kBlendR500,  &kBlendR502,  &kBlendR503,  &kBlendR504,  &kBlendR508A,
+    &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A, &kBlendR512A};
 }  // namespace
 
-extern const refeng::BlendList kBlends = {103, kTables};
+extern const refeng::BlendList kBlends = {107, kTables};

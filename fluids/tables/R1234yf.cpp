@@ -238,5 +238,6 @@ extern const refeng::FluidTable kR1234yf = {
     "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS (Richter et al. 2011) is IIR too: evaluating this sheet gives, for saturated "
     "liquid at 273.15 K, h = 200.000009 kJ/kg and s = 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

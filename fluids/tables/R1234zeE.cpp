@@ -252,5 +252,7 @@ extern const refeng::FluidTable kR1234zeE = {
     "temperature 382.52 K). ALTERNATIVE EOS: its offset is also tagged 'IIR' but evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 180.085353 kJ/kg and s = 0.951645 kJ/(kg "
     "K), i.e. it does NOT realise the IIR state; treat its absolute h and s as unreliable.",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C; this equation's "
+    "offset gives h = 200.002942 kJ/kg there)",
     nullptr,
     nullptr};

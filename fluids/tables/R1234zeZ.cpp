@@ -150,5 +150,6 @@ extern const refeng::FluidTable kR1234zeZ = {
     "one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); no offset "
     "term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = -242.960530 kJ/kg "
     "and s = -0.565695 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

@@ -104,5 +104,6 @@ extern const refeng::FluidTable kR1243zf = {
     {nullptr, 0, nullptr, nullptr},
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

@@ -203,5 +203,6 @@ extern const refeng::FluidTable kR125 = {
     {&kViscosity, 0, nullptr, &kConductivity},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000077 kJ/kg and s = 1.000004 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

@@ -203,5 +203,6 @@ extern const refeng::FluidTable kR134a = {
     "no separate offset term: the published IdealGasHelmholtzLead constants a1, a2 already encode "
     "it; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 199.999989 kJ/kg and s "
     "= 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

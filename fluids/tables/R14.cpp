@@ -159,5 +159,7 @@ extern const refeng::FluidTable kR14 = {
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 145.1048 K), h = 209.941116 kJ/kg and s = 0.437250 kJ/(kg "
     "K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
+    "145.1048 K, has h = 209.941116 kJ/kg, s = 0.437250 kJ/(kg K))",
     nullptr,
     nullptr};

@@ -146,5 +146,6 @@ extern const refeng::FluidTable kR143a = {
     "IIR convention via the offset term tagged 'IIR' (source label) added to the published lead "
     "term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and "
     "s = 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

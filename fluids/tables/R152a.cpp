@@ -274,5 +274,6 @@ extern const refeng::FluidTable kR152a = {
     "for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS also carries an 'IIR' offset term; evaluating it gives h = 200.000000 kJ/kg "
     "and s = 1.000000 kJ/(kg K) at the same state.",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

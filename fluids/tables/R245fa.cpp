@@ -211,5 +211,7 @@ extern const refeng::FluidTable kR245fa = {
     "kJ/kg and s = 1.002652 kJ/(kg K). Alternative EOS (Lemmon-JCED-2006): IIR convention; no "
     "offset term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 "
     "kJ/kg and s = 1.000000 kJ/(kg K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 0 \302\260C has h = "
+    "200.714877 kJ/kg, s = 1.002652 kJ/(kg K))",
     nullptr,
     nullptr};

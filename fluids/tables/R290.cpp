@@ -232,5 +232,6 @@ extern const refeng::FluidTable kR290 = {
     {&kViscosity, 0, nullptr, &kConductivity},
     "IIR convention; no offset term, the lead constants encode it; evaluating this sheet gives, "
     "for saturated liquid at 273.15 K, h = 199.999994 kJ/kg and s = 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

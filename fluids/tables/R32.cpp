@@ -160,5 +160,6 @@ extern const refeng::FluidTable kR32 = {
     {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000013 kJ/kg and s = 1.000000 kJ/(kg K).",
+    "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
     nullptr,
     nullptr};

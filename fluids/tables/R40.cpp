@@ -98,5 +98,6 @@ extern const refeng::FluidTable kR40 = {
     "NBP convention; offset term tagged 'NBP' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 101325 Pa (T = 249.1727 K), h = -0.000489 kJ/kg and "
     "s = -0.000002 kJ/(kg K).",
+    "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
     nullptr,
     nullptr};

@@ -153,5 +153,6 @@ extern const refeng::FluidTable kR601 = {
     {nullptr, 0, nullptr, &kConductivity},
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 309.2093 K), h = -0.000000 kJ/kg and s = -0.000000 kJ/(kg K).",
+    "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
     nullptr,
     nullptr};

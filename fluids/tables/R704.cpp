@@ -184,5 +184,7 @@ extern const refeng::FluidTable kR704 = {
     "Alternative EOS (OrtizVega-2010): NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) "
     "conventions (all checked); no offset term; evaluating this sheet gives, for saturated liquid "
     "at 101325 Pa (T = 4.2226 K), h = 0.090203 kJ/kg and s = -0.057874 kJ/(kg K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = 4.2238 "
+    "K, has h = 0.000000 kJ/kg, s = 0.000208 kJ/(kg K))",
     nullptr,
     nullptr};

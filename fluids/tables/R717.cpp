@@ -284,5 +284,6 @@ extern const refeng::FluidTable kR717 = {
     "point (h there is p/rho, about 0.14 J/mol). Alternative EOS (Tillner-Roth et al. 1993): "
     "offset tagged 'OTH' (source label) gives u = -4.219e-04 J/mol, s = -1.944e-06 J/(mol K) for "
     "saturated liquid at 195.495 K, i.e. the same convention.",
+    "triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
     nullptr,
     nullptr};

@@ -178,5 +178,6 @@ extern const refeng::FluidTable kR718 = {
     "triple-point (u = 0, s = 0) convention; no offset term; evaluating this sheet gives, for "
     "saturated liquid at T_min = 273.16 K, u = h - p/rho = -0.000000 kJ/kg and s = 0.000000 kJ/(kg "
     "K).",
+    "triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
     nullptr,
     nullptr};

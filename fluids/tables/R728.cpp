@@ -243,5 +243,7 @@ extern const refeng::FluidTable kR728 = {
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); no "
     "offset term; evaluating this sheet gives, for saturated liquid at 101325 Pa (T = 77.3550 K), "
     "h = -122.018331 kJ/kg and s = 2.834175 kJ/(kg K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
+    "77.3550 K, has h = -122.018331 kJ/kg, s = 2.834175 kJ/(kg K))",
     nullptr,
     nullptr};

@@ -241,5 +241,7 @@ extern const refeng::FluidTable kR729 = {
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 80.0053 K), h = 2.133902 kJ/kg and s = 0.026858 kJ/(kg K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
+    "80.0053 K, has h = 2.133902 kJ/kg, s = 0.026858 kJ/(kg K))",
     &kBubbleLine,
     &kDewLine};

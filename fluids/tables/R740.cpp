@@ -238,5 +238,7 @@ extern const refeng::FluidTable kR740 = {
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 87.3021 K), h = -117.519927 kJ/kg and s = 1.375003 kJ/(kg "
     "K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
+    "87.3021 K, has h = -117.519927 kJ/kg, s = 1.375003 kJ/(kg K))",
     nullptr,
     nullptr};

@@ -154,5 +154,6 @@ extern const refeng::FluidTable kR764 = {
     "(Lemmon-JCED-2006): NBP convention; no offset term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 263.1322 K), h = -0.000000 kJ/kg and s = -0.000000 kJ/(kg "
     "K).",
+    "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
     nullptr,
     nullptr};

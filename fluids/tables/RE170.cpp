@@ -175,5 +175,6 @@ extern const refeng::FluidTable kRE170 = {
     {&kViscosity, 0, nullptr, nullptr},
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 248.3678 K), h = 0.000100 kJ/kg and s = 0.000001 kJ/(kg K).",
+    "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
     nullptr,
     nullptr};

@@ -122,5 +122,7 @@ extern const refeng::FluidTable kSES36 = {
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'IIR' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 273.15 K, h = 190.782933 kJ/kg and s = 1.022189 kJ/(kg K).",
+    "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 0 \302\260C has h = "
+    "190.782933 kJ/kg, s = 1.022189 kJ/(kg K))",
     &kBubbleLine,
     &kDewLine};

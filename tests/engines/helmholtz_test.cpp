@@ -394,6 +394,29 @@ TEST(HelmholtzEnergy, OrderLeavesHigherDerivativesZero) {
   }
 }
 
+// The δ-derivatives alone, which the density solves use, are those of the
+// whole evaluation, for every equation (plain, exponential, Gaussian, Gao and
+// non-analytic terms among them); the τ-derivatives are left 0.
+TEST(HelmholtzEnergy, DeltaDerivativesAloneAreThoseOfTheWhole) {
+  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+    SCOPED_TRACE(fluid->name);
+    const HelmholtzEnergy energy(fluid->eos);
+    for (const Point& at : kPoints) {
+      const HelmholtzDerivatives full = energy.residual(at.tau, at.delta, 3);
+      const HelmholtzDerivatives alone = energy.residual_in_delta(at.tau, at.delta);
+      for (const auto& [a, b] :
+           {std::pair{alone.a, full.a}, std::pair{alone.a_d, full.a_d},
+            std::pair{alone.a_dd, full.a_dd}, std::pair{alone.a_ddd, full.a_ddd}}) {
+        EXPECT_NEAR(a, b, 1e-14 * std::fabs(b) + 1e-300);
+      }
+      for (double zero :
+           {alone.a_t, alone.a_dt, alone.a_tt, alone.a_ddt, alone.a_dtt, alone.a_ttt}) {
+        EXPECT_EQ(zero, 0.0);
+      }
+    }
+  }
+}
+
 TEST(HelmholtzEnergy, BadInputIsNotANumber) {
   const HelmholtzEnergy energy(kR134a.eos);
   const double nan = std::nan(""), inf = INFINITY;

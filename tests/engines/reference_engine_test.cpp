@@ -808,6 +808,197 @@ TEST(ReferenceEdges, TrialStatesAreFoundWhole) {
   }
 }
 
+// A state bundle by the suffix of its pair.
+int gen_values(Refrigerant& e, const std::string& pair, double a, double b,
+               GenRefPropertiesAll& r) {
+  int status = 0;
+  if (pair == "pT") e.computeGenValues_pT(a, b, r, status);
+  if (pair == "px") {
+    // The (p, x) bundle holds the first 12 fields; n_is and u = h − pv besides.
+    RefrigerantProperties::GenRefProperties twelve{};
+    e.computeGenValues_px(a, b, twelve, status);
+    std::copy(std::begin(twelve.field), std::end(twelve.field), r.field);
+    r.field[kNis] = status == 0 ? e.n_is_px(a, b) : 0.0;
+    r.field[kU] = status == 0 ? r.field[kH] - a * r.field[kV] : 0.0;
+  }
+  if (pair == "Tx") e.computeGenValues_Tx(a, b, r, status);
+  if (pair == "ps") e.computeGenValues_ps(a, b, r, status);
+  if (pair == "ph") e.computeGenValues_ph(a, b, r, status);
+  if (pair == "hs") e.computeGenValues_hs(a, b, r, status);
+  if (pair == "hv") e.computeGenValues_hv(a, b, r, status);
+  if (pair == "vs") e.computeGenValues_vs(a, b, r, status);
+  if (pair == "sx") e.computeGenValues_sx(a, b, r, status);
+  if (pair == "dTshx") e.computeGenValues_dTshx(a, b, r, status);
+  if (pair == "Tv") e.computeGenValues_Tv(a, b, r, status);
+  if (pair == "Tsh") e.computeGenValues_Tsh(a, b, r, status);
+  if (pair == "Tss") e.computeGenValues_Tss(a, b, r, status);
+  return status;
+}
+
+// The homogeneous two-phase sound speed, c² = −v²/(∂v/∂p)_s, against the
+// slope of v along the isentrope through the state, by central differences of
+// the (p, s) flash.
+TEST(TwoPhaseSoundSpeed, IsTheSlopeOfTheVolumeAlongTheIsentrope) {
+  struct Case {
+    const char* fluid;
+    double p_over_pc, x;
+  };
+  const Case cases[] = {
+      {"R134a", 0.05, 0.5}, {"R134a", 0.5, 0.1}, {"R134a", 0.98, 0.6},
+      {"R152a", 0.9, 0.3},  {"R114", 0.95, 0.8}, {"R717", 0.3, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fluid << " at " << c.p_over_pc << " pc, x = " << c.x);
+    Refrigerant& e = *library(c.fluid).engine;
+    const double p = c.p_over_pc * e.pc(), s = e.s_px(p, c.x), dp = 1e-5 * p;
+    GenRefPropertiesAll above{}, below{}, at{};
+    ASSERT_EQ(gen_values(e, "ps", p + dp, s, above), 0);
+    ASSERT_EQ(gen_values(e, "ps", p - dp, s, below), 0);
+    ASSERT_EQ(gen_values(e, "px", p, c.x, at), 0);
+    const double dv_dp = (above.field[kV] - below.field[kV]) / (2.0 * dp);
+    const double c_expected = at.field[kV] * std::sqrt(-1.0 / dv_dp);
+    EXPECT_NEAR(at.field[kC], c_expected, 1e-6 * c_expected);
+    EXPECT_NEAR(e.c_px(p, c.x), c_expected, 1e-6 * c_expected);
+  }
+}
+
+// States a rounding from the critical point that a trial found wrong: the
+// two-phase sound speed, whose slopes along the saturation curve cancelled to
+// the wrong sign (NaN, with status 0), is finite and tends to its limit at
+// the critical point; flashes at p just above pc ended a rounding of T short
+// of the state (a state there moves its h by cp ~ 1e12 J/(kg K) times T's
+// rounding); searches in pressure whose root lies on the edge of their domain
+// (a liquid at Tlow) ended 1e-9 of the pressure short; the top of R236ea's
+// dome lay above its range's 412 K; and a saturated liquid 1e-9 below pc had
+// Cp = +inf, its limit at pc, although its own is finite.
+TEST(ReferenceEdges, TrialStatesNearTheCriticalPointAndTheEdges) {
+  struct Case {
+    const char* fluid;
+    const char* pair;
+    double a, b;
+  };
+  const Case cases[] = {
+      // Two-phase, a rounding below pc.
+      {"R11", "Tx", 471.10999999855699, 0.82335849465424593},
+      {"R114", "px", 3352482.0281045772, 0.66442795185311532},
+      {"R152a", "px", 4516749.9410447022, 0.69303529349573723},
+      // Flashes that end just above pc.
+      {"R152a", "ps", 4516749.941044746, 1803.7119527300638},
+      {"R152a", "vs", 0.0027173923570004703, 1803.7119527300638},
+      {"R152a", "hv", 477552.35594427766, 0.0027173922714148883},
+      {"R114", "hv", 384585.76060289104, 0.0017444620422214382},
+      {"R114", "vs", 0.0017444620250729318, 1516.00372646592},
+      {"R21", "vs", 0.0019127701611594895, 1659.5875681903767},
+      {"R1270", "hv", 531089.65256846475, 0.0043548620050469092},
+      {"R290", "hv", 555235.40840468521, 0.0045355972483519594},
+      {"R13", "hs", 261113.44795838711, 1201.8740633406703},
+      // Roots on the edge of a search's domain: liquids at Tlow.
+      {"R152a", "sx", 107.14687488258794, -3.3720997875697099},
+      {"R11", "dTshx", -278.09074612698015, -2.7655175571761523},
+      {"R11", "sx", 574.7007566799773, -6.2575702784276217},
+      // A liquid at Tlow from its p and h, which Newton finds 2e-12 of T below.
+      {"R22", "ph", 41256.186419429891, 29620.126083901392},
+      // The saturated vapour at the triple point's pressure.
+      {"R11", "vs", 180.34852651532032, 743.98168820527997},
+      // The top of R236ea's dome, and a liquid whose saturation lies there.
+      {"R236ea", "px", 3413692.7783483081, 0.05239273148173984},
+      {"R236ea", "pT", 3393730.7220912245, 406.46952606146544},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
+    Refrigerant& e = *library(c.fluid).engine;
+    GenRefPropertiesAll r{};
+    ASSERT_EQ(gen_values(e, c.pair, c.a, c.b, r), 0);
+    expect_whole_state(e, r);
+    EXPECT_GT(r.field[kC], 0.0);
+    // The state's own values of the inputs.
+    const std::string pair = c.pair;
+    auto expect_input = [&](const std::string& name, double asked) {
+      const int field = name == "p"   ? kP
+                        : name == "T" ? kT
+                        : name == "x" ? kX
+                        : name == "h" ? kH
+                        : name == "s" ? kS
+                        : name == "v" ? kV
+                                      : kDTsh;
+      const double scale = name == "h"      ? 1e5
+                           : name == "s"    ? 1e3
+                           : name == "x"    ? std::fmax(1.0, std::fabs(asked))
+                           : name == "dTsh" ? r.field[kT]
+                                            : std::fabs(asked);
+      EXPECT_LE(std::fabs(r.field[field] - asked), 1e-9 * scale) << name;
+    };
+    const std::string first = pair == "dTshx" ? "dTsh" : pair.substr(0, 1);
+    expect_input(first, c.a);
+    expect_input(pair.substr(first.size()), c.b);
+  }
+  // Two-phase c tends to one limit at the critical point from either phase.
+  for (const char* fluid : {"R11", "R114", "R152a", "R717"}) {
+    SCOPED_TRACE(fluid);
+    Refrigerant& e = *library(fluid).engine;
+    const double limit = e.c_px(e.pc() * (1.0 - 1e-15), 0.5);
+    ASSERT_GT(limit, 0.0);
+    for (double x : {0.0, 1.0}) {
+      EXPECT_NEAR(e.c_px(e.pc() * (1.0 - 1e-15), x), limit, 1e-5 * limit) << x;
+      // Closer by 1e4 in p, by 1e2 in s: c nears its limit as s does.
+      const double far = e.c_px(e.pc() * (1.0 - 1e-8), x) - limit;
+      const double near = e.c_px(e.pc() * (1.0 - 1e-12), x) - limit;
+      EXPECT_LT(std::fabs(near), 0.05 * std::fabs(far)) << x;
+    }
+  }
+  // R236ea's range reaches its critical temperature.
+  EXPECT_GE(library("R236ea").engine->Thigh(), library("R236ea").engine->Tc());
+  // Saturated phases 1e-9 below pc: a finite Cp of each.
+  Refrigerant& e = *library("R1336mzz(Z)").engine;
+  SatRefProperties sat{};
+  int status = 0;
+  e.computeSatValues_px(2903710.4665910695, 0.38533473433716292, sat, status);
+  ASSERT_EQ(status, 0);
+  for (int f : {11, 12}) EXPECT_TRUE(std::isfinite(sat.field[f]) && sat.field[f] > 0.0) << f;
+}
+
+// Saturated liquids at low pressures from inputs that a liquid a rounding
+// away shares: the saturated liquid (x = 0), whose v they fix, where a
+// two-phase state of x ~ 1e-16 has v 1e-8 above it (v″ ~ 1e8 v′), a liquid
+// 1e-15 denser than ρ′ a pressure below p_sat, and the search in p of (v, s)
+// stalled on the compressed liquid at a node of its grid, 5 Pa, where v is
+// flat in p.
+TEST(ReferenceEdges, SaturatedLiquidsAtLowPressures) {
+  struct Saturated {
+    const char* fluid;
+    const char* pair;
+    double a, b, v, T;
+  };
+  const Saturated saturated[] = {
+      {"R124", "Tsh", 125.97754410045771, 54650.7582419147, 0.00054434942236049615,
+       125.97754410045771},
+      {"R124", "Tss", 125.97754410045771, 243.71307258199198, 0.00054434942236049615,
+       125.97754410045771},
+      {"R1270", "Tsh", 100.77289195883976, -171698.03775484307, 0.0013278027765130298,
+       100.77289195883976},
+      {"R1234yf", "Tv", 150.66995749616146, 0.00066544914765962837, 0.00066544914765962837,
+       150.66995749616146},
+      {"R601", "vs", 0.0013307602821400505, -1412.6629208251588, 0.0013307602821400505,
+       156.74254245902006},
+      {"R290", "ph", 11.817478245509923, -115030.83265859619, 0.0014490463339013587,
+       127.60182859633711},
+  };
+  for (const Saturated& c : saturated) {
+    SCOPED_TRACE(testing::Message()
+                 << c.fluid << " " << c.pair << "(" << c.a << ", " << c.b << ")");
+    Refrigerant& e = *library(c.fluid).engine;
+    GenRefPropertiesAll r{};
+    ASSERT_EQ(gen_values(e, c.pair, c.a, c.b, r), 0);
+    EXPECT_LT(relative(r.field[kV], c.v, 0.0), 1e-12);
+    EXPECT_LT(relative(r.field[kT], c.T, 0.0), 1e-9);
+    // (v, s) fix a liquid's pressure only on the scale of its bulk modulus.
+    if (std::strcmp(c.pair, "vs") == 0) continue;
+    EXPECT_NEAR(r.field[kX], 0.0, 1e-9);
+    EXPECT_LT(relative(r.field[kP], e.p_Tx(r.field[kT], 0.0), 0.0), 1e-9);
+  }
+}
+
 // Near Thigh, the superheated vapour of each pressure, given by its
 // saturation temperature and quality, stays within the range.
 TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
@@ -1034,6 +1225,54 @@ TEST_P(ReferenceFluid, DescribesItself) {
   e.computeConcentration_px(e.pbegin() * 2, 0.5, concentration);
   EXPECT_EQ(concentration.field[0], 1.0);
   EXPECT_EQ(concentration.field[20], 1.0);
+}
+
+// The reference state each library states is the one its h and s have, by
+// the conventions' definitions: IIR h = 200 kJ/kg, s = 1 kJ/(kg K) for the
+// saturated liquid at 0 °C (to 0.05 J/kg: R134a's published constants give
+// 199.999989 kJ/kg); NBP h = s = 0 for the saturated liquid at 101.325 kPa;
+// the triple point's u = s = 0 for its saturated liquid (water's lowest
+// temperature is its triple point).
+TEST(ReferenceStates, AreStatedAndHeld) {
+  enum class Convention { iir, nbp, triple_point, own };
+  const struct {
+    const char* fluid;
+    Convention convention;
+    const char* stated;
+  } cases[] = {
+      {"R134a", Convention::iir, "reference state: IIR (h = 200 kJ/kg, s = 1 kJ/(kg K)"},
+      {"R1234yf", Convention::iir, "reference state: IIR ("},
+      {"R744", Convention::iir, "reference state: IIR ("},
+      {"R50", Convention::nbp, "reference state: NBP (h = 0, s = 0"},
+      {"R601a", Convention::nbp, "reference state: NBP ("},
+      {"R718", Convention::triple_point, "reference state: triple point (u = 0, s = 0"},
+      {"R728", Convention::own, "reference state: the equation's own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fluid);
+    Refrigerant& e = *library(c.fluid).engine;
+    EXPECT_NE(std::string(e.getVersionInfo()).find(c.stated), std::string::npos)
+        << e.getVersionInfo();
+    switch (c.convention) {
+      case Convention::iir:
+        EXPECT_NEAR(e.hsl_px(e.p_Tx(273.15, 0.0), 0.0), 200e3, 0.05);
+        EXPECT_NEAR(e.ssl_px(e.p_Tx(273.15, 0.0), 0.0), 1e3, 1e-4);
+        break;
+      case Convention::nbp:
+        EXPECT_NEAR(e.hsl_px(101325.0, 0.0), 0.0, 1e-3);
+        EXPECT_NEAR(e.ssl_px(101325.0, 0.0), 0.0, 1e-6);
+        break;
+      case Convention::triple_point: {
+        const double p = e.pbegin();
+        EXPECT_NEAR(e.hsl_px(p, 0.0) - p / e.rhosl_px(p, 0.0), 0.0, 1e-3);
+        EXPECT_NEAR(e.ssl_px(p, 0.0), 0.0, 1e-6);
+        break;
+      }
+      case Convention::own:  // R728's own: at 101.325 kPa h = −122.018331 kJ/kg
+        EXPECT_NEAR(e.hsl_px(101325.0, 0.0), -122018.331, 1e-3);
+        break;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fluids, ReferenceFluid, ::testing::ValuesIn(fluids()),

@@ -17,6 +17,7 @@
 #include "engines/core/state.h"
 #include "fluid_data.h"
 #include "published_values.h"
+#include "term_magnitudes.h"
 
 namespace {
 
@@ -26,30 +27,10 @@ using refeng::SaturationCurve;
 using refeng::SaturationPoint;
 using refeng::ThermoState;
 
-// The residual part with every coefficient made positive: since every other
-// factor of a term is positive, its αʳ + δαʳ_δ is the sum of the magnitudes of
-// the terms of the sums that p and g are, which sets how far their rounding
-// reaches.
-struct TermMagnitudes {
-  refeng::EquationOfStateTable eos;
-  std::vector<refeng::ResidualTermBlock> blocks;
-  std::vector<std::vector<double>> coefficients;
-  explicit TermMagnitudes(const refeng::EquationOfStateTable& table) : eos(table) {
-    blocks.assign(table.residual, table.residual + table.residual_count);
-    coefficients.reserve(blocks.size());
-    for (refeng::ResidualTermBlock& block : blocks) {
-      coefficients.emplace_back(block.n, block.n + block.count);
-      for (double& n : coefficients.back()) n = std::fabs(n);
-      block.n = coefficients.back().data();
-    }
-    eos.residual = blocks.data();
-  }
-};
-
 struct FluidModel {
   HelmholtzEnergy eos;
   SaturationCurve saturation;
-  TermMagnitudes magnitudes;
+  refeng_test::TermMagnitudes magnitudes;
   HelmholtzEnergy magnitude_eos;
   explicit FluidModel(const refeng::FluidTable& fluid)
       : eos(fluid.eos),

@@ -164,11 +164,47 @@ def test_readme_lists_every_library(generated):
     text = (generated / "README.md").read_text(encoding="utf-8")
     assert text.startswith("# Libraries\n") and text.endswith("more text\n")
     assert "\nold\n" not in text
-    assert "| `R290.dll` | `propane.dll` | A. Author (2001); Author-2001 | IIR: " in text
+    assert "| `R290.dll` | `propane.dll` | A. Author (2001); Author-2001 | IIR (" in text
     assert "| `R729.dll` | `air.dll` |" in text
     assert "viscosity, thermal conductivity, surface tension, the mixture's glide" in text
-    assert "| `R9999(Z).dll` |  | A. Author (2001); Author-2001 | IIR: h = 200 kJ/kg, s = 1 " \
-           "kJ/(kg K), liquid at 0 °C | viscosity, thermal conductivity |" in text
+    assert "| `R9999(Z).dll` |  | A. Author (2001); Author-2001 | IIR (h = 200 kJ/kg, s = 1 " \
+           "kJ/(kg K) for the saturated liquid at 0 °C) | viscosity, thermal conductivity |" in text
+
+
+# Notes on the reference state as the sheets word them, and the line each library states.
+REFERENCE_NOTES = [
+    ("IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at"
+     " 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 °C)"),
+    ("Offset term tagged 'IIR' (source label) added to the lead term (a1 = a2 = 0). evaluating"
+     " this sheet gives, for saturated liquid at 273.15 K, h = 200.002942 kJ/kg and s ="
+     " 1.000024 kJ/(kg K) (IIR within 0.003 kJ/kg).",
+     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 °C; this equation's"
+     " offset gives h = 200.002942 kJ/kg there)"),
+    ("NBP convention; offset term tagged 'NBP' (source label) added to the lead term;"
+     " evaluating this sheet gives, for saturated liquid at 101325 Pa (T = 111.6672 K),"
+     " h = 0.000000 kJ/kg and s = 0.000000 kJ/(kg K).",
+     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)"),
+    ("triple-point (u = 0, s = 0) convention; no offset term.",
+     "triple point (u = 0, s = 0 for the saturated liquid at the triple point)"),
+    ("NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked);"
+     " no offset term; evaluating this sheet gives, for saturated liquid at 101325 Pa"
+     " (T = 77.3550 K), h = -122.018331 kJ/kg and s = 2.834175 kJ/(kg K). Alternative EOS: IIR"
+     " convention; evaluating this sheet gives, for saturated liquid at 273.15 K, h ="
+     " 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa,"
+     " T = 77.3550 K, has h = -122.018331 kJ/kg, s = 2.834175 kJ/(kg K))"),
+]
+
+
+@pytest.mark.parametrize("note, stated", REFERENCE_NOTES)
+def test_reference_state_is_stated_from_the_note(note, stated):
+    assert generate_tables.reference_state({"name": "R9999", "reference_state_note": note}) == stated
+
+
+def test_an_unknown_reference_state_is_refused():
+    with pytest.raises(generate_tables.SheetError):
+        generate_tables.reference_state({"name": "R9999", "reference_state_note": "ASHRAE?"})
 
 
 def test_blocked_words_are_refused():

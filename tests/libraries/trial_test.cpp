@@ -421,7 +421,8 @@ struct Role {
   bool asked, exists, unique;
 };
 
-Role role_of(const TrialRun& t, const Pair& pair, const Seed& s, bool retrograde_dew) {
+Role role_of(const TrialRun& t, const Pair& pair, const Seed& s, bool retrograde_dew,
+             bool contracting, bool s_two_phase) {
   const double* f = s.f;
   if (!std::isfinite(f[pair.first]) || !std::isfinite(f[pair.second])) return {false, false, false};
   const bool saturated = std::isfinite(f[kX]) && f[kX] >= 0 && f[kX] <= 1;
@@ -453,8 +454,39 @@ Role role_of(const TrialRun& t, const Pair& pair, const Seed& s, bool retrograde
   const bool fixes_dew_point =
       pair.first == kTs || pair.second == kTs || (p == "TdTsh" && f[kDTsh] > 0);
   if (retrograde_dew && fixes_dew_point) return {true, true, false};
+  // A liquid that contracts as it warms (water below 4 °C) shares its p and v
+  // with a warmer liquid beyond the density maximum, and (below) its T and s
+  // with a two-phase state at T, its s having risen with p ((∂s/∂p)_T =
+  // −(∂v/∂T)_p).
+  if (contracting && (p == "pv" || p == "Tsv")) return {true, true, false};
+  if (p == "Ts" && s_two_phase) return {true, true, false};
   if (pair.searched_in_pressure() || has_dTsh) return {true, true, false};
   return {true, true, true};
+}
+
+// Whether a pure fluid's single-phase seed below Tc has an s between the
+// saturated phases' at its T: then the two-phase state at T shares its T and s
+// (a compressed liquid's s rises with p where it contracts as it warms).
+bool s_within_saturation(TrialRun& t, const Seed& s) {
+  if (t.blend() || (s.f[kX] >= 0 && s.f[kX] <= 1) || !(s.f[kT] < t.Tc)) return false;
+  double s_phase[2];
+  for (int phase = 0; phase < 2; ++phase) {
+    const double in[2] = {s.f[kT], static_cast<double>(phase)};
+    double r[kGenFields];
+    if (t.call(export_id("computeGenValues_Tx"), in, r) != 0) return false;
+    s_phase[phase] = r[kS];
+  }
+  return s.f[kS] > s_phase[0] && s.f[kS] < s_phase[1];
+}
+
+// Whether a pure fluid's single-phase seed contracts as it warms at its
+// pressure.
+bool contracts_on_warming(TrialRun& t, const Seed& s) {
+  if (t.blend() || (s.f[kX] >= 0 && s.f[kX] <= 1) || !(s.f[kT] < t.Tc)) return false;
+  const double in[2] = {s.f[kP], s.f[kT] * (1 + 1e-6)};
+  double r[kGenFields];
+  if (t.call(export_id("computeGenValues_pT"), in, r) != 0) return false;
+  return r[kV] < s.f[kV];
 }
 
 // Whether a blend's vapour lies where its dew temperature falls as the
@@ -553,8 +585,10 @@ void try_pairs(TrialRun& t, const Seed& s) {
   const double hlv = seed_saturation.hlv;
   const double x_conditioning = hlv > 0 ? std::fmax(1.0, 1e5 / hlv) : 1.0;
   const bool retrograde_dew = on_retrograde_dew_curve(t, s);
+  const bool contracting = contracts_on_warming(t, s);
+  const bool s_two_phase = s_within_saturation(t, s);
   for (const Pair& pair : pairs()) {
-    const Role role = role_of(t, pair, s, retrograde_dew);
+    const Role role = role_of(t, pair, s, retrograde_dew, contracting, s_two_phase);
     if (!role.asked) continue;
     const double in[2] = {s.f[pair.first], s.f[pair.second]};
     const std::string asked = "the state of " + s.origin;

@@ -9,14 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engines/core/helmholtz.h"
 #include "engines/mixture/blend_engine.h"
 #include "engines/reference_library.h"
+#include "engines/term_magnitudes.h"
 #include "fluids/fluid_tables.h"
 #include "fluids/mixture_tables.h"
 #include "mixtures/mixture_data.h"
@@ -86,13 +90,12 @@ const char* const kBlendNames[] = {
     "R422A", "R422B", "R422C", "R422D", "R422E", "R428A", "R430A", "R434A", "R436A", "R436B",
     "R436C", "R440A", "R450A", "R451A", "R451B", "R475A", "R512A"};
 
-// And the blends of the components added since, whose envelope ends the tests
-// of the curves' ends (below) do not cover yet.
+// And the blends of the components added since.
 const char* const kMoreBlendNames[] = {
-    "R400",  "R411A", "R415A", "R415B", "R417A", "R417B", "R417C", "R418A", "R419A",
-    "R419B", "R420A", "R423A", "R425A", "R432A", "R433A", "R433B", "R433C", "R441A",
-    "R442A", "R443A", "R462A", "R464A", "R466A", "R470A", "R470B", "R471A", "R474A",
-    "R476A", "R500",  "R503",  "R504",  "R508A", "R508B", "R509A", "R510A", "R511A"};
+    "R400",  "R411A", "R415A", "R415B", "R417A", "R417B", "R417C", "R418A", "R419A", "R419B",
+    "R420A", "R423A", "R425A", "R432A", "R433A", "R433B", "R433C", "R441A", "R442A", "R443A",
+    "R462A", "R464A", "R466A", "R470A", "R470B", "R471A", "R474A", "R476A", "R500",  "R503",
+    "R504",  "R508A", "R508B", "R509A", "R510A", "R511A", "R411B", "R431A", "R445A", "R502"};
 
 // Each has a library.
 TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
@@ -146,6 +149,26 @@ TEST(BlendLibraries, ABlendWithAnEstimatedPairSaysSo) {
                                  "the pairs R600a/R601a"));
   EXPECT_THAT(std::string(blend("R436A").getVersionInfo()),
               testing::Not(testing::HasSubstr("estimated")));
+}
+
+// A blend states its reference state: its components' (IIR for R32, R125 and
+// R1234yf), with the h and s its bubble-point liquid has at 0 °C there
+// (R410A 201.21 kJ/kg, R454B 206.53 kJ/kg, as measured through the hosts).
+TEST(BlendLibraries, StateTheirReferenceState) {
+  for (const auto& [name, h] :
+       {std::pair{"R410A", "h = 201.21 kJ/kg"}, std::pair{"R454B", "h = 206.53 kJ/kg"}}) {
+    Refrigerant& e = blend(name);
+    const std::string text = e.getVersionInfo();
+    EXPECT_THAT(text, testing::HasSubstr("reference state: the components' ideal gases at their"
+                                         " own reference states ("));
+    EXPECT_THAT(text, testing::HasSubstr(": IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated"
+                                         " liquid at 0 \u00b0C)"));
+    EXPECT_THAT(text,
+                testing::HasSubstr(std::string("its bubble-point liquid at 0 \u00b0C has ") + h));
+    char s[64];
+    std::snprintf(s, sizeof s, "s = %.4f kJ/(kg K)", e.ssl_px(e.p_Tx(273.15, 0.0), 0.0) / 1e3);
+    EXPECT_THAT(text, testing::HasSubstr(s));
+  }
 }
 
 // ---------------------------------------------------------------- published values
@@ -352,14 +375,44 @@ TEST(BlendLibraries, LiquidIsothermsHaveNoHoles) {
 
 // ---------------------------------------------------------------- the envelope's ends
 
+// How many times the rounding of a blend's liquid at T and ρ [kg/m³] exceeds
+// that of equations whose terms sum to 50 in magnitude (the tolerances below
+// are theirs): its components' sums there, weighted by their mole fractions.
+// R22's equation (Kamei et al. 1995) sums to thousands in its liquid at
+// 155 K, and the bubble points of blends with R22 there are determined by
+// their equations to a few 1e-12 only.
+double rounding_factor(const std::string& name, double T, double rho) {
+  const refeng::BlendTable* table = nullptr;
+  for (int k = 0; k < ::kBlends.count; ++k) {
+    if (name == ::kBlends.blends[k]->name) table = ::kBlends.blends[k];
+  }
+  if (table == nullptr) return kNaN;
+  double M = 0.0, sum = 0.0;
+  for (int i = 0; i < table->component_count; ++i) {
+    M += table->mole_fractions[i] * table->components[i]->eos.M;
+  }
+  for (int i = 0; i < table->component_count; ++i) {
+    const refeng::EquationOfStateTable& eos = table->components[i]->eos;
+    const refeng_test::TermMagnitudes magnitudes(eos);
+    const refeng::HelmholtzEnergy positive(magnitudes.eos);
+    const double delta = rho / M / eos.rho_reducing;
+    const refeng::HelmholtzDerivatives r = positive.residual(eos.T_reducing / T, delta, 1);
+    sum += table->mole_fractions[i] * (r.a + delta * r.a_d);
+  }
+  return std::max(1.0, sum / 50.0);
+}
+
 // The curves hold their own ends: the bubble point at pbegin is the one at
 // Tlow, whichever expansion a host reaches it through.
 TEST(BlendLibraries, TheBubbleCurveStartsAtPbegin) {
-  for (const char* name : kBlendNames) {
+  std::vector<const char*> names(std::begin(kBlendNames), std::end(kBlendNames));
+  names.insert(names.end(), std::begin(kMoreBlendNames), std::end(kMoreBlendNames));
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     Refrigerant& e = blend(name);
     const double T_low = e.Tlow(), p_begin = e.pbegin();
-    EXPECT_LT(relative(e.p_Tx(T_low, 0.0), p_begin), 1e-12);
+    const double rounding = rounding_factor(name, T_low, e.rhosl_px(p_begin, 0.0));
+    EXPECT_LT(relative(e.p_Tx(T_low, 0.0), p_begin), 1e-12 * rounding) << rounding;
     EXPECT_LT(relative(e.T_px(p_begin, 0.0), T_low), 1e-11);
     EXPECT_LT(relative(e.T_px(e.p_Tx(T_low, 0.0), 0.0), T_low), 1e-11);
     EXPECT_LT(relative(e.Ts_px(p_begin, 0.0), T_low), 1e-11);

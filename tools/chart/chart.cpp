@@ -1,7 +1,8 @@
 // refdll chart: the log p-h diagram of a refrigerant library as plain SVG,
 // drawn from the library's exports alone, as any host would call them. Its
-// parts: the options (options.h), what is asked of the fluid (fluid.h), the
-// frame (frame.h), the drawing (drawing.h, sampling.h, svg.h), its labels
+// parts: the options (options.h), what is asked of the fluid and the searches
+// (fluid.h), the frame (frame.h), the lines traced through the fluid
+// (lines.h, sampling.h), the drawing (drawing.h, svg.h), its labels
 // (labels.h), the cycle (cycle.h) and the words (title.h).
 
 #include "tools/chart/chart.h"

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <optional>
 #include <set>
 
 #include "api/refdll_host.h"
 #include "tools/chart/labels.h"
+#include "tools/chart/lines.h"
 #include "tools/chart/numbers.h"
 #include "tools/chart/svg.h"
 #include "tools/host.h"
@@ -17,22 +18,6 @@ namespace {
 
 using plot::Polyline;
 using svg::attribute;
-
-// Polylines that continue one another, end to start, made one.
-std::vector<Polyline> joined(std::vector<std::vector<Polyline>> pieces) {
-  std::vector<Polyline> lines;
-  for (std::vector<Polyline>& piece : pieces) {
-    for (Polyline& line : piece) {
-      if (!lines.empty() && std::hypot(lines.back().back().x - line.front().x,
-                                       lines.back().back().y - line.front().y) < 1e-6) {
-        lines.back().insert(lines.back().end(), line.begin() + 1, line.end());
-      } else {
-        lines.push_back(std::move(line));
-      }
-    }
-  }
-  return lines;
-}
 
 // The longest run of a line's points inside `box`, where its label can go.
 Polyline inside(const std::vector<Polyline>& lines, const Box& box) {
@@ -53,6 +38,33 @@ Polyline inside(const std::vector<Polyline>& lines, const Box& box) {
 }
 
 // Everything drawn, with its styles, and where the labels went.
+// How a family of lines looks: its group's class and stroke, its lines'
+// class, and its labels' rank (the lower placed first) and colour.
+struct FamilyStyle {
+  const char* family;  // as --lines names it
+  const char* group_class;
+  const char* line_class;
+  const char* colour;
+  double width;
+  const char* dash;  // "" for a solid line
+  int label_rank;
+  const char* label_colour;
+};
+constexpr FamilyStyle kFamilyStyles[] = {
+    {"dome", "dome", "dome", "#111111", 2.2, "", 0, "#111111"},
+    {"quality", "quality-lines", "quality", "#6b7580", 0.8, "", 1, "#4a525a"},
+    {"isotherms", "isotherms", "isotherm", "#c0392b", 0.9, "", 2, "#a93226"},
+    {"isentropes", "isentropes", "isentrope", "#1e8449", 0.9, "", 3, "#196f3d"},
+    {"isochores", "isochores", "isochore", "#2e86c1", 0.8, "7 4", 4, "#21618c"},
+};
+
+const FamilyStyle& style_of(const std::string& family) {
+  for (const FamilyStyle& style : kFamilyStyles) {
+    if (family == style.family) return style;
+  }
+  return kFamilyStyles[0];
+}
+
 class Chart {
  public:
   Chart(const ChartOptions& options, const Fluid& fluid, const Frame& frame,
@@ -62,11 +74,7 @@ class Chart {
         frame_(frame),
         title_(std::move(title)),
         page_(options.width, options.height, "log p-h diagram of " + options.name),
-        labels_(frame.area, label_size()) {
-    // Lines reach a little beyond the frame, which clips them.
-    p_low_ = frame.p_min / 1.05;
-    p_high_ = frame.p_max * 1.05;
-  }
+        labels_(frame.area, label_size()) {}
 
   std::string drawn(const Cycle* cycle) {
     page_.rectangle({0, 0}, options_.width, options_.height, attribute("fill", "white"));
@@ -79,16 +87,12 @@ class Chart {
     grid();
     page_.open(attribute("clip-path", "url(#plot-area)") + attribute("fill", "none") +
                attribute("stroke-linejoin", "round"));
-    const std::pair<const char*, void (Chart::*)()> families[] = {
-        {"isochores", &Chart::isochores},
-        {"isentropes", &Chart::isentropes},
-        {"quality", &Chart::quality_lines},
-        {"isotherms", &Chart::isotherms},
-        {"dome", &Chart::dome}};
-    for (const auto& [family, lines] : families) {
-      family_ = family;
-      if (wants(family)) (this->*lines)();
-    }
+    const ChartLines lines(options_, fluid_, frame_);
+    if (wants("isochores")) draw_family(style_of("isochores"), lines.isochores());
+    if (wants("isentropes")) draw_family(style_of("isentropes"), lines.isentropes());
+    if (wants("quality")) draw_family(style_of("quality"), lines.quality_lines());
+    if (wants("isotherms")) draw_family(style_of("isotherms"), lines.isotherms());
+    if (wants("dome")) draw_family(style_of("dome"), lines.dome());
     if (cycle != nullptr) draw_cycle(*cycle);
     page_.close();
     if (wants("critical")) critical_point();
@@ -114,28 +118,24 @@ class Chart {
 
   Point at(double h, double p) const { return frame_.at(h, p); }
 
-  // Samples a curve given by the state at a parameter from 0 to 1.
-  std::vector<Polyline> curve(const std::function<Point(double)>& state) const {
-    return plot::sample(state, 0.0, 1.0, frame_.area);
-  }
-
-  // The pressure at a parameter from 0 to 1, evenly in log p from `from` to `to`.
-  static double log_between(double from, double to, double t) {
-    if (t <= 0.0) return from;
-    if (t >= 1.0) return to;
-    return from * std::pow(to / from, t);
-  }
-
-  // The saturation temperature at a parameter from 0 (the critical point)
-  // to 1 (the lower limit), crowded towards the critical point, where the dome
-  // turns fastest.
-  double dome_temperature(double t) const {
-    return fluid_.T_critical - (fluid_.T_critical - fluid_.T_low) * t * t * t;
-  }
-
-  void draw(const std::vector<Polyline>& lines, const std::string& attributes) {
-    for (const Polyline& line : lines) page_.polyline(line, attributes);
-    if (!lines.empty()) drawn_.insert(family_);
+  // A family's lines in a group of its style, their labels waiting to be
+  // placed; nothing where the family has no lines to trace.
+  void draw_family(const FamilyStyle& style, const std::optional<std::vector<ChartLine>>& lines) {
+    if (!lines) return;
+    std::string group = attribute("class", style.group_class) + attribute("stroke", style.colour) +
+                        attribute("stroke-width", style.width);
+    if (*style.dash) group += attribute("stroke-dasharray", style.dash);
+    page_.open(group);
+    for (const ChartLine& line : *lines) {
+      std::string attributes = attribute("class", style.line_class);
+      if (!line.data_name.empty()) attributes += attribute(line.data_name, line.data_value);
+      for (const Polyline& polyline : line.polylines) page_.polyline(polyline, attributes);
+      if (!line.polylines.empty()) drawn_.insert(style.family);
+      for (const LineLabel& label : line.labels) {
+        label_later(style.label_rank, label.along, label.text, label.at, style.label_colour);
+      }
+    }
+    page_.close();
   }
 
   void label_later(int rank, const std::vector<Polyline>& lines, const std::string& text,
@@ -205,169 +205,6 @@ class Chart {
                         attribute("stroke-width", 1.2));
   }
 
-  void dome() {
-    // From the lower limit up the liquid line, through the critical point,
-    // down the vapour line: one line, t from -1 to 1.
-    const auto state = [&](double t) {
-      if (t == 0.0) return at(fluid_.h_critical, fluid_.p_critical);
-      const double p = fluid_.p_saturated(dome_temperature(std::fabs(t)));
-      return at(t < 0.0 ? fluid_.h_liquid(p) : fluid_.h_vapour(p), p);
-    };
-    const std::vector<Polyline> lines = plot::sample(state, -1.0, 1.0, frame_.area);
-    page_.open(attribute("class", "dome") + attribute("stroke", "#111111") +
-               attribute("stroke-width", 2.2));
-    draw(lines, attribute("class", "dome"));
-    page_.close();
-  }
-
-  void quality_lines() {
-    page_.open(attribute("class", "quality-lines") + attribute("stroke", "#6b7580") +
-               attribute("stroke-width", 0.8));
-    for (int tenth = 1; tenth <= 9; ++tenth) {
-      const double x = tenth / 10.0;
-      // From the lower limit (t = 0) to the critical point (t = 1).
-      const auto state = [&](double t) {
-        if (t == 1.0) return at(fluid_.h_critical, fluid_.p_critical);
-        const double p = fluid_.p_saturated(dome_temperature(1.0 - t));
-        return at(h_px(fluid_.handle, p, x), p);
-      };
-      const std::vector<Polyline> lines = curve(state);
-      draw(lines, attribute("class", "quality") + attribute("data-x", fixed(x, 1)));
-      label_later(1, lines, "x = " + fixed(x, 1), {0.12, 0.18, 0.08, 0.24, 0.3, 0.05}, "#4a525a");
-    }
-    page_.close();
-  }
-
-  void isotherms() {
-    const PageUnits& units = options_.units;
-    const double step = 10.0;  // K, or °C
-    const double T_bottom = saturation_temperature(fluid_, frame_.p_min);
-    page_.open(attribute("class", "isotherms") + attribute("stroke", "#c0392b") +
-               attribute("stroke-width", 0.9));
-    for (double shown : multiples_of(step, units.temperature(std::max(fluid_.T_low, T_bottom)),
-                                     units.temperature(fluid_.T_high))) {
-      const double T = units.to_kelvin(shown);
-      const auto single_phase = [&](double from, double to, Point end) {
-        return curve([=](double t) {
-          if (t == 1.0 && plot::drawn(end)) return end;
-          const double p = log_between(from, to, t);
-          return at(h_pT(fluid_.handle, p, T), p);
-        });
-      };
-      std::vector<Polyline> lines, liquid, vapour;
-      if (T < fluid_.T_critical) {
-        // Across the dome along x at T: at one pressure for a pure fluid, from
-        // the bubble to the dew pressure for a blend, across its glide.
-        const double p = fluid_.p_saturated(T), p_dew = p_Tx(fluid_.handle, T, 1.0);
-        const Point liquid_end = at(fluid_.h_liquid(p), p);
-        const Point vapour_end = at(fluid_.h_vapour(p_dew), p_dew);
-        std::vector<Polyline> boiling;
-        if (p != p_dew) {
-          boiling = curve([&](double x) {
-            const double p_x = p_Tx(fluid_.handle, T, x);
-            return at(h_px(fluid_.handle, p_x, x), p_x);
-          });
-        } else if (plot::drawn(liquid_end) && plot::drawn(vapour_end)) {
-          boiling.push_back({liquid_end, vapour_end});
-        }
-        vapour = single_phase(p_low_, p_dew, vapour_end);
-        for (Polyline& line : vapour) std::reverse(line.begin(), line.end());
-        std::reverse(vapour.begin(), vapour.end());
-        liquid = single_phase(p_high_, p, liquid_end);
-        lines = joined({liquid, boiling, vapour});
-      } else {
-        lines = single_phase(p_high_, p_low_, {NAN, NAN});
-        liquid = lines;
-      }
-      draw(lines, attribute("class", "isotherm") + attribute("data-T", exact(T)));
-      // One label where the line leaves the vapour line, one near the top.
-      const std::string text = fixed(shown, 0) + " " + units.temperature_unit();
-      label_later(2, vapour, text, {0.3, 0.4, 0.22, 0.5, 0.15, 0.6, 0.7}, "#a93226");
-      label_later(2, liquid, text, {0.06, 0.12, 0.18, 0.25, 0.32}, "#a93226");
-    }
-    page_.close();
-  }
-
-  void isentropes() {
-    // Every entropy of the vapour side that a state inside the frame has,
-    // found across the frame rather than at one corner, which may lie beyond
-    // the library's range (hotter than Thigh).
-    const Range range =
-        range_over(fluid_, s_ph, frame_.p_min, frame_.p_max, frame_.h_min, frame_.h_max);
-    const double s_high = range.high;
-    const double s_low = std::isfinite(fluid_.s_critical)
-                             ? std::max(fluid_.s_critical, range.low)
-                             : s_ph(fluid_.handle, frame_.p_min, fluid_.h_vapour(frame_.p_min));
-    if (!(std::isfinite(s_low) && std::isfinite(s_high) && s_low < s_high)) return;
-    const double step = round_step((s_high - s_low) / 1e3, 12.0) * 1e3;
-    page_.open(attribute("class", "isentropes") + attribute("stroke", "#1e8449") +
-               attribute("stroke-width", 0.9));
-    for (double s : multiples_of(step, s_low, s_high)) {
-      // Vapour only: below the critical pressure a state left of the vapour
-      // line has no point, so the line ends on the dome.
-      const auto state = [&](double t) {
-        const double p = log_between(p_low_, p_high_, t);
-        const double h = h_ps(fluid_.handle, p, s);
-        if (p < fluid_.p_critical && !(h >= fluid_.h_vapour(p) * (1.0 - 1e-12))) {
-          return Point{NAN, NAN};
-        }
-        return at(h, p);
-      };
-      const std::vector<Polyline> lines = curve(state);
-      draw(lines, attribute("class", "isentrope") + attribute("data-s", exact(s)));
-      label_later(3, lines, "s = " + fixed(s / 1e3, decimals_of(step / 1e3)),
-                  {0.5, 0.42, 0.58, 0.35, 0.65, 0.28, 0.72, 0.2, 0.8}, "#196f3d");
-    }
-    page_.close();
-  }
-
-  void isochores() {
-    // Vapour densities from the chart's lowest pressure to the critical one,
-    // at 1, 2 and 5 times powers of ten.
-    // The least found across the frame; the greatest that of the critical
-    // point, or where the library gives none there (a blend's saturation
-    // curves may stop short of it), of the densest saturated vapour below.
-    const double lowest =
-        range_over(fluid_, rho_ph, frame_.p_min, frame_.p_max, frame_.h_min, frame_.h_max).low;
-    double highest = rho_ph(fluid_.handle, fluid_.p_critical, fluid_.h_critical);
-    for (int step = 1; !std::isfinite(highest) && step <= 50; ++step) {
-      const double p = fluid_.p_critical * (1.0 - 0.01 * step);
-      highest = rho_ph(fluid_.handle, p, fluid_.h_vapour(p));
-    }
-    if (!(std::isfinite(lowest) && std::isfinite(highest) && lowest < highest)) return;
-    std::vector<double> densities;
-    for (double decade = std::pow(10.0, std::floor(std::log10(lowest))); decade < highest;
-         decade *= 10.0) {
-      for (double m : {1.0, 2.0, 5.0}) {
-        if (m * decade > 1.2 * lowest && m * decade < 0.8 * highest)
-          densities.push_back(m * decade);
-      }
-    }
-    const double h_span = frame_.h_max - frame_.h_min;
-    page_.open(attribute("class", "isochores") + attribute("stroke", "#2e86c1") +
-               attribute("stroke-width", 0.8) + attribute("stroke-dasharray", "7 4"));
-    for (double density : densities) {
-      // Two-phase and vapour states: from the liquid line rightwards.
-      const auto state = [&](double t) {
-        const double p = log_between(p_low_, p_high_, t);
-        const double liquid = p < fluid_.p_critical ? fluid_.h_liquid(p) : NAN;
-        const double from = std::isfinite(liquid) ? liquid : frame_.h_min;
-        // Up to the frame, or the hottest state the library has at p.
-        const double hottest = h_pT(fluid_.handle, p, fluid_.T_high);
-        const double to = std::isfinite(hottest) ? std::min(hottest, frame_.h_max + 0.02 * h_span)
-                                                 : frame_.h_max + 0.02 * h_span;
-        return at(h_at_density(fluid_.handle, p, density, from, to), p);
-      };
-      const std::vector<Polyline> lines = curve(state);
-      const double v = 1.0 / density;
-      char label[48];
-      std::snprintf(label, sizeof label, "v = %.3g m³/kg", v);
-      draw(lines, attribute("class", "isochore") + attribute("data-v", exact(v)));
-      label_later(4, lines, label, {0.75, 0.68, 0.82, 0.6, 0.88, 0.52}, "#21618c");
-    }
-    page_.close();
-  }
-
   void critical_point() {
     const Point point = at(fluid_.h_critical, fluid_.p_critical);
     if (!plot::drawn(point)) return;
@@ -380,24 +217,10 @@ class Chart {
 
   void draw_cycle(const Cycle& cycle) {
     const auto& states = cycle.states;
-    // 1 to 2 along the isentrope, or for a compressor that makes entropy
-    // along the path whose entropy rises evenly in log p from s1 to s2; then
-    // at constant p, through the valve at constant h, and back at constant p.
-    const double s1 = states[0].s, s2 = states[1].s;
-    const std::vector<Polyline> compression = plot::sample(
-        [&](double t) {
-          if (t == 0.0) return at(states[0].h, states[0].p);
-          if (t == 1.0) return at(states[1].h, states[1].p);
-          const double p = log_between(states[0].p, states[1].p, t);
-          return at(h_ps(fluid_.handle, p, s1 + (s2 - s1) * t), p);
-        },
-        0.0, 1.0, frame_.area);
-    std::vector<Polyline> rest = {{at(states[1].h, states[1].p), at(states[2].h, states[2].p),
-                                   at(states[3].h, states[3].p), at(states[0].h, states[0].p)}};
-    const std::vector<Polyline> lines = joined({compression, rest});
+    const std::vector<Polyline> lines = ChartLines(options_, fluid_, frame_).cycle(cycle);
     page_.open(attribute("class", "cycle") + attribute("stroke", "#e67e22") +
                attribute("stroke-width", 2.6));
-    draw(lines, attribute("class", "cycle"));
+    for (const Polyline& line : lines) page_.polyline(line, attribute("class", "cycle"));
     page_.close();
     // No label hides the cycle: its path is reserved, a box every little way.
     const double step = 0.5 * label_size();
@@ -452,32 +275,25 @@ class Chart {
 
   void legend(Point top_right) {
     const double size = label_size();
-    struct Entry {
-      const char* family;
-      const char* text;
-      const char* colour;
-      double width;
-      const char* dash;
-    };
-    const Entry entries[] = {
-        {"dome", "saturation", "#111111", 2.2, ""},
-        {"quality", "quality x", "#6b7580", 0.8, ""},
-        {"isotherms", options_.units.engineering ? "temperature [°C]" : "temperature [K]",
-         "#c0392b", 0.9, ""},
-        {"isentropes", "entropy s [kJ/(kg·K)]", "#1e8449", 0.9, ""},
-        {"isochores", "specific volume v [m³/kg]", "#2e86c1", 0.8, "7 4"},
+    const std::pair<const char*, const char*> entries[] = {
+        {"dome", "saturation"},
+        {"quality", "quality x"},
+        {"isotherms", options_.units.engineering ? "temperature [°C]" : "temperature [K]"},
+        {"isentropes", "entropy s [kJ/(kg·K)]"},
+        {"isochores", "specific volume v [m³/kg]"},
     };
     double y = top_right.y;
     const double column = 15.0 * size;
     int shown = 0;
-    for (const Entry& entry : entries) {
-      if (drawn_.count(entry.family) == 0) continue;
+    for (const auto& [family, text] : entries) {
+      if (drawn_.count(family) == 0) continue;
+      const FamilyStyle& style = style_of(family);
       const double x = top_right.x - column * (2 - shown % 2);
       const double row = y + 1.5 * size * (shown / 2);
       page_.line({x, row - 0.35 * size}, {x + 2.2 * size, row - 0.35 * size},
-                 attribute("stroke", entry.colour) + attribute("stroke-width", entry.width) +
-                     (*entry.dash ? attribute("stroke-dasharray", entry.dash) : ""));
-      page_.text({x + 2.8 * size, row}, entry.text, attribute("font-size", size));
+                 attribute("stroke", style.colour) + attribute("stroke-width", style.width) +
+                     (*style.dash ? attribute("stroke-dasharray", style.dash) : ""));
+      page_.text({x + 2.8 * size, row}, text, attribute("font-size", size));
       ++shown;
     }
   }
@@ -518,9 +334,7 @@ class Chart {
   svg::Document page_;
   plot::Labels labels_;
   std::vector<Pending> pending_;
-  const char* family_ = "";      // the family being drawn
   std::set<std::string> drawn_;  // the families that have a line on the page
-  double p_low_ = 0.0, p_high_ = 0.0;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The drawing of a chart: its grid, the families of lines, the cycle, the
-// critical point, the title block and legend, and the labels, placed last
-// where they cover nothing else.
+// The drawing of a chart: its grid, the families of lines (traced by
+// lines.h) each in its style, the cycle, the critical point, the title block
+// and legend, and the labels, placed last where they cover nothing else.
 #ifndef REFDLL_TOOLS_CHART_DRAWING_H
 #define REFDLL_TOOLS_CHART_DRAWING_H
 

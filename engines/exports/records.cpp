@@ -1,4 +1,4 @@
-#include "engines/reference/records.h"
+#include "engines/exports/records.h"
 
 #include <cstring>
 #include <string>
@@ -20,7 +20,7 @@ std::string names_of(const Quantity* list, int count) {
 const char* field_label(Quantity q) {
   static const char* const labels[] = {
 #define QUANTITY(id, label, unit) label " [" unit "]",
-#include "engines/reference/quantities.def"
+#include "engines/exports/quantities.def"
   };
   return labels[q];
 }
@@ -34,7 +34,7 @@ const char* record_field_names(const char* record_type) {
   static const Named table[] = {
 #define RECORD_FIELDS(Record, ...) \
   {#Record, names_of(field_lists::Record, Fields<RefrigerantProperties::Record>::count)},
-#include "engines/reference/record_fields.def"
+#include "engines/exports/record_fields.def"
       {"ConcentrationProperties",
        "liquid mass fraction 1 [kg/kg],,,,,,,,,,,,,,,,,,,,vapour mass fraction 1 "
        "[kg/kg],,,,,,,,,,,,,"

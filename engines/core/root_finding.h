@@ -1,7 +1,7 @@
 // The one-dimensional searches the flashes use. Every search is bracketed and
 // capped, so none can run away or loop forever.
-#ifndef REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
-#define REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+#ifndef REFDLL_ENGINES_CORE_ROOT_FINDING_H
+#define REFDLL_ENGINES_CORE_ROOT_FINDING_H
 
 #include <cmath>
 #include <limits>
@@ -40,11 +40,22 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
     double next = x - value / slope;
     // A step below the tolerance ends the search, even one that rounds to x;
     // so does a small step while the steps shrink quadratically, after which
-    // the error is below the rounding.
+    // the error is below the rounding. Unless f is still far from zero, on
+    // the scale of its value at the bracket's other end: there a step is small
+    // because the slope is singular (cp at the critical point, h along the
+    // critical isobar), and f at the step's end tells whether it is a root.
     const double step = std::fabs(next - x);
     if (step <= kRelativeTolerance * std::fabs(x) ||
         (step <= kQuadraticStep * std::fabs(x) && step <= 1e-3 * previous_step)) {
-      return next;
+      const double other = x == a ? fb : fa;
+      if (std::fabs(value) <= 1e-3 * std::fabs(other)) return next;
+      double at_next = 0.0, slope_next = 0.0;
+      if (next != x && f(next, at_next, slope_next) &&
+          (at_next == 0.0 || (at_next < 0.0) != (value < 0.0) ||
+           std::fabs(at_next) <= 1e-3 * std::fabs(value))) {
+        return next;
+      }
+      next = 0.5 * (a + b);
     }
     previous_step = step;
     if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
@@ -67,8 +78,23 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
   for (int i = 0; i < kMaxIterations; ++i) {
     double x = (a * gb - b * ga) / (gb - ga);
     if (!(x > std::fmin(a, b) && x < std::fmax(a, b))) x = 0.5 * (a + b);
-    // An iterate that no longer moves is the root to the rounding of g.
-    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) return x;
+    // An iterate that no longer moves is the root to the rounding of g, if g
+    // changes sign within that rounding; where g steps between the ends of
+    // the bracket by many orders of magnitude (a liquid's v, flat in p, next
+    // to the two-phase v) it stalls far from the root, and the bracket is
+    // bisected instead.
+    if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) {
+      const bool near_a = previous == a;
+      const double probe = previous + (near_a ? b - a : a - b) / std::fabs(b - a) * 4.0 *
+                                          kRelativeTolerance * std::fabs(previous);
+      const double g_probe = g(probe);
+      if (std::isnan(g_probe)) return kNaN;
+      const double g_near = near_a ? ga : gb;
+      if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return x;
+      (near_a ? a : b) = probe;
+      (near_a ? ga : gb) = g_probe;
+      x = 0.5 * (a + b);
+    }
     previous = x;
     const double gx = g(x);
     if (std::isnan(gx)) return kNaN;
@@ -157,12 +183,33 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   // (a state on the edge itself, as at the triple point, lies there).
   // The slope there is g's own over one band inwards (a secant to the node may
   // be several times off it, where g curves between them).
-  auto root_at_edge = [&](double edge, double g_edge, double node, double g_node) {
-    const double band = 1e-9 * edge * (node > edge ? -1.0 : 1.0);
+  // `outward` is +1 where the domain ends above the edge, −1 where below (the
+  // node inside may be the edge itself).
+  auto root_at_edge = [&](double edge, double g_edge, double node, double g_node, double outward) {
+    const double band = 1e-9 * edge * outward;
     const double g_inward = g(edge - band);
     const double slope =
         std::isfinite(g_inward) ? (g_edge - g_inward) / band : (g_node - g_edge) / (node - edge);
     return sign_change(g_edge + slope * band, g_edge) || g_edge == 0.0;
+  };
+  // A root at the edge, where a state of the inputs lies on the edge itself
+  // (the triple point, T_min): the edge bisected on to the rounding, since
+  // 1e-9 of the pressure is a large step of the state there; the root itself
+  // where g changes sign on the way.
+  auto refined_edge = [&](double edge, double g_edge, double outward) {
+    double inside = edge, outside = edge * (1.0 + 1e-9 * outward);
+    for (int i = 0; i < 40 && std::fabs(outside - inside) > 1e-15 * inside; ++i) {
+      const double middle = 0.5 * (inside + outside);
+      const double g_middle = g(middle);
+      if (std::isnan(g_middle)) {
+        outside = middle;
+        continue;
+      }
+      if (sign_change(g_edge, g_middle)) return regula_falsi(g, inside, g_edge, middle, g_middle);
+      inside = middle;
+      g_edge = g_middle;
+    }
+    return inside;
   };
   for (int i = 0; i < points; ++i) {
     const double x = i + 1 == points ? hi : lo * std::exp(step * i);
@@ -176,7 +223,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double edge = edge_of_domain(g, previous_x, x, previous_g, g_edge);
       if (sign_change(previous_g, g_edge))
         return regula_falsi(g, previous_x, previous_g, edge, g_edge);
-      if (root_at_edge(edge, g_edge, previous_x, previous_g)) return edge;
+      if (root_at_edge(edge, g_edge, previous_x, previous_g, 1.0))
+        return refined_edge(edge, g_edge, 1.0);
       // Two roots between the last node and the edge: a hump of g there.
       const double paired = root_in_dip(g, previous_x, previous_g, edge);
       if (!std::isnan(paired)) return paired;
@@ -189,7 +237,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       const double before = lo * std::exp(step * (i - 1));
       double g_edge = 0.0;
       const double edge = edge_of_domain(g, x, before, gx, g_edge);
-      if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx)) return edge;
+      if (!sign_change(g_edge, gx) && root_at_edge(edge, g_edge, x, gx, -1.0))
+        return refined_edge(edge, g_edge, -1.0);
       previous_x = edge;
       previous_g = g_edge;
     }
@@ -304,4 +353,4 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_ROOT_FINDING_H
+#endif  // REFDLL_ENGINES_CORE_ROOT_FINDING_H

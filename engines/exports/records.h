@@ -2,13 +2,13 @@
 // (record_fields.def), from an evaluation of the state, which gives each
 // quantity's value and its derivatives along x at constant p and along p at
 // constant x. Any engine's evaluation with value, d_dx, d_dp and exists serves.
-#ifndef REFDLL_ENGINES_REFERENCE_RECORDS_H
-#define REFDLL_ENGINES_REFERENCE_RECORDS_H
+#ifndef REFDLL_ENGINES_EXPORTS_RECORDS_H
+#define REFDLL_ENGINES_EXPORTS_RECORDS_H
 
 #include <cmath>
 
 #include "engine/refrigerant.h"
-#include "engines/reference/quantity.h"
+#include "engines/exports/quantity.h"
 
 namespace refeng {
 
@@ -19,7 +19,7 @@ inline constexpr int kNoSuchState = 2;
 namespace field_lists {
 using namespace quantity;
 #define RECORD_FIELDS(Record, ...) inline constexpr Quantity Record[] = {__VA_ARGS__};
-#include "engines/reference/record_fields.def"
+#include "engines/exports/record_fields.def"
 }  // namespace field_lists
 
 template <class Record>
@@ -32,7 +32,7 @@ struct Fields;
     static_assert(count == sizeof(RefrigerantProperties::Record::field) / sizeof(double), \
                   "a record's field list covers every double of the record");             \
   };
-#include "engines/reference/record_fields.def"
+#include "engines/exports/record_fields.def"
 
 // The records that describe the saturation at the state's pressure: there is
 // none at or above the critical pressure.
@@ -114,4 +114,4 @@ const char* record_field_names(const char* record_type);
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_RECORDS_H
+#endif  // REFDLL_ENGINES_EXPORTS_RECORDS_H

@@ -1,6 +1,6 @@
 // The quantities of a state that the engines answer (quantities.def), by name.
-#ifndef REFDLL_ENGINES_REFERENCE_QUANTITY_H
-#define REFDLL_ENGINES_REFERENCE_QUANTITY_H
+#ifndef REFDLL_ENGINES_EXPORTS_QUANTITY_H
+#define REFDLL_ENGINES_EXPORTS_QUANTITY_H
 
 #include "engines/core/phase_values.h"
 
@@ -11,7 +11,7 @@ namespace refeng {
 namespace quantity {
 enum Quantity : int {
 #define QUANTITY(id, label, unit) id,
-#include "engines/reference/quantities.def"
+#include "engines/exports/quantities.def"
 };
 }  // namespace quantity
 using quantity::Quantity;
@@ -68,4 +68,4 @@ bool saturated_phase_quantity(Quantity q, const PhaseValues<Num>& liquid,
 
 }  // namespace refeng
 
-#endif  // REFDLL_ENGINES_REFERENCE_QUANTITY_H
+#endif  // REFDLL_ENGINES_EXPORTS_QUANTITY_H
