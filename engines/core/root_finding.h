@@ -84,11 +84,12 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
     // to the two-phase v) it stalls far from the root, and the bracket is
     // bisected instead.
     if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) {
+      if (std::fabs(b - a) <= 8.0 * kRelativeTolerance * std::fabs(x)) return x;
       const bool near_a = previous == a;
       const double probe = previous + (near_a ? b - a : a - b) / std::fabs(b - a) * 4.0 *
                                           kRelativeTolerance * std::fabs(previous);
       const double g_probe = g(probe);
-      if (std::isnan(g_probe)) return kNaN;
+      if (std::isnan(g_probe)) return x;
       const double g_near = near_a ? ga : gb;
       if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return x;
       (near_a ? a : b) = probe;
