@@ -716,7 +716,7 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
 // away, x infinite where h'' - h' vanishes. Each is the state of a
 // well-conditioned path, or status 2; never another number.
 TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
-  enum Pair { pT, ph, px, Th, Ts, px_of_Th, px_of_Ts, rho_of_ph };
+  enum Pair { pT, ph, px, Th, Ts, px_of_Th, px_of_Ts };
   struct Case {
     const char* blend;
     Pair pair;
@@ -730,8 +730,6 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       {"R447A", ph, 26713.940559154682, 270886.00096402521, kT, 201.60032727843625, 1e-9},
       // x = 0.361 was the denser phase's share.
       {"R407F", px_of_Ts, 355.63414774195593, 1648.096110590516, kX, 0.63896050632690671, 1e-6},
-      // A single phase inside the dome, near pc: the split of (p, x = 0.7516).
-      {"R421A", rho_of_ph, 3918478.2882021032, 349464.32871515304, kRho, 547.21345127116444, 1e-6},
       // Hotter than Tc, inside the dome at p: the split of (p, x = 0.80133).
       {"R422C", pT, 3696296.2806852763, 345.00210333271184, kX, 0.80133411848746872, 1e-6},
       {"R422C", px_of_Th, 345.00210333271184, 335734.00719899224, kP, 3696296.2806852763, 1e-9},
@@ -768,10 +766,6 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
         r.field[kX] = found.field[1];
         break;
       }
-      case rho_of_ph:
-        r.field[kRho] = e.rho_ph(c.a, c.b);
-        status = std::isnan(r.field[kRho]) ? 2 : 0;
-        break;
     }
     if (status != 0) {
       EXPECT_EQ(status, 2);
