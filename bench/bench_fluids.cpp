@@ -23,7 +23,7 @@ refdll_callbacks reporting{nullptr, &std::printf};
 
 // Every fluid table has its library, under the table's name.
 #define REFDLL_BENCH_TABLE(identifier) &k##identifier,
-const refeng::FluidTable* const kFluids[] = {REFENG_FOR_EACH_FLUID_TABLE(REFDLL_BENCH_TABLE)};
+const refeng::FluidTable* const kFluids[] = {REFDLL_FOR_EACH_FLUID_TABLE(REFDLL_BENCH_TABLE)};
 #undef REFDLL_BENCH_TABLE
 
 // The first load of a library, once: the time a host waits for its first call.

@@ -50,7 +50,7 @@ void whole_state(benchmark::State& state, const refeng::FluidTable* fluid, Point
 }
 
 int register_all() {
-#define REFENG_BENCH_FLUID(identifier)                                                            \
+#define REFDLL_BENCH_FLUID(identifier)                                                            \
   for (const Point& at : kPoints) {                                                               \
     const std::string suffix = std::string(k##identifier.name) + "/" + at.phase;                  \
     benchmark::RegisterBenchmark(("residual_order2/" + suffix).c_str(), residual, &k##identifier, \
@@ -61,8 +61,8 @@ int register_all() {
     benchmark::RegisterBenchmark(("state_order2/" + suffix).c_str(), whole_state, &k##identifier, \
                                  at);                                                             \
   }
-  REFENG_FOR_EACH_FLUID_TABLE(REFENG_BENCH_FLUID)
-#undef REFENG_BENCH_FLUID
+  REFDLL_FOR_EACH_FLUID_TABLE(REFDLL_BENCH_FLUID)
+#undef REFDLL_BENCH_FLUID
   return 0;
 }
 

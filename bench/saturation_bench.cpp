@@ -64,7 +64,7 @@ void at_p(benchmark::State& state, const refeng::FluidTable* fluid) {
 }
 
 int register_all() {
-#define REFENG_BENCH_FLUID(identifier)                                                            \
+#define REFDLL_BENCH_FLUID(identifier)                                                            \
   {                                                                                               \
     const std::string name = k##identifier.name;                                                  \
     benchmark::RegisterBenchmark(("saturation_build/" + name).c_str(), build, &k##identifier)     \
@@ -76,8 +76,8 @@ int register_all() {
                                  at_temperature<&refeng::SaturationCurve::solve>, &k##identifier) \
         ->Unit(benchmark::kMicrosecond);                                                          \
   }
-  REFENG_FOR_EACH_FLUID_TABLE(REFENG_BENCH_FLUID)
-#undef REFENG_BENCH_FLUID
+  REFDLL_FOR_EACH_FLUID_TABLE(REFDLL_BENCH_FLUID)
+#undef REFDLL_BENCH_FLUID
   return 0;
 }
 

@@ -9,8 +9,8 @@
 // null. A number the sheet does not give is NaN (kNotGiven). Every table lives
 // in static storage and is constant-initialised: it can be read from any thread
 // at any time, before or after main.
-#ifndef REFENG_FLUIDS_FLUID_TABLE_H
-#define REFENG_FLUIDS_FLUID_TABLE_H
+#ifndef REFDLL_FLUIDS_FLUID_TABLE_H
+#define REFDLL_FLUIDS_FLUID_TABLE_H
 
 #include <limits>
 
@@ -382,4 +382,4 @@ struct FluidTable {
 
 }  // namespace refeng
 
-#endif  // REFENG_FLUIDS_FLUID_TABLE_H
+#endif  // REFDLL_FLUIDS_FLUID_TABLE_H

@@ -13,8 +13,8 @@
 // with T_c,i, v_c,i the reducing values of component i's equation of state,
 // τ = T_r/T, δ = ρ v_r. β_T and β_v belong to the order (component_1,
 // component_2) of a pair; the reverse order has 1/β_T and 1/β_v.
-#ifndef REFENG_FLUIDS_MIXTURE_TABLE_H
-#define REFENG_FLUIDS_MIXTURE_TABLE_H
+#ifndef REFDLL_FLUIDS_MIXTURE_TABLE_H
+#define REFDLL_FLUIDS_MIXTURE_TABLE_H
 
 #include "fluids/fluid_table.h"
 
@@ -78,4 +78,4 @@ struct BlendList {
 
 }  // namespace refeng
 
-#endif  // REFENG_FLUIDS_MIXTURE_TABLE_H
+#endif  // REFDLL_FLUIDS_MIXTURE_TABLE_H

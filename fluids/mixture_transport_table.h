@@ -9,8 +9,8 @@
 // σ and ε/k are then NaN, and the model takes the estimate of Chung et al.
 // (1988) from the component's equation of state. A component not listed at all
 // takes every default.
-#ifndef REFENG_FLUIDS_MIXTURE_TRANSPORT_TABLE_H
-#define REFENG_FLUIDS_MIXTURE_TRANSPORT_TABLE_H
+#ifndef REFDLL_FLUIDS_MIXTURE_TRANSPORT_TABLE_H
+#define REFDLL_FLUIDS_MIXTURE_TRANSPORT_TABLE_H
 
 #include "fluids/fluid_table.h"
 
@@ -40,4 +40,4 @@ struct MixtureTransportTable {
 
 extern const refeng::MixtureTransportTable kMixtureTransport;
 
-#endif  // REFENG_FLUIDS_MIXTURE_TRANSPORT_TABLE_H
+#endif  // REFDLL_FLUIDS_MIXTURE_TRANSPORT_TABLE_H

@@ -1,7 +1,7 @@
 // The sheets' explicit curves: saturation ancillaries (starting values for the
 // phase-equilibrium solve) and melting lines.
-#ifndef REFENG_ENGINES_CORE_ANCILLARY_H
-#define REFENG_ENGINES_CORE_ANCILLARY_H
+#ifndef REFDLL_ENGINES_CORE_ANCILLARY_H
+#define REFDLL_ENGINES_CORE_ANCILLARY_H
 
 #include "fluids/fluid_table.h"
 
@@ -16,4 +16,4 @@ double melting_pressure(const MeltingLineTable& line, double T);
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_ANCILLARY_H
+#endif  // REFDLL_ENGINES_CORE_ANCILLARY_H

@@ -1,7 +1,7 @@
 // Chebyshev series of a fixed degree on [−1, 1]: fitted by interpolation at
 // the Chebyshev nodes, evaluated by Clenshaw's recurrence.
-#ifndef REFENG_ENGINES_CORE_CHEBYSHEV_H
-#define REFENG_ENGINES_CORE_CHEBYSHEV_H
+#ifndef REFDLL_ENGINES_CORE_CHEBYSHEV_H
+#define REFDLL_ENGINES_CORE_CHEBYSHEV_H
 
 #include <cmath>
 
@@ -39,4 +39,4 @@ struct Chebyshev {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_CHEBYSHEV_H
+#endif  // REFDLL_ENGINES_CORE_CHEBYSHEV_H

@@ -2,8 +2,8 @@
 // common set of intervals: each interval's series (engines/core/chebyshev.h)
 // fitted to samples at its Chebyshev nodes, and intervals halved until the
 // trailing coefficients of every function fall below its tolerance.
-#ifndef REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
-#define REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
+#ifndef REFDLL_ENGINES_CORE_CHEBYSHEV_SET_H
+#define REFDLL_ENGINES_CORE_CHEBYSHEV_SET_H
 
 #include <algorithm>
 #include <cmath>
@@ -123,4 +123,4 @@ inline bool ChebyshevSet::values(double t, double* out) const {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_CHEBYSHEV_SET_H
+#endif  // REFDLL_ENGINES_CORE_CHEBYSHEV_SET_H

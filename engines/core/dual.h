@@ -1,8 +1,8 @@
 // Forward-mode derivatives: a number that carries its partial derivatives with
 // respect to N chosen variables. Property formulas written once for a generic
 // number type give values with `double` and exact derivatives with `Dual<N>`.
-#ifndef REFENG_ENGINES_CORE_DUAL_H
-#define REFENG_ENGINES_CORE_DUAL_H
+#ifndef REFDLL_ENGINES_CORE_DUAL_H
+#define REFDLL_ENGINES_CORE_DUAL_H
 
 #include <cmath>
 #include <limits>
@@ -150,4 +150,4 @@ double value_of(const Dual<N>& a) {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_DUAL_H
+#endif  // REFDLL_ENGINES_CORE_DUAL_H

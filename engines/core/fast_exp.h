@@ -2,8 +2,8 @@
 // place, with std::exp for |x| ≥ 700 and NaN. x = (64m + j)·ln2/64 + r with
 // |r| ≤ ln2/128, exp(x) = 2^m · 2^(j/64) · exp(r), exp(r) by its Taylor series to
 // r⁶ (the remainder is below 4e-17 relative).
-#ifndef REFENG_ENGINES_CORE_FAST_EXP_H
-#define REFENG_ENGINES_CORE_FAST_EXP_H
+#ifndef REFDLL_ENGINES_CORE_FAST_EXP_H
+#define REFDLL_ENGINES_CORE_FAST_EXP_H
 
 #include <array>
 #include <cmath>
@@ -58,4 +58,4 @@ inline double fast_exp(double x) {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_FAST_EXP_H
+#endif  // REFDLL_ENGINES_CORE_FAST_EXP_H

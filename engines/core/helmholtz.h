@@ -1,8 +1,8 @@
 // The reduced Helmholtz energy α(τ, δ) = α⁰ + αʳ of a fluid's equation of state
 // and its partial derivatives, from the fluid's table (fluids/fluid_table.h),
 // every term type by one kernel (helmholtz_kernel.h).
-#ifndef REFENG_ENGINES_CORE_HELMHOLTZ_H
-#define REFENG_ENGINES_CORE_HELMHOLTZ_H
+#ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_H
+#define REFDLL_ENGINES_CORE_HELMHOLTZ_H
 
 #include "engines/core/helmholtz_layout.h"
 #include "fluids/fluid_table.h"
@@ -38,4 +38,4 @@ class HelmholtzEnergy {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_HELMHOLTZ_H
+#endif  // REFDLL_ENGINES_CORE_HELMHOLTZ_H

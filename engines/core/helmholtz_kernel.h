@@ -11,8 +11,8 @@
 //   δ ∂/∂δ → x₁,  δ² ∂²/∂δ² → x₁² + x₂,  δ³ ∂³/∂δ³ → x₁³ + 3x₁x₂ + x₃,
 // and products of these for the mixed ones. The sums are kept multiplied by
 // δ^i τ^j and divided once at the end.
-#ifndef REFENG_ENGINES_CORE_HELMHOLTZ_KERNEL_H
-#define REFENG_ENGINES_CORE_HELMHOLTZ_KERNEL_H
+#ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_KERNEL_H
+#define REFDLL_ENGINES_CORE_HELMHOLTZ_KERNEL_H
 
 #include <cmath>
 #include <complex>
@@ -407,4 +407,4 @@ Jet<S> ideal_at_order(const IdealLayout& layout, S tau, S delta, int order) {
 }  // namespace kernel
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_HELMHOLTZ_KERNEL_H
+#endif  // REFDLL_ENGINES_CORE_HELMHOLTZ_KERNEL_H

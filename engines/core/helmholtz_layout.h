@@ -3,8 +3,8 @@
 // exponents by multiplication, the others from ln τ or ln δ), and so are
 // exp(−δ^l) per distinct l and exp(−τ^m) per distinct m. The kernel
 // (helmholtz_kernel.h) reads it; HelmholtzEnergy builds it from a table.
-#ifndef REFENG_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
-#define REFENG_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
+#ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
+#define REFDLL_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
 
 #include <vector>
 
@@ -144,4 +144,4 @@ Layout build_layout(const EquationOfStateTable& eos);
 }  // namespace kernel
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
+#endif  // REFDLL_ENGINES_CORE_HELMHOLTZ_LAYOUT_H

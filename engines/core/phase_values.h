@@ -5,8 +5,8 @@
 // give values; with `Dual<N>` (T and ρ carrying their derivatives with respect
 // to N chosen variables) they give exact derivatives as well, which needs α to
 // third order.
-#ifndef REFENG_ENGINES_CORE_PHASE_VALUES_H
-#define REFENG_ENGINES_CORE_PHASE_VALUES_H
+#ifndef REFDLL_ENGINES_CORE_PHASE_VALUES_H
+#define REFDLL_ENGINES_CORE_PHASE_VALUES_H
 
 #include "engines/core/dual.h"
 #include "engines/core/helmholtz.h"
@@ -131,4 +131,4 @@ inline ReducedHelmholtz<double> as_values(const HelmholtzDerivatives& ideal,
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_PHASE_VALUES_H
+#endif  // REFDLL_ENGINES_CORE_PHASE_VALUES_H

@@ -2,8 +2,8 @@
 // EOS's own critical point, the phase equilibrium solved to full precision, and
 // piecewise Chebyshev expansions of p_sat, ρ′ and ρ″ fitted to it, which answer
 // at a fraction of the cost of one Helmholtz evaluation.
-#ifndef REFENG_ENGINES_CORE_SATURATION_H
-#define REFENG_ENGINES_CORE_SATURATION_H
+#ifndef REFDLL_ENGINES_CORE_SATURATION_H
+#define REFDLL_ENGINES_CORE_SATURATION_H
 
 #include <cmath>
 #include <cstddef>
@@ -105,4 +105,4 @@ class SaturationCurve {
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_SATURATION_H
+#endif  // REFDLL_ENGINES_CORE_SATURATION_H

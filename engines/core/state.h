@@ -1,6 +1,6 @@
 // The thermodynamic state at (T, ρ) from the Helmholtz energy, in SI mass units.
-#ifndef REFENG_ENGINES_CORE_STATE_H
-#define REFENG_ENGINES_CORE_STATE_H
+#ifndef REFDLL_ENGINES_CORE_STATE_H
+#define REFDLL_ENGINES_CORE_STATE_H
 
 #include "engines/core/helmholtz.h"
 
@@ -23,4 +23,4 @@ ThermoState evaluate(const HelmholtzEnergy& eos, double T, double rho_mass, int 
 
 }  // namespace refeng
 
-#endif  // REFENG_ENGINES_CORE_STATE_H
+#endif  // REFDLL_ENGINES_CORE_STATE_H

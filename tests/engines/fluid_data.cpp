@@ -22,7 +22,7 @@ std::vector<std::string> split(const std::string& line) {
 }  // namespace
 
 std::vector<Row> read_rows(const std::string& file) {
-  std::ifstream in(std::string(REFENG_TEST_DATA) + "/" + file);
+  std::ifstream in(std::string(REFDLL_TEST_DATA) + "/" + file);
   std::vector<Row> rows;
   std::string line;
   // Lines that start with '#' say where the values come from.
@@ -54,10 +54,10 @@ double number(const Row& row, const std::string& column) {
 }
 
 const std::vector<const refeng::FluidTable*>& all_fluids() {
-#define REFENG_TEST_TABLE(identifier) &k##identifier,
+#define REFDLL_TEST_TABLE(identifier) &k##identifier,
   static const std::vector<const refeng::FluidTable*> fluids{
-      REFENG_FOR_EACH_FLUID_TABLE(REFENG_TEST_TABLE)};
-#undef REFENG_TEST_TABLE
+      REFDLL_FOR_EACH_FLUID_TABLE(REFDLL_TEST_TABLE)};
+#undef REFDLL_TEST_TABLE
   return fluids;
 }
 

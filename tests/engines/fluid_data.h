@@ -1,7 +1,7 @@
 // The fluids' test data (tests/data/fluids): tab-separated files with a header
 // line, read by column name, and the fluid tables by the names the files use.
-#ifndef REFENG_TESTS_ENGINES_FLUID_DATA_H
-#define REFENG_TESTS_ENGINES_FLUID_DATA_H
+#ifndef REFDLL_TESTS_ENGINES_FLUID_DATA_H
+#define REFDLL_TESTS_ENGINES_FLUID_DATA_H
 
 #include <map>
 #include <string>
@@ -30,4 +30,4 @@ const refeng::EquationOfStateTable& eos_with_key(const refeng::FluidTable& fluid
 
 }  // namespace refeng_test
 
-#endif  // REFENG_TESTS_ENGINES_FLUID_DATA_H
+#endif  // REFDLL_TESTS_ENGINES_FLUID_DATA_H

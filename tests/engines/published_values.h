@@ -1,6 +1,6 @@
 // Reading the printed values of tests/data/fluids/test-values.tsv.
-#ifndef REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H
-#define REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H
+#ifndef REFDLL_TESTS_ENGINES_PUBLISHED_VALUES_H
+#define REFDLL_TESTS_ENGINES_PUBLISHED_VALUES_H
 
 #include <string>
 
@@ -19,4 +19,4 @@ PrintedValue printed_value(const std::string& text);
 
 }  // namespace refeng_test
 
-#endif  // REFENG_TESTS_ENGINES_PUBLISHED_VALUES_H
+#endif  // REFDLL_TESTS_ENGINES_PUBLISHED_VALUES_H

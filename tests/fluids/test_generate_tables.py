@@ -133,7 +133,7 @@ def test_identifiers_and_references(generated):
     assert re.search(r"extern const refeng::FluidTable kR9999Z;\s*// R9999\(Z\)", header)
     assert "&::kR290" in table_text(generated)
     cmake = (generated / "tables" / "tables.cmake").read_text()
-    assert "set(REFENG_FLUID_TABLE_R9999Z_REFERS R290)" in cmake
+    assert "set(REFDLL_FLUID_TABLE_R9999Z_REFERS R290)" in cmake
 
 
 def test_new_term_types_and_pseudo_pure_lines(generated):
@@ -148,9 +148,9 @@ def test_new_term_types_and_pseudo_pure_lines(generated):
 
 def test_libraries_and_their_aliases(generated):
     cmake = (generated / "tables" / "tables.cmake").read_text()
-    assert 'set(REFENG_FLUID_TABLE_R9999Z_LIBRARY "R9999(Z)")' in cmake
-    assert "set(REFENG_FLUID_TABLE_R729_ALIASES air)" in cmake
-    assert "set(REFENG_FLUID_TABLE_R290_ALIASES propane)" in cmake
+    assert 'set(REFDLL_FLUID_TABLE_R9999Z_LIBRARY "R9999(Z)")' in cmake
+    assert "set(REFDLL_FLUID_TABLE_R729_ALIASES air)" in cmake
+    assert "set(REFDLL_FLUID_TABLE_R290_ALIASES propane)" in cmake
 
 
 def test_alias_must_be_the_sheets():

@@ -28,7 +28,7 @@ double number(const std::string& text) {
 const std::vector<const refeng::FluidTable*>& all_fluids() {
 #define REFDLL_TEST_TABLE(identifier) &k##identifier,
   static const std::vector<const refeng::FluidTable*> tables = {
-      REFENG_FOR_EACH_FLUID_TABLE(REFDLL_TEST_TABLE)};
+      REFDLL_FOR_EACH_FLUID_TABLE(REFDLL_TEST_TABLE)};
 #undef REFDLL_TEST_TABLE
   return tables;
 }
