@@ -128,7 +128,7 @@ void MixtureModel::keep_reducing_at(const double* x) {
 MixtureModel::Residual MixtureModel::residual(double tau, double delta, const double* x,
                                               int order) const {
   Residual r{};
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
   // One term's six entries with their derivatives along τ and δ, weighted and
   // added; returns the entries' values.
   double v[6];

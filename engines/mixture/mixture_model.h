@@ -173,7 +173,7 @@ double stiffness(const MixturePhase<Num>& m) {
 
 // ---------------------------------------------------------------- implementation
 
-namespace mixture_detail {
+namespace mixture {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -217,7 +217,7 @@ Dual<N> follow(double value, double along_a, const Dual<N>& a, double along_b, c
   return r;
 }
 
-}  // namespace mixture_detail
+}  // namespace mixture
 
 template <class Num>
 Num MixtureModel::molar_mass(const Num* x) const {
@@ -229,9 +229,9 @@ Num MixtureModel::molar_mass(const Num* x) const {
 template <class Num>
 MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x, int order,
                                       bool ideal, int x_seed) const {
-  using mixture_detail::follow;
-  using mixture_detail::follow_x;
-  const mixture_detail::Fractions<Num> xs{x, size(), x_seed};
+  using mixture::follow;
+  using mixture::follow_x;
+  const mixture::Fractions<Num> xs{x, size(), x_seed};
   using std::log;
   const int n = size();
   MixturePhase<Num> m{};
@@ -266,7 +266,7 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   // S₁ = Σ xᵢ (Rᵢ/R) T_c,i φᵢ′, S₂ = Σ xᵢ (Rᵢ/R) T_c,i² φᵢ″. Each sum in double
   // with its derivatives along T, ρ and x.
   const double T_value = value_of(T), rho_value = value_of(rho), ln_rho = std::log(rho_value);
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
   double A = 0.0, A_T = 0.0, A_rho = 0.0, S1 = 0.0, S1_T = 0.0, S2 = 0.0, S2_T = 0.0;
   Composition<double> A_x{}, S1_x{}, S2_x{};
   for (int i = 0; i < n && ideal; ++i) {
