@@ -121,6 +121,7 @@ const MixtureModel::Reducing& MixtureModel::reducing(const double* x, Reducing& 
 
 void MixtureModel::keep_reducing_at(const double* x) {
   std::copy(x, x + size(), kept_x_.begin());
+  for (int i = 0; i < size(); ++i) kept_ln_x_[i] = std::log(x[i]);
   kept_reducing_ = reducing(x);
   kept_ = true;
 }
