@@ -37,6 +37,16 @@ struct StateValues {
   PhaseValues<Num> saturated_liquid, saturated_vapour;  // where `saturated`
 };
 
+// Where a state's derivatives begin: its flags, and its pressure as the first
+// of the N variables.
+template <int N>
+void begin_derivatives(const StateValues<double>& values, StateValues<Dual<N>>& D) {
+  D.exists = values.exists;
+  D.two_phase = values.two_phase;
+  D.saturated = values.saturated;
+  D.p = Dual<N>::variable(values.p, 0);
+}
+
 // The phases of a state that a property may be of.
 enum class StatePhase { single, liquid, vapour, saturated_liquid, saturated_vapour };
 inline constexpr int kStatePhases = 5;

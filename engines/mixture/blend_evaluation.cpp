@@ -183,12 +183,9 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   if (built) return *built;
   BlendLocal<Dual<2>>& D = built.emplace();
   const BlendLocal<double>& L = values(true);
-  D.exists = L.exists;
+  begin_derivatives(L, D);
   if (!L.exists) return D;
   const int unknowns = blend_.size() + 4;
-  D.two_phase = L.two_phase;
-  D.saturated = L.saturated;
-  D.p = Dual<2>::variable(L.p, 0);
   const PhaseEquilibrium& equilibrium = blend_.equilibrium();
   if (L.saturated) {
     // Along the bubble and dew curves: the sensitivities of their points to ln p.

@@ -82,11 +82,8 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   if (built) return *built;
   Local<Dual<2>>& D = built.emplace();
   const Local<double>& L = values(true);
-  D.exists = L.exists;
+  begin_derivatives(L, D);
   if (!L.exists) return D;
-  D.two_phase = L.two_phase;
-  D.saturated = L.saturated;
-  D.p = Dual<2>::variable(L.p, 0);
   if (L.saturated) {
     // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
     // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
