@@ -26,7 +26,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "engines/core/dual.h"
@@ -105,28 +104,46 @@ class MixtureModel {
   };
   Residual residual(double tau, double delta, const double* x, int order) const;
 
+  // p along one isotherm of one composition, for a density solve: the
+  // reducing functions and the τ part of every component's and departure
+  // function's terms are filled once by along_isotherm, and each density then
+  // costs αʳ's δ-derivatives alone. p [Pa] and stiffness() are those of
+  // phase() at the same (T, ρ, x), to the last bit.
+  struct Isotherm {
+    double T, tau, v_r;
+    const double* x;
+    kernel::Variables<double> variables;
+  };
+  void along_isotherm(double T, const double* x, Isotherm& isotherm) const;
+  void pressure_on(Isotherm& isotherm, double rho, double& p, double& stiffness) const;
+
   template <class Num>
   Num molar_mass(const Num* x) const;
 
  private:
   struct Component {
     const FluidTable* table;
-    HelmholtzEnergy eos;
-    double T_c, v_c;  // reducing values of its equation of state [K, m³/mol]
-    double R_ratio;   // Rᵢ/R
-    double ln_rho_c;  // ln of its reducing density [mol/m³]
+    HelmholtzEnergy eos;  // its ideal part
+    double T_c, v_c;      // reducing values of its equation of state [K, m³/mol]
+    double R_ratio;       // Rᵢ/R
+    double ln_rho_c;      // ln of its reducing density [mol/m³]
+    kernel::ResidualTerms residual;
   };
   struct Pair {
     int i, j;                // components, i < j
     double beta_T, scale_T;  // scale: 2 β γ (T_c,i T_c,j)^½
     double beta_v, scale_v;  //        2 β γ ⅛(v_c,i^⅓ + v_c,j^⅓)³
     double F;
-    std::unique_ptr<EquationOfStateTable> departure_table;  // residual terms only
-    std::unique_ptr<HelmholtzEnergy> departure;             // null where F = 0
+    bool has_departure;  // false where F = 0 or the pair has none
+    kernel::ResidualTerms departure;
   };
 
   std::vector<Component> components_;
   std::vector<Pair> pairs_;
+  // Every component's and departure function's terms take the mixture's
+  // (τ, δ): their powers of τ and δ and their exponentials exp(−δˡ), exp(−τᵐ)
+  // are computed once per state for all of them.
+  kernel::ResidualVariables shared_;
   Composition<double> kept_x_{};
   Reducing kept_reducing_{};
   bool kept_ = false;
