@@ -254,24 +254,32 @@ bool Blend::within_dome(double T, double p) const {
   return !(T < T_bubble - margin) && !(T > T_dew + margin);
 }
 
+double Blend::quality_scale(double p) const {
+  // x = (h − h′)/(h″ − h′) carries h's accuracy, 1e-9 of 1e5 J/kg, divided by
+  // h″ − h′ of the bubble-point liquid and the dew-point vapour at p.
+  constexpr double kEnthalpyScale = 1e5;
+  U bubble, dew;
+  if (!(p < critical().p) || !saturation_at_p(Curve::bubble, p, bubble, false) ||
+      !saturation_at_p(Curve::dew, p, dew, false)) {
+    return 1.0;
+  }
+  const double h_lv = vapour(dew).h - liquid(bubble).h;
+  return h_lv > 0.0 ? std::max(1.0, kEnthalpyScale / h_lv) : 1.0;
+}
+
 bool Blend::well_determined(const U& X, const Constraint& first, const Constraint& second) const {
   // Where the phases nearly coincide (near the critical point, and above the
-  // critical pressure up to the cricondenbar) the equations' roundings, about
-  // 2e-15, move β by their amplification. Near the critical point x is held
-  // to 1e-6, and below pc to 1e-6 of 1e5 J/kg over h″ − h′, as h's accuracy
-  // carries over to x = (h − h′)/(h″ − h′); a split that the equations do not
-  // determine that well is no state. Phases that differ by more than kClose
-  // in ln ρ or ln K are far from that.
-  constexpr double kClose = 0.1, kRounding = 2e-15, kAccuracy = 1e-6, kEnthalpyScale = 1e5;
+  // critical pressure up to the cricondenbar) the equations' roundings move β
+  // by their amplification. Near the critical point x is held to 1e-6 of its
+  // scale (quality_scale); a split that the equations do not determine that
+  // well is no state. Phases that differ by more than kClose in ln ρ or ln K
+  // are far from that.
+  constexpr double kClose = 0.1, kAccuracy = 1e-6;
   double split = std::fabs(X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]);
   for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[U::kLnK + i]));
   if (split >= kClose) return true;
-  double allowed = kAccuracy;
-  if (equilibrium_->state(X).p < critical().p) {
-    const double h_lv = vapour(X).h - liquid(X).h;
-    if (h_lv > 0.0) allowed *= std::max(1.0, kEnthalpyScale / h_lv);
-  }
-  return kRounding * equilibrium_->vapour_fraction_amplification(X, first, second) <= allowed;
+  const double allowed = kAccuracy * quality_scale(equilibrium_->state(X).p);
+  return equilibrium_->vapour_fraction_uncertainty(X, first, second) <= allowed;
 }
 
 bool Blend::inside_dome(double T, double p) const {
@@ -519,16 +527,22 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   if (!state.exists || !state.two_phase) return state;
   // The split's vapour fraction follows T at fixed p by 1/glide: where the
   // glide is a few millikelvin (an azeotrope, the critical point near), the
-  // roundings of T and of the equations (about 1e-14 in ln T) move β by more
-  // than 1e-9, and (p, T) does not determine the state to that accuracy.
-  constexpr double kLargestSlope = 1e5;  // |∂β/∂ln T| at fixed p
-  U slopes[2];
-  if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
-                                   Constraint::pressure(state.p), slopes) ||
-      !(std::fabs(slopes[0][U::kBeta]) <= kLargestSlope)) {
-    return BlendState{};
-  }
-  return state;
+  // roundings of the equations move x by more than its accuracy (1e-9 of its
+  // scale) or v, by v″ − v′ of the coexisting phases, by more than 1e-9 of
+  // v, and (p, T) does not determine the state to that accuracy. Within 1e-2
+  // of the critical temperature and pressure, where the phases nearly
+  // coincide, the state is held to a thousandth of that.
+  constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
+  const PhaseValues<double> liquid = this->liquid(state.X), vapour = this->vapour(state.X);
+  const double v = (1.0 - state.quality) / liquid.rho + state.quality / vapour.rho;
+  const double dv = std::fabs(1.0 / vapour.rho - 1.0 / liquid.rho);
+  const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
+                             std::fabs(state.p / critical().p - 1.0) <= kNearCritical;
+  const double allowed = (near_critical ? kNearCriticalAccuracy : kAccuracy) *
+                         std::min(quality_scale(state.p), v / dv);
+  const double uncertainty = equilibrium_->vapour_fraction_uncertainty(
+      state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
+  return uncertainty <= allowed ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {

@@ -318,34 +318,39 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
 }
 
 template <int N>
-double PhaseEquilibrium::amplification_for(const TwoPhaseUnknowns& X, const Constraint& first,
-                                           const Constraint& second) const {
+double PhaseEquilibrium::uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                                         const Constraint& second) const {
   Matrix J;
   Vector E;
   double scales[2];
   bool distinct = false;
   if (!equations<N>(X, first, second, J, E, scales, distinct)) return kNaN;
-  double largest = 0.0;
-  for (int row = 0; row <= N; ++row) {
-    Matrix copy = J;
-    Vector unit{};
-    unit[row] = 1.0;
-    if (!solve_linear<kMaxUnknowns>(N + 4, copy.a, unit.v)) return kNaN;
-    largest = std::max(largest, std::fabs(unit[TwoPhaseUnknowns::kBeta]));
+  // ∂β/∂Eᵣ is row β of J⁻¹: the solution w of Jᵀw = e_β.
+  Matrix transposed;
+  for (int r = 0; r < N + 4; ++r) {
+    for (int c = 0; c < N + 4; ++c) transposed[r][c] = J[c][r];
   }
-  return largest;
+  Vector w{};
+  w[TwoPhaseUnknowns::kBeta] = 1.0;
+  if (!solve_linear<kMaxUnknowns>(N + 4, transposed.a, w.v)) return kNaN;
+  double rounding = kEquationRounding, amplification = 0.0;
+  for (int row = 0; row <= N; ++row) {
+    rounding = std::max(rounding, std::fabs(E[row]));
+    amplification += std::fabs(w[row]);
+  }
+  return rounding * amplification;
 }
 
-double PhaseEquilibrium::vapour_fraction_amplification(const TwoPhaseUnknowns& X,
-                                                       const Constraint& first,
-                                                       const Constraint& second) const {
+double PhaseEquilibrium::vapour_fraction_uncertainty(const TwoPhaseUnknowns& X,
+                                                     const Constraint& first,
+                                                     const Constraint& second) const {
   switch (size()) {
-    case 1: return amplification_for<1>(X, first, second);
-    case 2: return amplification_for<2>(X, first, second);
-    case 3: return amplification_for<3>(X, first, second);
-    case 4: return amplification_for<4>(X, first, second);
-    case 5: return amplification_for<5>(X, first, second);
-    case 6: return amplification_for<6>(X, first, second);
+    case 1: return uncertainty_for<1>(X, first, second);
+    case 2: return uncertainty_for<2>(X, first, second);
+    case 3: return uncertainty_for<3>(X, first, second);
+    case 4: return uncertainty_for<4>(X, first, second);
+    case 5: return uncertainty_for<5>(X, first, second);
+    case 6: return uncertainty_for<6>(X, first, second);
     default: return kNaN;
   }
 }
