@@ -271,15 +271,15 @@ bool Blend::well_determined(const U& X, const Constraint& first, const Constrain
   // Where the phases nearly coincide (near the critical point, and above the
   // critical pressure up to the cricondenbar) the equations' roundings move β
   // by their amplification. Near the critical point x is held to 1e-6 of its
-  // scale (quality_scale); a split that the equations do not determine that
+  // scale (quality_scale) and v to 1e-6 of v; a split that the equations do not determine that
   // well is no state. Phases that differ by more than kClose in ln ρ or ln K
   // are far from that.
   constexpr double kClose = 0.1, kAccuracy = 1e-6;
   double split = std::fabs(X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]);
   for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[U::kLnK + i]));
   if (split >= kClose) return true;
-  const double allowed = kAccuracy * quality_scale(equilibrium_->state(X).p);
-  return equilibrium_->vapour_fraction_uncertainty(X, first, second) <= allowed;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(X, first, second);
+  return u.beta <= kAccuracy * quality_scale(equilibrium_->state(X).p) && u.volume <= kAccuracy;
 }
 
 bool Blend::inside_dome(double T, double p) const {
@@ -528,21 +528,16 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   // The split's vapour fraction follows T at fixed p by 1/glide: where the
   // glide is a few millikelvin (an azeotrope, the critical point near), the
   // roundings of the equations move x by more than its accuracy (1e-9 of its
-  // scale) or v, by v″ − v′ of the coexisting phases, by more than 1e-9 of
-  // v, and (p, T) does not determine the state to that accuracy. Within 1e-2
+  // scale) or v by more than 1e-9 of v, and (p, T) does not determine the state to that accuracy. Within 1e-2
   // of the critical temperature and pressure, where the phases nearly
   // coincide, the state is held to a thousandth of that.
   constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
-  const PhaseValues<double> liquid = this->liquid(state.X), vapour = this->vapour(state.X);
-  const double v = (1.0 - state.quality) / liquid.rho + state.quality / vapour.rho;
-  const double dv = std::fabs(1.0 / vapour.rho - 1.0 / liquid.rho);
   const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
                              std::fabs(state.p / critical().p - 1.0) <= kNearCritical;
-  const double allowed = (near_critical ? kNearCriticalAccuracy : kAccuracy) *
-                         std::min(quality_scale(state.p), v / dv);
-  const double uncertainty = equilibrium_->vapour_fraction_uncertainty(
+  const double allowed = near_critical ? kNearCriticalAccuracy : kAccuracy;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(
       state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
-  return uncertainty <= allowed ? state : BlendState{};
+  return u.beta <= allowed * quality_scale(state.p) && u.volume <= allowed ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {

@@ -318,32 +318,48 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
 }
 
 template <int N>
-double PhaseEquilibrium::uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
-                                         const Constraint& second) const {
+PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty_for(const TwoPhaseUnknowns& X,
+                                                                const Constraint& first,
+                                                                const Constraint& second) const {
+  constexpr int M = N + 4;
   Matrix J;
   Vector E;
   double scales[2];
   bool distinct = false;
-  if (!equations<N>(X, first, second, J, E, scales, distinct)) return kNaN;
-  // ∂β/∂Eᵣ is row β of J⁻¹: the solution w of Jᵀw = e_β.
-  Matrix transposed;
-  for (int r = 0; r < N + 4; ++r) {
-    for (int c = 0; c < N + 4; ++c) transposed[r][c] = J[c][r];
-  }
-  Vector w{};
-  w[TwoPhaseUnknowns::kBeta] = 1.0;
-  if (!solve_linear<kMaxUnknowns>(N + 4, transposed.a, w.v)) return kNaN;
-  double rounding = kEquationRounding, amplification = 0.0;
-  for (int row = 0; row <= N; ++row) {
-    rounding = std::max(rounding, std::fabs(E[row]));
-    amplification += std::fabs(w[row]);
-  }
-  return rounding * amplification;
+  if (!equations<N>(X, first, second, J, E, scales, distinct)) return {kNaN, kNaN};
+  double rounding = kEquationRounding;
+  for (int row = 0; row <= N; ++row) rounding = std::max(rounding, std::fabs(E[row]));
+  // ∂q/∂Eᵣ = −(g J⁻¹)ᵣ for q's gradient g in the unknowns: the solution w of Jᵀw = g.
+  auto along = [&](const Vector& gradient) {
+    Matrix transposed;
+    for (int r = 0; r < M; ++r) {
+      for (int c = 0; c < M; ++c) transposed[r][c] = J[c][r];
+    }
+    Vector w = gradient;
+    if (!solve_linear<kMaxUnknowns>(M, transposed.a, w.v)) return kNaN;
+    double amplification = 0.0;
+    for (int row = 0; row <= N; ++row) amplification += std::fabs(w[row]);
+    return rounding * amplification;
+  };
+  Vector beta{};
+  beta[TwoPhaseUnknowns::kBeta] = 1.0;
+  // v ∝ (1 − β)/ρ′ + β/ρ″ a mole (the phases' molar masses follow from x, y,
+  // which move with the K-factors; their share is left out, as v's own
+  // dependence on the densities and β dominates where they are uncertain).
+  const double b = X[TwoPhaseUnknowns::kBeta];
+  const double v_liquid = std::exp(-X[TwoPhaseUnknowns::kLnRhoLiquid]);
+  const double v_vapour = std::exp(-X[TwoPhaseUnknowns::kLnRhoVapour]);
+  const double v = (1.0 - b) * v_liquid + b * v_vapour;
+  Vector volume{};
+  volume[TwoPhaseUnknowns::kLnRhoLiquid] = -(1.0 - b) * v_liquid / v;
+  volume[TwoPhaseUnknowns::kLnRhoVapour] = -b * v_vapour / v;
+  volume[TwoPhaseUnknowns::kBeta] = (v_vapour - v_liquid) / v;
+  return {along(beta), along(volume)};
 }
 
-double PhaseEquilibrium::vapour_fraction_uncertainty(const TwoPhaseUnknowns& X,
-                                                     const Constraint& first,
-                                                     const Constraint& second) const {
+PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty(const TwoPhaseUnknowns& X,
+                                                            const Constraint& first,
+                                                            const Constraint& second) const {
   switch (size()) {
     case 1: return uncertainty_for<1>(X, first, second);
     case 2: return uncertainty_for<2>(X, first, second);
@@ -351,7 +367,7 @@ double PhaseEquilibrium::vapour_fraction_uncertainty(const TwoPhaseUnknowns& X,
     case 4: return uncertainty_for<4>(X, first, second);
     case 5: return uncertainty_for<5>(X, first, second);
     case 6: return uncertainty_for<6>(X, first, second);
-    default: return kNaN;
+    default: return {kNaN, kNaN};
   }
 }
 

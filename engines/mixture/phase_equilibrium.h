@@ -100,16 +100,20 @@ class PhaseEquilibrium {
   bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                      TwoPhaseUnknowns (&out)[2]) const;
 
-  // How far the rounding of the phase equilibrium's own equations leaves β
-  // uncertain at a solved state X: Σ |∂β/∂Eᵣ| over the fugacity and pressure
-  // rows times their rounding, which is what remains of them at the solution
-  // (the larger of their residuals there and kEquationRounding). Where the
-  // phases nearly coincide, or the glide is tiny, ∂β/∂Eᵣ grows without bound;
-  // where the terms of a dense liquid's fugacities sum large, so does their
-  // rounding. NaN where the Jacobian is singular.
+  // How far the rounding of the phase equilibrium's own equations leaves β,
+  // and the specific volume of the whole (relative), uncertain at a solved
+  // state X: Σ |∂q/∂Eᵣ| over the fugacity and pressure rows times their
+  // rounding, which is what remains of them at the solution (the larger of
+  // their residuals there and kEquationRounding). Where the phases nearly
+  // coincide, or the glide is tiny, ∂q/∂Eᵣ grows without bound; where the
+  // terms of a dense liquid's fugacities sum large, so does their rounding.
+  // NaN where the Jacobian is singular.
   static constexpr double kEquationRounding = 2e-15;
-  double vapour_fraction_uncertainty(const TwoPhaseUnknowns& X, const Constraint& first,
-                                     const Constraint& second) const;
+  struct Uncertainty {
+    double beta, volume;
+  };
+  Uncertainty uncertainty(const TwoPhaseUnknowns& X, const Constraint& first,
+                          const Constraint& second) const;
 
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
@@ -147,7 +151,7 @@ class PhaseEquilibrium {
   bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
   template <int N>
-  double uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
+  Uncertainty uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
                            const Constraint& second) const;
   template <int N>
   bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
