@@ -528,9 +528,9 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   // The split's vapour fraction follows T at fixed p by 1/glide: where the
   // glide is a few millikelvin (an azeotrope, the critical point near), the
   // roundings of the equations move x by more than its accuracy (1e-9 of its
-  // scale) or v by more than 1e-9 of v, and (p, T) does not determine the state to that accuracy. Within 1e-2
-  // of the critical temperature and pressure, where the phases nearly
-  // coincide, the state is held to a thousandth of that.
+  // scale) or v by more than 1e-9 of v, and (p, T) does not determine the state to that accuracy.
+  // Within 1e-2 of the critical temperature and pressure, where the phases nearly coincide, the
+  // state is held to a thousandth of that.
   constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
   const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
                              std::fabs(state.p / critical().p - 1.0) <= kNearCritical;

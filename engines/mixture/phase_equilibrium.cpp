@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/mixture/linear_solve.h"
 #include "engines/core/root_finding.h"
+#include "engines/mixture/linear_solve.h"
 
 namespace refeng {
 namespace {

@@ -152,7 +152,7 @@ class PhaseEquilibrium {
                  TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
   template <int N>
   Uncertainty uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
-                           const Constraint& second) const;
+                              const Constraint& second) const;
   template <int N>
   bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
                          const Constraint& second, TwoPhaseUnknowns (&out)[2]) const;

@@ -740,6 +740,13 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       // Liquids whose p came back 2e-9 off.
       {"R415B", pT, 2954.9513075254349, 154.56, kP, 2954.9513075254349, 1e-12},
       {"R418A", px, 72639.735745504804, -0.18626068320432201, kP, 72639.735745504804, 1e-12},
+      // Glides of 13 mK and less, where the rounding the equations keep at the
+      // solution moved x by 1e-9 to 3e-12 and v by 1.6e-9 to 2.6e-8: the
+      // state of (p, x), or none.
+      {"R502", pT, 3307011.9043417168, 345.28797373236978, kV, 0.0021416761894047752, 1e-9},
+      {"R500", pT, 2707.4501551345556, 180.0, kV, 0.00067909484121657967, 1e-9},
+      // A rounding below pc: v 1.8e-5 off that of x a rounding apart.
+      {"R500", px, 4157857.793871731, 0.28063243259291842, kV, 0.0020174072345175058, 1e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));
@@ -780,15 +787,26 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       EXPECT_LT(relative(value, c.expected), c.tolerance) << value;
     }
   }
-  // Above pc, where the phases differ by 0.6 %, x moved by 2e-5 between
+  // Near pc, where the phases nearly coincide, x moved by 2e-5 between
   // temperatures a rounding apart: no state, or the same one.
-  Refrigerant& e = blend("R503");
-  GenRefPropertiesAll first{}, second{};
-  int status_first = 0, status_second = 0;
-  e.computeGenValues_pT(4229574.8471901091, 290.94709339751324, first, status_first);
-  e.computeGenValues_pT(4229574.8471901091, 290.94709339751319, second, status_second);
-  if (status_first == 0 && status_second == 0) {
-    EXPECT_NEAR(first.field[kX], second.field[kX], 1e-6);
+  struct Neighbours {
+    const char* blend;
+    double p, T_first, T_second;
+  };
+  const Neighbours neighbours[] = {
+      {"R503", 4229574.8471901091, 290.94709339751324, 290.94709339751319},   // above pc
+      {"R445A", 4465399.1927571036, 376.65930141284429, 376.65930141284446},  // 26 Pa below
+  };
+  for (const Neighbours& n : neighbours) {
+    SCOPED_TRACE(n.blend);
+    Refrigerant& e = blend(n.blend);
+    GenRefPropertiesAll first{}, second{};
+    int status_first = 0, status_second = 0;
+    e.computeGenValues_pT(n.p, n.T_first, first, status_first);
+    e.computeGenValues_pT(n.p, n.T_second, second, status_second);
+    if (status_first == 0 && status_second == 0) {
+      EXPECT_NEAR(first.field[kX], second.field[kX], 1e-6);
+    }
   }
 }
 
