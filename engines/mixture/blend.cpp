@@ -268,18 +268,29 @@ double Blend::quality_scale(double p) const {
 }
 
 bool Blend::well_determined(const U& X, const Constraint& first, const Constraint& second) const {
-  // Where the phases nearly coincide (near the critical point, and above the
-  // critical pressure up to the cricondenbar) the equations' roundings move β
-  // by their amplification. Near the critical point x is held to 1e-6 of its
-  // scale (quality_scale) and v to 1e-6 of v; a split that the equations do not determine that
-  // well is no state. Phases that differ by more than kClose in ln ρ or ln K
-  // are far from that.
-  constexpr double kClose = 0.1, kAccuracy = 1e-6;
+  // The equations' roundings move β, and v with it, by their amplification:
+  // without bound where the phases nearly coincide (near the critical point,
+  // and above the critical pressure up to the cricondenbar), and in v where
+  // the vapour's volume exceeds the whole's a thousandfold and more (a liquid
+  // barely boiling at a few pascals, where the liquid's terms sum large). Near
+  // the critical point x is held to 1e-6 of its scale (quality_scale) and v
+  // to 1e-6 of v, elsewhere to 1e-9; a split that the equations do not
+  // determine that well is no state. Phases that differ by more than kClose
+  // in ln ρ or ln K, with a vapour's volume below kVolumeSpread times the
+  // whole's, are far from that.
+  constexpr double kClose = 0.1, kVolumeSpread = 1e3, kAccuracy = 1e-9,
+                   kNearCriticalAccuracy = 1e-6;
   double split = std::fabs(X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]);
   for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[U::kLnK + i]));
-  if (split >= kClose) return true;
+  const double beta = X[U::kBeta];
+  const double v_liquid = std::exp(-X[U::kLnRhoLiquid]), v_vapour = std::exp(-X[U::kLnRhoVapour]);
+  const double spread =
+      std::fabs(v_vapour - v_liquid) / ((1.0 - beta) * v_liquid + beta * v_vapour);
+  const bool close = split < kClose;
+  if (!close && !(spread >= kVolumeSpread)) return true;
+  const double accuracy = close ? kNearCriticalAccuracy : kAccuracy;
   const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(X, first, second);
-  return u.beta <= kAccuracy * quality_scale(equilibrium_->state(X).p) && u.volume <= kAccuracy;
+  return u.beta <= accuracy * quality_scale(equilibrium_->state(X).p) && u.volume <= accuracy;
 }
 
 bool Blend::inside_dome(double T, double p) const {

@@ -13,8 +13,13 @@ constexpr int kMaxSubstitutions = 300;
 // Newton has converged when no unknown moves by more than kConverged (they
 // are logarithms and a fraction, all of order 1), or, where the Jacobian is
 // ill-conditioned (near a critical point), when every equation holds to
-// kResidual (each is scaled to order 1) and the steps are small.
-constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5;
+// kResidual (each is scaled to order 1) and the steps are small, or when
+// steps below kStalledStep stop shrinking: they are then the rounding of the
+// equations, scaled by the terms they sum, which lies far above kResidual
+// where a phase's terms sum large (a dense liquid near its lowest
+// temperature, whose fugacities sum terms of 1e5). How far that rounding
+// leaves the state uncertain is uncertainty()'s to say.
+constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5, kStalledStep = 1e-8;
 // Or when a step of at most kShrinkingStep predicts, from the quadratic
 // convergence of the steps, a next one of at most kNegligible.
 constexpr double kShrinkingStep = 1e-5, kNegligible = 1e-15;
@@ -288,9 +293,10 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
     // step²·(step/previous²), would be negligible.
     const bool quadratic = sensitivities == nullptr && largest <= kShrinkingStep &&
                            largest * largest * largest <= kNegligible * previous * previous;
+    const bool stalled = largest <= kStalledStep && previous <= kStalledStep && largest >= previous;
     previous = scale == 1.0 ? largest : kNaN;
-    if (scale == 1.0 &&
-        (largest <= kConverged || quadratic || (residual <= kResidual && largest <= kSmallStep))) {
+    if (scale == 1.0 && (largest <= kConverged || quadratic || stalled ||
+                         (residual <= kResidual && largest <= kSmallStep))) {
       if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
         return false;
       }
