@@ -716,7 +716,7 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
 // away, x infinite where h'' - h' vanishes. Each is the state of a
 // well-conditioned path, or status 2; never another number.
 TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
-  enum Pair { pT, ph, px, Th, Ts, px_of_Th, px_of_Ts };
+  enum Pair { pT, ph, px, Th, Ts, TTs, px_of_Th, px_of_Ts };
   struct Case {
     const char* blend;
     Pair pair;
@@ -747,6 +747,11 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       {"R500", pT, 2707.4501551345556, 180.0, kV, 0.00067909484121657967, 1e-9},
       // A rounding below pc: v 1.8e-5 off that of x a rounding apart.
       {"R500", px, 4157857.793871731, 0.28063243259291842, kV, 0.0020174072345175058, 1e-6},
+      // A liquid barely boiling at 3 Pa, its vapour's volume 6e6 times the
+      // whole's: v 2.7e-6 off where x moved by 4.5e-13.
+      {"R501", ph, 3.0518495534003329, 51710.804422079134, kV, 0.00058017586567712237, 1e-9},
+      // A dew point below pbegin: a vapour without a saturation temperature.
+      {"R501", TTs, 121.85204547826594, 116.42613111807007, kTs, 116.42613111807007, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));
@@ -764,6 +769,7 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       }
       case Th: e.computeGenValues_Th(c.a, c.b, r, status); break;
       case Ts: e.computeGenValues_Ts(c.a, c.b, r, status); break;
+      case TTs: e.computeGenValues_TTs(c.a, c.b, r, status); break;
       case px_of_Th:
       case px_of_Ts: {
         pxProperties found{};
