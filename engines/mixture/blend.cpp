@@ -539,16 +539,28 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   // The split's vapour fraction follows T at fixed p by 1/glide: where the
   // glide is a few millikelvin (an azeotrope, the critical point near), the
   // roundings of the equations move x by more than its accuracy (1e-9 of its
-  // scale) or v by more than 1e-9 of v, and (p, T) does not determine the state to that accuracy.
-  // Within 1e-2 of the critical temperature and pressure, where the phases nearly coincide, the
-  // state is held to a thousandth of that.
+  // scale), and v = v′ + x(v″ − v′) by x's uncertainty times (v″ − v′)/v (at
+  // a few kPa, where v″/v′ is in the thousands, a β uncertain by 1e-12 leaves
+  // v uncertain by 1e-9) by more than 1e-9 of v. Where (p, T) do not
+  // determine the state that well they give none; within the uncertainty of a
+  // curve they give its point, which the state cannot be told from. Within
+  // 1e-2 of the critical temperature and pressure, where the phases nearly
+  // coincide, the state is held to a thousandth of that.
   constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
   const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
                              std::fabs(state.p / critical().p - 1.0) <= kNearCritical;
   const double allowed = near_critical ? kNearCriticalAccuracy : kAccuracy;
   const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(
       state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
-  return u.beta <= allowed * quality_scale(state.p) && u.volume <= allowed ? state : BlendState{};
+  if (!(u.beta <= allowed * quality_scale(state.p))) return BlendState{};
+  const double beta = state.X[U::kBeta];
+  if (beta <= u.beta || 1.0 - beta <= u.beta) {
+    const bool bubble = beta <= u.beta;
+    U X;
+    if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
+    return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
+  }
+  return u.volume <= allowed ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {
