@@ -23,4 +23,4 @@ const refeng::BlendTable* const kTables[] = {
     &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A, &kBlendR512A};
 }  // namespace
 
-extern const refeng::BlendList kBlends = {107, kTables};
+extern const refeng::BlendList kBlends = {/*count=*/107, /*blends=*/kTables};
