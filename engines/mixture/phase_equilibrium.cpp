@@ -53,12 +53,15 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
   struct Point {
     double rho, f, slope;
   };
+  MixtureModel::Isotherm isotherm;
+  model_.along_isotherm(T, x, isotherm);
   auto at = [&](double rho, Point& point) {
-    const MixturePhase<double> m = model_.phase(T, rho, x, 2, false);
-    point = {rho, m.p - p, RT * stiffness(m)};
+    double p_at = 0.0, slope_by_RT = 0.0;
+    model_.pressure_on(isotherm, rho, p_at, slope_by_RT);
+    point = {rho, p_at - p, RT * slope_by_RT};
     return std::isfinite(point.f) && std::isfinite(point.slope);
   };
-  const double v_r = model_.reducing(x).v_r;
+  const double v_r = isotherm.v_r;
   // No phase of the model's range is denser than δ = 5.
   const double rho_max = 5.0 / v_r;
   // The vapour branch is the part of the isotherm joined to the ideal gas
