@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.7500000000000003, 0.24999999999999956};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR501 = {
-    "R501",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R501",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -23,4 +23,4 @@ const refeng::BlendTable* const kTables[] = {
     &kBlendR508A, &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A, &kBlendR512A};
 }  // namespace
 
-extern const refeng::BlendList kBlends = {108, kTables};
+extern const refeng::BlendList kBlends = {/*count=*/108, /*blends=*/kTables};
