@@ -740,6 +740,14 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       // Liquids whose p came back 2e-9 off.
       {"R415B", pT, 2954.9513075254349, 154.56, kP, 2954.9513075254349, 1e-12},
       {"R418A", px, 72639.735745504804, -0.18626068320432201, kP, 72639.735745504804, 1e-12},
+      // (p, T) a rounding from the bubble point, or in two phases at a few
+      // kPa, where v″/v′ is in the thousands and x, moved by 1e-12 by the
+      // equations' rounding, left v 2e-9 to 4e-9 off: the bubble-point
+      // liquid of (T, x = 0), the state of (p, x), or status 2.
+      {"R410A", pT, 3508.0295695444602, 172.52000000000001, kV, 0.00066825870338297895, 1e-9},
+      {"R503", pT, 7695.5435492022943, 150.0, kV, 0.00061520674024942543, 1e-9},
+      {"R503", pT, 13597.955403608443, 156.44143211634685, kV, 0.0017062414143460413, 1e-9},
+      {"R508A", pT, 160895.87518718469, 193.89434806598135, kV, 0.0029340514574754564, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));
