@@ -173,7 +173,7 @@ double stiffness(const MixturePhase<Num>& m) {
 
 // ---------------------------------------------------------------- implementation
 
-namespace mixture_detail {
+namespace mixture {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -224,7 +224,7 @@ Dual<N> log_of(const Dual<N>& x, double ln_value) {
   return chain(x, ln_value, 1.0 / x.v);
 }
 
-}  // namespace mixture_detail
+}  // namespace mixture
 
 template <class Num>
 Num MixtureModel::molar_mass(const Num* x) const {
@@ -236,9 +236,9 @@ Num MixtureModel::molar_mass(const Num* x) const {
 template <class Num>
 MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x, int order,
                                       bool ideal, int x_seed) const {
-  using mixture_detail::follow;
-  using mixture_detail::follow_x;
-  const mixture_detail::Fractions<Num> xs{x, size(), x_seed};
+  using mixture::follow;
+  using mixture::follow_x;
+  const mixture::Fractions<Num> xs{x, size(), x_seed};
   using std::log;
   const int n = size();
   MixturePhase<Num> m{};
@@ -273,7 +273,7 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   // S₁ = Σ xᵢ (Rᵢ/R) T_c,i φᵢ′, S₂ = Σ xᵢ (Rᵢ/R) T_c,i² φᵢ″. Each sum in double
   // with its derivatives along T, ρ and x.
   const double T_value = value_of(T), rho_value = value_of(rho), ln_rho = std::log(rho_value);
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
   const bool kept = &r == &kept_reducing_;  // at the kept composition, whose ln xᵢ are kept
   double A = 0.0, A_T = 0.0, A_rho = 0.0, S1 = 0.0, S1_T = 0.0, S2 = 0.0, S2_T = 0.0;
   Composition<double> A_x{}, S1_x{}, S2_x{};
@@ -323,7 +323,7 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   const Num common = ar[0] + delta_ar_d * (1.0 - sum_v / v_r) - tau_ar_t_by_T * sum_T - sum_a;
   for (int i = 0; i < n; ++i) {
     const Num mu = common + delta_ar_d_by_v * v_x[i] + tau_ar_t_by_T * T_x[i] + ar_x[i];
-    m.ln_f[i] = (kept ? mixture_detail::log_of(x[i], kept_ln_x_[i]) : log(x[i])) + ln_rho_RT + mu;
+    m.ln_f[i] = (kept ? mixture::log_of(x[i], kept_ln_x_[i]) : log(x[i])) + ln_rho_RT + mu;
   }
   return m;
 }

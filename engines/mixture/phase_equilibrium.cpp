@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/mixture/linear_solve.h"
 #include "engines/core/root_finding.h"
+#include "engines/mixture/linear_solve.h"
 
 namespace refeng {
 namespace {
@@ -175,9 +175,9 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Constraint& fi
     for (int i = 0; i < N; ++i) w_local[i] = Local::variable(w[i].v, 2 + i);
     const MixturePhase<Local> m =
         model_.phase(Local::variable(T.v, 0), Local::variable(rho.v, 1), w_local, 2, ideal, 2);
-    const mixture_detail::Fractions<D> along{w, N, -1};
+    const mixture::Fractions<D> along{w, N, -1};
     auto carry = [&](const Local& q) {
-      return mixture_detail::follow(q.v, q.d[0], T, q.d[1], rho, q.d + 2, along);
+      return mixture::follow(q.v, q.d[0], T, q.d[1], rho, q.d + 2, along);
     };
     Phase out;
     out.p = carry(m.p);

@@ -27,7 +27,7 @@
 
 namespace {
 
-using reference_test::library;
+using engines_test::library;
 using namespace RefrigerantProperties;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -118,7 +118,8 @@ TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
 // pressure.
 TEST(BlendLibraries, EveryBlendsBubbleAndDewPointsThroughTheExports) {
   std::map<std::string, int> per_blend;
-  for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
+  for (const mixtures_test::SaturationPoint& point :
+       mixtures_test::independent_saturation_points()) {
     SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
                  std::to_string(point.T) + " K");
     ++per_blend[point.blend];
@@ -176,7 +177,7 @@ TEST(BlendLibraries, StateTheirReferenceState) {
 // Lemmon's (2003) ancillary equations through p_Tx at x = 0 and x = 1.
 TEST(BlendLibraries, BubbleAndDewPressuresThroughTheExports) {
   int rows = 0;
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     const bool bubble = row.quantity == "bubble-point pressure";
     if (!bubble && row.quantity != "dew-point pressure") continue;
     ++rows;
@@ -393,7 +394,7 @@ double rounding_factor(const std::string& name, double T, double rho) {
   }
   for (int i = 0; i < table->component_count; ++i) {
     const refeng::EquationOfStateTable& eos = table->components[i]->eos;
-    const refeng_test::TermMagnitudes magnitudes(eos);
+    const engines_test::TermMagnitudes magnitudes(eos);
     const refeng::HelmholtzEnergy positive(magnitudes.eos);
     const double delta = rho / M / eos.rho_reducing;
     const refeng::HelmholtzDerivatives r = positive.residual(eos.T_reducing / T, delta, 1);
