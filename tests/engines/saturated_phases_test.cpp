@@ -14,7 +14,7 @@
 namespace {
 
 TEST(SaturatedPhases, FollowTheEquationOfStateOverTheWholeCurve) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const refeng::FluidModel model(*fluid);
     const refeng::SaturationCurve& curve = model.saturation_curve();
