@@ -597,20 +597,121 @@ namespace {
 // States given by two quantities without p or T: search the pressure at which
 // the flash at p and the first input gives the second. The quantity compared
 // falls with pressure along each such path ((∂s/∂p)_h = −v/T, (∂v/∂p)_s =
-// −v²/c², (∂v/∂p)_h < 0), so there is one root.
-template <class Flash, class Compare>
-State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare) {
-  auto mismatch = [&](double p) {
-    const State state = flash(p);
-    return state.exists ? compare(state) : kNaN;
+// −v²/c², (∂v/∂p)_h < 0), so there is one root, and a state that gives both
+// inputs is the state.
+//
+// `mismatch(state, g, slope)` sets g, dimensionless and falling with p, and
+// its slope in ln p where the state gives it (NaN otherwise: then a secant).
+// First Newton's method in ln p within the bracket that the range's ends and
+// the triple and the critical pressure give, each step a flash, capped at kDirectSteps;
+// where that ends on no state within kMatch of both inputs, the grid.
+template <class Flash, class Mismatch>
+State search_pressure(const FluidModel& model, Flash&& flash, Mismatch&& mismatch) {
+  constexpr int kDirectSteps = 24, kEdgeSteps = 40;
+  constexpr double kMatch = 1e-11;
+  auto g_at = [&](double p, double& g, double& slope, State& state) {
+    state = flash(p);
+    return state.exists && mismatch(state, g, slope) && std::isfinite(g);
   };
+  // The bracket in u = ln p: g > 0 at lo (the root above), g < 0 at hi.
+  double lo = kNaN, hi = kNaN, g_lo = kNaN, g_hi = kNaN;
+  double u = kNaN, g = kNaN, slope = kNaN;
+  State state;
+  // Nodes without a state next to the bracket's one end: the domain's edge
+  // lies between, and the root may lie next to it.
+  double below = kNaN, above = kNaN;
+  for (const double p : {model.p_lowest(), model.p_triple(), model.p_critical(), model.p_max()}) {
+    double g_p = 0.0, slope_p = 0.0;
+    State at;
+    if (!g_at(p, g_p, slope_p, at)) {
+      if (std::isnan(g)) {
+        below = std::log(p);  // the last before any state
+      } else if (std::isnan(above)) {
+        above = std::log(p);  // the first after one
+      }
+      continue;
+    }
+    if (g_p > 0.0) {
+      lo = std::log(p), g_lo = g_p;
+    } else if (std::isnan(hi)) {
+      hi = std::log(p), g_hi = g_p;
+    }
+    if (std::isnan(g) || std::fabs(g_p) < std::fabs(g)) {
+      u = std::log(p), g = g_p, slope = slope_p, state = at;
+    }
+  }
+  // From the bracket's one end towards the node without a state, by
+  // bisection, until a point of the other sign closes it.
+  const bool from_hi = std::isnan(lo) && !std::isnan(hi) && !std::isnan(below);
+  const bool from_lo = std::isnan(hi) && !std::isnan(lo) && !std::isnan(above);
+  if (from_hi || from_lo) {
+    double inside = from_hi ? hi : lo, outside = from_hi ? below : above;
+    for (int i = 0; i < kEdgeSteps && std::isnan(from_hi ? lo : hi); ++i) {
+      const double middle = 0.5 * (inside + outside);
+      double g_m = 0.0, slope_m = 0.0;
+      State at;
+      if (!g_at(std::exp(middle), g_m, slope_m, at)) {
+        outside = middle;
+        continue;
+      }
+      (g_m > 0.0 ? lo : hi) = middle;
+      (g_m > 0.0 ? g_lo : g_hi) = g_m;
+      inside = middle;
+      u = middle, g = g_m, slope = slope_m, state = at;
+    }
+  }
+  const bool bracketed = !std::isnan(lo) && !std::isnan(hi) && lo < hi;
+  // The secant's other point: the previous iterate, at first the far end.
+  double u_other = g > 0.0 ? hi : lo, g_other = g > 0.0 ? g_hi : g_lo;
+  for (int step = 0; bracketed && step < kDirectSteps; ++step) {
+    if (std::fabs(g) <= kMatch) return state;
+    // Newton's step, or the secant's, or bisection where either would leave
+    // the bracket or the last step did not halve |g|.
+    double next = u - g / (slope < 0.0 ? slope : (g - g_other) / (u - u_other));
+    if (!(next > lo && next < hi) || !(std::fabs(g) <= 0.5 * std::fabs(g_other))) {
+      next = 0.5 * (lo + hi);
+    }
+    if (!(std::fabs(next - u) > 1e-15 * std::fabs(u))) break;
+    State at;
+    double g_next = 0.0, slope_next = 0.0;
+    if (!g_at(std::exp(next), g_next, slope_next, at)) break;
+    (g_next > 0.0 ? lo : hi) = next;
+    u_other = u, g_other = g;
+    u = next, g = g_next, slope = slope_next, state = at;
+  }
+  // A node may be the state itself (one at the triple point, below which
+  // the flash has none).
+  if (std::fabs(g) <= kMatch) return state;
   // The one root, from the triple point up where most states lie (the
   // two-phase region begins there, an edge a grid would have to bisect for),
   // then below it, where only vapours are.
+  auto on_grid = [&](double p) {
+    double g_p = 0.0, slope_p = 0.0;
+    State at;
+    return g_at(p, g_p, slope_p, at) ? g_p : kNaN;
+  };
   const double p_triple = model.p_triple(), lowest = model.p_lowest();
-  double p = first_root_on_log_grid(mismatch, p_triple, model.p_max(), 12);
-  if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(mismatch, lowest, p_triple, 8);
+  double p = first_root_on_log_grid(on_grid, p_triple, model.p_max(), 12);
+  if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(on_grid, lowest, p_triple, 8);
   return std::isnan(p) ? State{} : flash(p);
+}
+
+// s at fixed h, in units of R: its slope in ln p is −pv/(RT) (T ds = dh − v dp,
+// in one phase and in two).
+auto entropy_mismatch(double s, double R) {
+  return [s, R](const State& state, double& g, double& slope) {
+    g = (state.s - s) / R;
+    slope = -state.p / (state.rho * R * state.T);
+    return true;
+  };
+}
+// ln v, its slope by secants.
+auto volume_mismatch(double v) {
+  return [v](const State& state, double& g, double& slope) {
+    g = std::log(1.0 / (state.rho * v));
+    slope = kNaN;
+    return true;
+  };
 }
 
 }  // namespace
@@ -618,21 +719,19 @@ State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare)
 State FluidModel::at_hs(double h, double s) const {
   if (!in_range_h(h) || !in_range_s(s)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ph(p, h); }, [&](const State& st) { return st.s - s; });
+      *this, [&](double p) { return at_ph(p, h); }, entropy_mismatch(s, gas_constant()));
 }
 
 State FluidModel::at_hv(double h, double v) const {
   if (!in_range_h(h) || !in_range_v(v)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ph(p, h); },
-      [&](const State& st) { return 1.0 / st.rho - v; });
+      *this, [&](double p) { return at_ph(p, h); }, volume_mismatch(v));
 }
 
 State FluidModel::at_vs(double v, double s) const {
   if (!in_range_v(v) || !in_range_s(s)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ps(p, s); },
-      [&](const State& st) { return 1.0 / st.rho - v; });
+      *this, [&](double p) { return at_ps(p, s); }, volume_mismatch(v));
 }
 
 }  // namespace refeng
