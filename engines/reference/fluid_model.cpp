@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engines/core/pressure_search.h"
 #include "engines/core/root_finding.h"
 
 namespace refeng {
@@ -594,102 +595,28 @@ State FluidModel::at_Tx(double T, double x) const {
 
 namespace {
 
-// States given by two quantities without p or T: search the pressure at which
-// the flash at p and the first input gives the second. The quantity compared
-// falls with pressure along each such path ((∂s/∂p)_h = −v/T, (∂v/∂p)_s =
-// −v²/c², (∂v/∂p)_h < 0), so there is one root, and a state that gives both
-// inputs is the state.
-//
+// States given by two quantities without p or T: the pressure at which the
+// flash at p and the first input gives the second (engines/core/pressure_search.h).
 // `mismatch(state, g, slope)` sets g, dimensionless and falling with p, and
-// its slope in ln p where the state gives it (NaN otherwise: then a secant).
-// First Newton's method in ln p within the bracket that the range's ends and
-// the triple and the critical pressure give, each step a flash, capped at kDirectSteps;
-// where that ends on no state within kMatch of both inputs, the grid.
+// its slope in ln p where the state gives it.
 template <class Flash, class Mismatch>
 State search_pressure(const FluidModel& model, Flash&& flash, Mismatch&& mismatch) {
-  constexpr int kDirectSteps = 24, kEdgeSteps = 40;
-  constexpr double kMatch = 1e-11;
-  auto g_at = [&](double p, double& g, double& slope, State& state) {
-    state = flash(p);
-    return state.exists && mismatch(state, g, slope) && std::isfinite(g);
+  // First Newton's method in ln p within the bracket that the range's ends
+  // and the triple and critical pressures give; where that ends on no state
+  // within 1e-13 of both inputs, or on none, the grid.
+  SearchOutcome outcome = SearchOutcome::undecided;
+  const State state = newton_in_ln_p<State>(
+      flash, mismatch, {model.p_lowest(), model.p_triple(), model.p_critical(), model.p_max()},
+      1e-13, outcome);
+  if (outcome != SearchOutcome::undecided) return state;
+  auto on_grid = [&](double p) {
+    const State at = flash(p);
+    double g = 0.0, slope = 0.0;
+    return at.exists && mismatch(at, g, slope) ? g : kNaN;
   };
-  // The bracket in u = ln p: g > 0 at lo (the root above), g < 0 at hi.
-  double lo = kNaN, hi = kNaN, g_lo = kNaN, g_hi = kNaN;
-  double u = kNaN, g = kNaN, slope = kNaN;
-  State state;
-  // Nodes without a state next to the bracket's one end: the domain's edge
-  // lies between, and the root may lie next to it.
-  double below = kNaN, above = kNaN;
-  for (const double p : {model.p_lowest(), model.p_triple(), model.p_critical(), model.p_max()}) {
-    double g_p = 0.0, slope_p = 0.0;
-    State at;
-    if (!g_at(p, g_p, slope_p, at)) {
-      if (std::isnan(g)) {
-        below = std::log(p);  // the last before any state
-      } else if (std::isnan(above)) {
-        above = std::log(p);  // the first after one
-      }
-      continue;
-    }
-    if (g_p > 0.0) {
-      lo = std::log(p), g_lo = g_p;
-    } else if (std::isnan(hi)) {
-      hi = std::log(p), g_hi = g_p;
-    }
-    if (std::isnan(g) || std::fabs(g_p) < std::fabs(g)) {
-      u = std::log(p), g = g_p, slope = slope_p, state = at;
-    }
-  }
-  // From the bracket's one end towards the node without a state, by
-  // bisection, until a point of the other sign closes it.
-  const bool from_hi = std::isnan(lo) && !std::isnan(hi) && !std::isnan(below);
-  const bool from_lo = std::isnan(hi) && !std::isnan(lo) && !std::isnan(above);
-  if (from_hi || from_lo) {
-    double inside = from_hi ? hi : lo, outside = from_hi ? below : above;
-    for (int i = 0; i < kEdgeSteps && std::isnan(from_hi ? lo : hi); ++i) {
-      const double middle = 0.5 * (inside + outside);
-      double g_m = 0.0, slope_m = 0.0;
-      State at;
-      if (!g_at(std::exp(middle), g_m, slope_m, at)) {
-        outside = middle;
-        continue;
-      }
-      (g_m > 0.0 ? lo : hi) = middle;
-      (g_m > 0.0 ? g_lo : g_hi) = g_m;
-      inside = middle;
-      u = middle, g = g_m, slope = slope_m, state = at;
-    }
-  }
-  const bool bracketed = !std::isnan(lo) && !std::isnan(hi) && lo < hi;
-  // The secant's other point: the previous iterate, at first the far end.
-  double u_other = g > 0.0 ? hi : lo, g_other = g > 0.0 ? g_hi : g_lo;
-  for (int step = 0; bracketed && step < kDirectSteps; ++step) {
-    if (std::fabs(g) <= kMatch) return state;
-    // Newton's step, or the secant's, or bisection where either would leave
-    // the bracket or the last step did not halve |g|.
-    double next = u - g / (slope < 0.0 ? slope : (g - g_other) / (u - u_other));
-    if (!(next > lo && next < hi) || !(std::fabs(g) <= 0.5 * std::fabs(g_other))) {
-      next = 0.5 * (lo + hi);
-    }
-    if (!(std::fabs(next - u) > 1e-15 * std::fabs(u))) break;
-    State at;
-    double g_next = 0.0, slope_next = 0.0;
-    if (!g_at(std::exp(next), g_next, slope_next, at)) break;
-    (g_next > 0.0 ? lo : hi) = next;
-    u_other = u, g_other = g;
-    u = next, g = g_next, slope = slope_next, state = at;
-  }
-  // A node may be the state itself (one at the triple point, below which
-  // the flash has none).
-  if (std::fabs(g) <= kMatch) return state;
   // The one root, from the triple point up where most states lie (the
   // two-phase region begins there, an edge a grid would have to bisect for),
   // then below it, where only vapours are.
-  auto on_grid = [&](double p) {
-    double g_p = 0.0, slope_p = 0.0;
-    State at;
-    return g_at(p, g_p, slope_p, at) ? g_p : kNaN;
-  };
   const double p_triple = model.p_triple(), lowest = model.p_lowest();
   double p = first_root_on_log_grid(on_grid, p_triple, model.p_max(), 12);
   if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(on_grid, lowest, p_triple, 8);
