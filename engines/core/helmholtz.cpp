@@ -52,7 +52,8 @@ int DecaySlots::slot(PowerSlots& powers, double e) {
 namespace {
 
 // Adds the terms of one residual block; false if a slot set is full.
-bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) {
+bool add_residual_block(const ResidualTermBlock& block, ResidualVariables& variables,
+                        ResidualTerms& terms) {
   bool fits = true;
   auto checked = [&fits](int slot) {
     if (slot < 0) fits = false;
@@ -71,11 +72,11 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         const double g = exponential ? block.g[i] : 1.0;
         const double n = exponential && l == 0.0 ? block.n[i] * std::exp(-g) : block.n[i];
         const double d = block.d[i], t = block.t[i];
-        const int d_slot = checked(layout.delta_powers.slot(d));
-        const int t_slot = checked(layout.tau_powers.slot(t));
+        const int d_slot = checked(variables.delta_powers.slot(d));
+        const int t_slot = checked(variables.tau_powers.slot(t));
         if ((l == 0.0 || g == 0.0) && m == 0.0) {  // g = 0: the factor 1
           const double dd = d * (d - 1.0), tt = t * (t - 1.0);
-          layout.plain.push_back(
+          terms.plain.push_back(
               {n,
                d_slot,
                t_slot,
@@ -89,16 +90,16 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         term.d_slot = d_slot;
         term.t_slot = t_slot;
         term.g = g;
-        term.l_slot = l > 0.0 ? checked(layout.delta_decays.slot(layout.delta_powers, l)) : 0;
-        term.m_slot = m != 0.0 ? checked(layout.tau_decays.slot(layout.tau_powers, m)) : 0;
+        term.l_slot = l > 0.0 ? checked(variables.delta_decays.slot(variables.delta_powers, l)) : 0;
+        term.m_slot = m != 0.0 ? checked(variables.tau_decays.slot(variables.tau_powers, m)) : 0;
         if (term.l_slot != 0) {
           term.l1 = g * l, term.l2 = g * l * (l - 1.0), term.l3 = term.l2 * (l - 2.0);
         }
         if (term.m_slot != 0) term.m1 = m, term.m2 = m * (m - 1.0), term.m3 = term.m2 * (m - 2.0);
         if (term.m_slot != 0) {
-          layout.double_exponential.push_back(term);
+          terms.double_exponential.push_back(term);
         } else {
-          (g == 1.0 ? layout.exponential : layout.scaled_exponential).push_back(term);
+          (g == 1.0 ? terms.exponential : terms.scaled_exponential).push_back(term);
         }
         break;
       }
@@ -110,24 +111,24 @@ bool add_residual_block(const ResidualTermBlock& block, ResidualLayout& layout) 
         term.n = block.n[i];
         term.d = block.d[i];
         term.t = block.t[i];
-        term.d_slot = checked(layout.delta_powers.slot(term.d));
+        term.d_slot = checked(variables.delta_powers.slot(term.d));
         const bool fold = term.t != std::floor(term.t);
         term.log_tau = fold ? term.t : 0.0;
-        term.t_slot = checked(layout.tau_powers.slot(fold ? 0.0 : term.t));
+        term.t_slot = checked(variables.tau_powers.slot(fold ? 0.0 : term.t));
         term.eta = block.eta[i];
         term.epsilon = block.epsilon[i];
         term.beta = block.beta[i];
         term.gamma = block.gamma[i];
         term.b = gao ? block.b[i] : 0.0;
-        (gao                                         ? layout.gao
-         : block.type == ResidualTermType::kGerg2008 ? layout.gerg
-                                                     : layout.gaussian)
+        (gao                                         ? terms.gao
+         : block.type == ResidualTermType::kGerg2008 ? terms.gerg
+                                                     : terms.gaussian)
             .push_back(term);
         break;
       }
       case ResidualTermType::kNonAnalytic:
-        layout.non_analytic.push_back({block.n[i], block.a[i], block.b[i], block.beta[i],
-                                       block.A[i], block.B[i], block.C[i], block.D[i]});
+        terms.non_analytic.push_back({block.n[i], block.a[i], block.b[i], block.beta[i], block.A[i],
+                                      block.B[i], block.C[i], block.D[i]});
         break;
     }
   }
@@ -191,16 +192,22 @@ HelmholtzDerivatives to_double(const Jet<double>& j) {
 
 }  // namespace
 
+bool add_residual_terms(const EquationOfStateTable& eos, ResidualVariables& variables,
+                        ResidualTerms& terms) {
+  bool fits = true;
+  for (int b = 0; b < eos.residual_count; ++b) {
+    fits &= add_residual_block(eos.residual[b], variables, terms);
+  }
+  variables.needs_ln_tau |= !variables.tau_powers.reals.empty();
+  for (const BellTerm& term : terms.gaussian) variables.needs_ln_tau |= term.log_tau != 0.0;
+  for (const BellTerm& term : terms.gao) variables.needs_ln_tau |= term.log_tau != 0.0;
+  for (const BellTerm& term : terms.gerg) variables.needs_ln_tau |= term.log_tau != 0.0;
+  return fits;
+}
+
 Layout build_layout(const EquationOfStateTable& eos) {
   Layout layout;
-  ResidualLayout& residual = layout.residual;
-  for (int b = 0; b < eos.residual_count; ++b) {
-    if (!add_residual_block(eos.residual[b], residual)) layout.valid = false;
-  }
-  residual.needs_ln_tau = !residual.tau_powers.reals.empty();
-  for (const BellTerm& term : residual.gaussian) residual.needs_ln_tau |= term.log_tau != 0.0;
-  for (const BellTerm& term : residual.gao) residual.needs_ln_tau |= term.log_tau != 0.0;
-  for (const BellTerm& term : residual.gerg) residual.needs_ln_tau |= term.log_tau != 0.0;
+  layout.valid = add_residual_terms(eos, layout.residual, layout.residual);
   for (int b = 0; b < eos.ideal_count; ++b) add_ideal_block(eos.ideal[b], layout.ideal);
   return layout;
 }
@@ -218,10 +225,22 @@ HelmholtzDerivatives HelmholtzEnergy::residual(double tau, double delta, int ord
 }
 
 HelmholtzDerivatives HelmholtzEnergy::residual_in_delta(double tau, double delta) const {
-  if (!layout_.valid || !kernel::usable(tau, delta)) {
+  Isotherm isotherm;
+  along_isotherm(tau, isotherm);
+  return residual_in_delta(isotherm, delta);
+}
+
+void HelmholtzEnergy::along_isotherm(double tau, Isotherm& isotherm) const {
+  isotherm.tau = tau;
+  if (kernel::usable(tau, 1.0)) kernel::fill_tau(layout_.residual, tau, isotherm);
+}
+
+HelmholtzDerivatives HelmholtzEnergy::residual_in_delta(Isotherm& isotherm, double delta) const {
+  if (!layout_.valid || !kernel::usable(isotherm.tau, delta)) {
     return kernel::to_double(kernel::not_a_number<double>());
   }
-  return kernel::to_double(kernel::residual<2, double, false>(layout_.residual, tau, delta));
+  kernel::fill_delta(layout_.residual, delta, isotherm);
+  return kernel::to_double(kernel::residual_terms<2, double, false>(layout_.residual, isotherm));
 }
 
 HelmholtzDerivatives HelmholtzEnergy::ideal(double tau, double delta, int order) const {
@@ -229,6 +248,13 @@ HelmholtzDerivatives HelmholtzEnergy::ideal(double tau, double delta, int order)
     return kernel::to_double(kernel::not_a_number<double>());
   }
   return kernel::to_double(kernel::ideal_at_order(layout_.ideal, tau, delta, order));
+}
+
+HelmholtzDerivatives HelmholtzEnergy::ideal_gas(double tau, int order) const {
+  if (!layout_.valid || !kernel::usable(tau, 1.0)) {
+    return kernel::to_double(kernel::not_a_number<double>());
+  }
+  return kernel::to_double(kernel::ideal_at_order<false>(layout_.ideal, tau, 1.0, order));
 }
 
 }  // namespace refeng

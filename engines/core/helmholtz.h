@@ -4,6 +4,7 @@
 #ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_H
 #define REFDLL_ENGINES_CORE_HELMHOLTZ_H
 
+#include "engines/core/helmholtz_kernel.h"
 #include "engines/core/helmholtz_layout.h"
 #include "fluids/fluid_table.h"
 
@@ -25,7 +26,15 @@ class HelmholtzEnergy {
   // along an isotherm need, for less than the second order of every
   // derivative costs.
   HelmholtzDerivatives residual_in_delta(double tau, double delta) const;
+  // The same along one isotherm, whose τ part (the powers of τ and the
+  // exp(−τ^m)) is filled once by along_isotherm: a density solve's steps
+  // then pay for the δ part alone, with the same results.
+  using Isotherm = kernel::Variables<double>;
+  void along_isotherm(double tau, Isotherm& isotherm) const;
+  HelmholtzDerivatives residual_in_delta(Isotherm& isotherm, double delta) const;
   HelmholtzDerivatives ideal(double tau, double delta, int order) const;
+  // α⁰ at δ = 1, the ideal gas's φ(τ) (the same as ideal(tau, 1, order)).
+  HelmholtzDerivatives ideal_gas(double tau, int order) const;
 
   const EquationOfStateTable& table() const { return *table_; }
   // The arrangement the kernel evaluates (for tests of the kernel itself).

@@ -189,9 +189,22 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
   tau = off_the_critical_point(tau);
   delta = off_the_critical_point(delta);
   const S s = delta - 1.0, q = s * s, ln_q = std::log(q);
+  // q^(e−2) per distinct e: the terms of an equation mostly share a and β.
+  constexpr int kKept = 8;
+  double kept_e[kKept];
+  S kept_q_e2[kKept];
+  int kept = 0;
+  auto q_to = [&](double e) {
+    for (int i = 0; i < kept; ++i) {
+      if (kept_e[i] == e) return kept_q_e2[i];
+    }
+    const S q_e2 = exp_of((e - 2.0) * ln_q);
+    if (kept < kKept) kept_e[kept] = e, kept_q_e2[kept++] = q_e2;
+    return q_e2;
+  };
   // ((δ−1)²)^e and its δ-derivatives: q^e, 2e s q^(e−1), 2e(2e−1) q^(e−1), 4e(2e−1)(e−1) s q^(e−2).
   auto power_of_q = [&](double e, double factor) {
-    const S q_e2 = exp_of((e - 2.0) * ln_q), q_e1 = q_e2 * q;
+    const S q_e2 = q_to(e), q_e1 = q_e2 * q;
     Jet<S> j;
     j.a = factor * q_e1 * q;
     j.a_d = factor * 2.0 * e * s * q_e1;
@@ -200,6 +213,9 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
     return j;
   };
   const S t1 = tau - 1.0;
+  // ln Δ and ψ/δ of the term before, which the next often shares.
+  S last_Delta(-1.0), last_ln_Delta(0.0), last_psi(0.0);
+  double last_C = -1.0, last_D = -1.0;
   for (const NonAnalyticTerm& k : terms) {
     Jet<S> theta = power_of_q(1.0 / (2.0 * k.beta), k.A);
     theta.a += 1.0 - tau;
@@ -210,15 +226,18 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
     Delta.a_d += b_part.a_d;
     Delta.a_dd += b_part.a_dd;
     Delta.a_ddd += b_part.a_ddd;
-    const S d3 = exp_of((k.b - 3.0) * std::log(Delta.a)), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
+    if (!(Delta.a == last_Delta)) last_Delta = Delta.a, last_ln_Delta = std::log(Delta.a);
+    const S d3 = exp_of((k.b - 3.0) * last_ln_Delta), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
     const Jet<S> Delta_b = compose<Order>(d1 * Delta.a, k.b * d1, k.b * (k.b - 1.0) * d2,
                                           k.b * (k.b - 1.0) * (k.b - 2.0) * d3, Delta);
     // δψ = exp(ln δ − C q − D (τ−1)²)
     const S inv_delta = 1.0 / delta;
+    if (k.C != last_C || k.D != last_D) {
+      last_C = k.C, last_D = k.D, last_psi = exp_of(-k.C * q - k.D * t1 * t1);
+    }
     const Jet<S> delta_psi = separable_exponential(
-        delta * exp_of(-k.C * q - k.D * t1 * t1), inv_delta - 2.0 * k.C * s,
-        -inv_delta * inv_delta - 2.0 * k.C, 2.0 * inv_delta * inv_delta * inv_delta,
-        -2.0 * k.D * t1, S(-2.0 * k.D), S(0.0));
+        delta * last_psi, inv_delta - 2.0 * k.C * s, -inv_delta * inv_delta - 2.0 * k.C,
+        2.0 * inv_delta * inv_delta * inv_delta, -2.0 * k.D * t1, S(-2.0 * k.D), S(0.0));
     const Jet<S> term = product<Order>(Delta_b, delta_psi);
     sum.a += k.n * term.a;
     sum.a_d += k.n * term.a_d;
@@ -234,21 +253,44 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
   return sum;
 }
 
-// αʳ and its derivatives up to Order at (τ, δ), both > 0.
+// The variables of a ResidualVariables at one (τ, δ): the τ part and the δ
+// part are filled apart, so that either can be kept while the other changes.
+template <class S>
+struct Variables {
+  S tau, ln_tau, delta;
+  S tau_pow[PowerSlots::kCapacity], tau_decay[DecaySlots::kCapacity],
+      tau_decay_factor[DecaySlots::kCapacity];
+  S delta_pow[PowerSlots::kCapacity], delta_decay[DecaySlots::kCapacity],
+      delta_decay_factor[DecaySlots::kCapacity];
+};
+
+template <class S>
+void fill_tau(const ResidualVariables& slots, S tau, Variables<S>& v) {
+  v.tau = tau;
+  v.ln_tau = slots.needs_ln_tau ? std::log(tau) : S(0.0);
+  fill_powers(slots.tau_powers, tau, v.ln_tau, v.tau_pow);
+  fill_decays(slots.tau_decays, v.tau_pow, v.tau_decay, v.tau_decay_factor);
+}
+
+template <class S>
+void fill_delta(const ResidualVariables& slots, S delta, Variables<S>& v) {
+  v.delta = delta;
+  const S ln_delta = slots.delta_powers.reals.empty() ? S(0.0) : std::log(delta);
+  fill_powers(slots.delta_powers, delta, ln_delta, v.delta_pow);
+  fill_decays(slots.delta_decays, v.delta_pow, v.delta_decay, v.delta_decay_factor);
+}
+
+// αʳ of one set of terms and its derivatives up to Order, from its variables
+// filled at (τ, δ), both > 0.
 template <int Order, class S, bool InTau = true>
-Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
-  S delta_pow[PowerSlots::kCapacity], tau_pow[PowerSlots::kCapacity];
-  S delta_decay[DecaySlots::kCapacity], delta_decay_factor[DecaySlots::kCapacity];
-  S tau_decay[DecaySlots::kCapacity], tau_decay_factor[DecaySlots::kCapacity];
-  const S ln_delta = layout.delta_powers.reals.empty() ? S(0.0) : std::log(delta);
-  const S ln_tau = layout.needs_ln_tau ? std::log(tau) : S(0.0);
-  fill_powers(layout.delta_powers, delta, ln_delta, delta_pow);
-  fill_powers(layout.tau_powers, tau, ln_tau, tau_pow);
-  fill_decays(layout.delta_decays, delta_pow, delta_decay, delta_decay_factor);
-  fill_decays(layout.tau_decays, tau_pow, tau_decay, tau_decay_factor);
+Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
+  const S tau = v.tau, delta = v.delta, ln_tau = v.ln_tau;
+  const S *delta_pow = v.delta_pow, *tau_pow = v.tau_pow;
+  const S *delta_decay = v.delta_decay, *delta_decay_factor = v.delta_decay_factor;
+  const S *tau_decay = v.tau_decay, *tau_decay_factor = v.tau_decay_factor;
 
   S sum[10] = {};
-  for (const PlainPowerTerm& k : layout.plain) {
+  for (const PlainPowerTerm& k : terms.plain) {
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot];
     sum[0] += T;
     if constexpr (InTau) {
@@ -259,26 +301,26 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
       if constexpr (Order >= 3) sum[6] += T * k.c[5];
     }
   }
-  for (const ExponentialTerm& k : layout.exponential) {
+  for (const ExponentialTerm& k : terms.exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot];
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
                              S(-k.t), S(2.0 * k.t));
   }
-  for (const ExponentialTerm& k : layout.scaled_exponential) {
+  for (const ExponentialTerm& k : terms.scaled_exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * exp_of(-k.g * u);
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
                              S(-k.t), S(2.0 * k.t));
   }
-  for (const ExponentialTerm& k : layout.double_exponential) {
+  for (const ExponentialTerm& k : terms.double_exponential) {
     const S u = delta_decay[k.l_slot], v = tau_decay[k.m_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot] *
                 tau_decay_factor[k.m_slot];
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u,
                              k.t - k.m1 * v, -k.t - k.m2 * v, 2.0 * k.t - k.m3 * v);
   }
-  for (const BellTerm& k : layout.gaussian) {
+  for (const BellTerm& k : terms.gaussian) {
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
                 exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * tt * tt);
@@ -286,7 +328,7 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
         sum, T, k.d - 2.0 * k.eta * delta * dd, -k.d - 2.0 * k.eta * delta * delta, S(2.0 * k.d),
         k.t - 2.0 * k.beta * tau * tt, -k.t - 2.0 * k.beta * tau * tau, S(2.0 * k.t));
   }
-  for (const BellTerm& k : layout.gao) {
+  for (const BellTerm& k : terms.gao) {
     // exp(η(δ−ε)² + 1/w), w = β(τ−γ)² + b: the τ part from w′ = 2β(τ−γ), w″ = 2β.
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S inv_w = 1.0 / (k.beta * tt * tt + k.b), w1 = 2.0 * k.beta * tt, w2 = 2.0 * k.beta;
@@ -299,7 +341,7 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
                              -k.d + 2.0 * k.eta * delta * delta, S(2.0 * k.d), k.t + tau * g1,
                              -k.t + tau * tau * g2, 2.0 * k.t + tau * tau * tau * g3);
   }
-  for (const BellTerm& k : layout.gerg) {
+  for (const BellTerm& k : terms.gerg) {
     // exp(−η(δ−ε)² − β(δ−γ)): both parts in δ, the τ part the power alone.
     const S dd = delta - k.epsilon;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
@@ -310,7 +352,7 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   }
 
   const S inv_d = 1.0 / delta, inv_t = 1.0 / tau;
-  Jet<S> r = non_analytic<Order>(layout.non_analytic, tau, delta);
+  Jet<S> r = non_analytic<Order>(terms.non_analytic, tau, delta);
   r.a += sum[0];
   r.a_d += sum[1] * inv_d;
   r.a_t += sum[2] * inv_t;
@@ -326,13 +368,23 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   return r;
 }
 
-// α⁰ and its derivatives up to Order at (τ, δ), both > 0.
-template <int Order, class S>
+// αʳ and its derivatives up to Order at (τ, δ), both > 0.
+template <int Order, class S, bool InTau = true>
+Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
+  Variables<S> v;
+  fill_tau(layout, tau, v);
+  fill_delta(layout, delta, v);
+  return residual_terms<Order, S, InTau>(layout, v);
+}
+
+// α⁰ and its derivatives up to Order at (τ, δ), both > 0; without WithDelta,
+// the ideal gas's part alone (α⁰ at δ = 1, whose ln δ is 0).
+template <int Order, class S, bool WithDelta = true>
 Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
   const S ln_tau = std::log(tau), inv_t = 1.0 / tau, inv_d = 1.0 / delta;
   // τ-sums kept multiplied by τ, τ², τ³.
-  S a = std::log(delta) + layout.constant + layout.linear * tau + layout.log_tau * ln_tau +
-        layout.tau_log_tau * tau * ln_tau;
+  S a = (WithDelta ? std::log(delta) + layout.constant : S(layout.constant)) + layout.linear * tau +
+        layout.log_tau * ln_tau + layout.tau_log_tau * tau * ln_tau;
   S t1 = layout.linear * tau + layout.log_tau + layout.tau_log_tau * tau * (ln_tau + 1.0);
   S t2 = -layout.log_tau + layout.tau_log_tau * tau;
   S t3 = 2.0 * layout.log_tau - layout.tau_log_tau * tau;
@@ -398,10 +450,17 @@ Jet<S> residual_at_order(const ResidualLayout& layout, S tau, S delta, int order
 }
 
 template <class S>
+Jet<S> residual_terms_at_order(const ResidualTerms& terms, const Variables<S>& v, int order) {
+  if (order <= 1) return residual_terms<1>(terms, v);
+  if (order == 2) return residual_terms<2>(terms, v);
+  return residual_terms<3>(terms, v);
+}
+
+template <bool WithDelta = true, class S>
 Jet<S> ideal_at_order(const IdealLayout& layout, S tau, S delta, int order) {
-  if (order <= 1) return ideal<1>(layout, tau, delta);
-  if (order == 2) return ideal<2>(layout, tau, delta);
-  return ideal<3>(layout, tau, delta);
+  if (order <= 1) return ideal<1, S, WithDelta>(layout, tau, delta);
+  if (order == 2) return ideal<2, S, WithDelta>(layout, tau, delta);
+  return ideal<3, S, WithDelta>(layout, tau, delta);
 }
 
 }  // namespace kernel

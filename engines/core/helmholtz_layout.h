@@ -1,7 +1,10 @@
 // The terms of an equation of state rearranged once for evaluation: every
 // power of τ and δ that any term needs is computed once per call (integer
 // exponents by multiplication, the others from ln τ or ln δ), and so are
-// exp(−δ^l) per distinct l and exp(−τ^m) per distinct m. The kernel
+// exp(−δ^l) per distinct l and exp(−τ^m) per distinct m. Several sets of
+// terms can share one set of those variables (a mixture's components and
+// departure functions, all at the mixture's τ and δ), and the τ part can be
+// kept while δ changes (a density solve along an isotherm). The kernel
 // (helmholtz_kernel.h) reads it; HelmholtzEnergy builds it from a table.
 #ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
 #define REFDLL_ENGINES_CORE_HELMHOLTZ_LAYOUT_H
@@ -21,7 +24,7 @@ namespace kernel {
 struct PowerSlots {
   static constexpr int kMaxIntegerExponent = 100;
   static constexpr int kFirstExtra = kMaxIntegerExponent + 1;
-  static constexpr int kMaxExtra = 64;
+  static constexpr int kMaxExtra = 160;  // room for the components of a mixture
   static constexpr int kCapacity = kFirstExtra + kMaxExtra;
   struct Product {
     int power, a, b;  // x^power = x^a · x^b
@@ -45,7 +48,7 @@ struct PowerSlots {
 // exp(−x^e) for the distinct e of one variable; slot 0 stands for "no such
 // factor" (the factor 1, with x^e taken as 0).
 struct DecaySlots {
-  static constexpr int kCapacity = 32;
+  static constexpr int kCapacity = 48;
   std::vector<int> power_slot;  // for slot ≥ 1: the PowerSlots slot of x^e
   std::vector<double> exponent;
   DecaySlots() : power_slot{-1}, exponent{0.0} {}
@@ -93,9 +96,14 @@ struct NonAnalyticTerm {
   double n, a, b, beta, A, B, C, D;
 };
 
-struct ResidualLayout {
+// The powers and decays that one or more sets of terms read.
+struct ResidualVariables {
   PowerSlots delta_powers, tau_powers;
   DecaySlots delta_decays, tau_decays;
+  bool needs_ln_tau = false;  // a slot of τ or a bell term uses ln τ
+};
+
+struct ResidualTerms {
   std::vector<PlainPowerTerm> plain;
   std::vector<ExponentialTerm> exponential;         // m absent
   std::vector<ExponentialTerm> double_exponential;  // m present
@@ -104,8 +112,15 @@ struct ResidualLayout {
   std::vector<BellTerm> gao;
   std::vector<BellTerm> gerg;
   std::vector<NonAnalyticTerm> non_analytic;
-  bool needs_ln_tau = false;  // a slot of τ or a bell term uses ln τ
 };
+
+// One equation's terms with variables of their own.
+struct ResidualLayout : ResidualVariables, ResidualTerms {};
+
+// Adds the residual terms of `eos` to `terms`, their powers and decays to
+// `variables` (which other terms may share); false if a slot set is full.
+bool add_residual_terms(const EquationOfStateTable& eos, ResidualVariables& variables,
+                        ResidualTerms& terms);
 
 // α⁰ = ln δ + constant + linear·τ + log_tau·ln τ + tau_log_tau·τ ln τ
 //      + Σ n τ^t + Σ n ln(1 − exp(−θτ)) + Σ n ln(c + d exp(θτ)).

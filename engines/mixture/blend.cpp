@@ -518,18 +518,35 @@ BlendState Blend::at_pT(double p, double T) const {
 
 BlendState Blend::determined_by_pT(const BlendState& state) const {
   if (!state.exists || !state.two_phase) return state;
-  // The split's vapour fraction follows T at fixed p by 1/glide: where the
-  // glide is a few millikelvin (an azeotrope, the critical point near), the
-  // roundings of T and of the equations (about 1e-14 in ln T) move β by more
-  // than 1e-9, and (p, T) does not determine the state to that accuracy.
-  constexpr double kLargestSlope = 1e5;  // |∂β/∂ln T| at fixed p
+  // The split's vapour fraction follows T at fixed p by 1/glide: the
+  // roundings of T and of the equations (about 1e-14 in ln T) move β by that
+  // slope times 1e-14, and v = v′ + x(v″ − v′) and h by x's uncertainty times
+  // (v″ − v′)/v and (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in
+  // the thousands, a β uncertain by 1e-12 leaves v uncertain by 1e-9. Where
+  // (p, T) do not determine the state to 1e-9 they give none; within the
+  // uncertainty of a curve they give its point, which the state cannot be
+  // told from.
+  constexpr double kRoundingLnT = 1e-14, kAccuracy = 1e-9, kEnthalpyScale = 1e5;
   U slopes[2];
   if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
-                                   Constraint::pressure(state.p), slopes) ||
-      !(std::fabs(slopes[0][U::kBeta]) <= kLargestSlope)) {
+                                   Constraint::pressure(state.p), slopes)) {
     return BlendState{};
   }
-  return state;
+  const double uncertainty = kRoundingLnT * std::fabs(slopes[0][U::kBeta]);
+  if (!(uncertainty <= kAccuracy)) return BlendState{};
+  const double beta = state.X[U::kBeta];
+  if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
+    const bool bubble = beta <= uncertainty;
+    U X;
+    if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
+    return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
+  }
+  const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
+  const double x = state.quality;
+  const double v = (1.0 - x) / liquid_phase.rho + x / vapour_phase.rho;
+  const double amplification = std::max({1.0, (1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
+                                         (vapour_phase.h - liquid_phase.h) / kEnthalpyScale});
+  return uncertainty * amplification <= kAccuracy ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {

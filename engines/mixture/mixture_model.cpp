@@ -1,6 +1,7 @@
 #include "engines/mixture/mixture_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace refeng {
@@ -29,6 +30,10 @@ void add_pair_term(const double* x, int i, int j, double beta, double scale, dou
   Y_xx[j][i] += scale * g_ij;
 }
 
+bool usable(double tau, double delta) {
+  return tau > 0.0 && delta > 0.0 && std::isfinite(tau) && std::isfinite(delta);
+}
+
 }  // namespace
 
 MixtureModel::MixtureModel(const FluidTable* const* components, int count,
@@ -40,8 +45,14 @@ MixtureModel::MixtureModel(const FluidTable* const* components, int count,
   }
   for (int i = 0; i < count; ++i) {
     const EquationOfStateTable& eos = components[i]->eos;
-    components_.push_back({components[i], HelmholtzEnergy(eos), eos.T_reducing,
-                           1.0 / eos.rho_reducing, eos.R / R_, std::log(eos.rho_reducing)});
+    components_.push_back({components[i],
+                           HelmholtzEnergy(eos),
+                           eos.T_reducing,
+                           1.0 / eos.rho_reducing,
+                           eos.R / R_,
+                           std::log(eos.rho_reducing),
+                           {}});
+    if (!kernel::add_residual_terms(eos, shared_, components_.back().residual)) valid_ = false;
   }
   for (int i = 0; i < count; ++i) {
     for (int j = i + 1; j < count; ++j) {
@@ -71,13 +82,13 @@ MixtureModel::MixtureModel(const FluidTable* const* components, int count,
           i,        j,
           beta_T,   2.0 * beta_T * found->gamma_T * std::sqrt(a.T_c * b.T_c),
           beta_v,   2.0 * beta_v * found->gamma_v * cube_roots * cube_roots * cube_roots / 8.0,
-          found->F, nullptr,
-          nullptr};
-      if (found->departure != nullptr && found->F != 0.0) {
-        pair.departure_table = std::make_unique<EquationOfStateTable>();
-        pair.departure_table->residual_count = found->departure->block_count;
-        pair.departure_table->residual = found->departure->blocks;
-        pair.departure = std::make_unique<HelmholtzEnergy>(*pair.departure_table);
+          found->F, found->departure != nullptr && found->F != 0.0,
+          {}};
+      if (pair.has_departure) {
+        EquationOfStateTable departure{};  // residual terms only
+        departure.residual_count = found->departure->block_count;
+        departure.residual = found->departure->blocks;
+        if (!kernel::add_residual_terms(departure, shared_, pair.departure)) valid_ = false;
       }
       pairs_.push_back(std::move(pair));
     }
@@ -110,6 +121,7 @@ const MixtureModel::Reducing& MixtureModel::reducing(const double* x, Reducing& 
 
 void MixtureModel::keep_reducing_at(const double* x) {
   std::copy(x, x + size(), kept_x_.begin());
+  for (int i = 0; i < size(); ++i) kept_ln_x_[i] = std::log(x[i]);
   kept_reducing_ = reducing(x);
   kept_ = true;
 }
@@ -117,7 +129,7 @@ void MixtureModel::keep_reducing_at(const double* x) {
 MixtureModel::Residual MixtureModel::residual(double tau, double delta, const double* x,
                                               int order) const {
   Residual r{};
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
   // One term's six entries with their derivatives along τ and δ, weighted and
   // added; returns the entries' values.
   double v[6];
@@ -134,8 +146,23 @@ MixtureModel::Residual MixtureModel::residual(double tau, double delta, const do
       r.d[q] += weight * along_delta[q];
     }
   };
+  // Every set of terms from the variables filled once; NaN where (τ, δ)
+  // cannot be evaluated.
+  const bool evaluable = valid_ && usable(tau, delta);
+  kernel::Variables<double> variables;
+  if (evaluable) {
+    kernel::fill_tau(shared_, tau, variables);
+    kernel::fill_delta(shared_, delta, variables);
+  }
+  auto evaluate = [&](const kernel::ResidualTerms& terms) {
+    const kernel::Jet<double> j = evaluable
+                                      ? kernel::residual_terms_at_order(terms, variables, order)
+                                      : kernel::not_a_number<double>();
+    return HelmholtzDerivatives{j.a,    j.a_d,   j.a_t,   j.a_dd,  j.a_dt,
+                                j.a_tt, j.a_ddd, j.a_ddt, j.a_dtt, j.a_ttt};
+  };
   for (int i = 0; i < size(); ++i) {
-    const HelmholtzDerivatives h = components_[i].eos.residual(tau, delta, order);
+    const HelmholtzDerivatives h = evaluate(components_[i].residual);
     add(h, x[i]);
     for (int q = 0; q < 6; ++q) r.x[q][i] += v[q];
     r.ar_x[i] += h.a;
@@ -143,8 +170,8 @@ MixtureModel::Residual MixtureModel::residual(double tau, double delta, const do
     r.ar_x_d[i] += h.a_d;
   }
   for (const Pair& k : pairs_) {
-    if (!k.departure) continue;
-    const HelmholtzDerivatives h = k.departure->residual(tau, delta, order);
+    if (!k.has_departure) continue;
+    const HelmholtzDerivatives h = evaluate(k.departure);
     add(h, k.F * x[k.i] * x[k.j]);
     const double Fi = k.F * x[k.i], Fj = k.F * x[k.j];
     for (int q = 0; q < 6; ++q) {
@@ -161,6 +188,45 @@ MixtureModel::Residual MixtureModel::residual(double tau, double delta, const do
     r.ar_xx[k.j][k.i] += k.F * h.a;
   }
   return r;
+}
+
+void MixtureModel::along_isotherm(double T, const double* x, Isotherm& isotherm) const {
+  Reducing computed;
+  const Reducing& r = reducing(x, computed);
+  isotherm.T = T;
+  isotherm.tau = r.T_r / T;
+  isotherm.v_r = r.v_r;
+  isotherm.x = x;
+  if (valid_ && usable(isotherm.tau, 1.0))
+    kernel::fill_tau(shared_, isotherm.tau, isotherm.variables);
+}
+
+void MixtureModel::pressure_on(Isotherm& isotherm, double rho, double& p, double& stiffness) const {
+  const double delta = rho * isotherm.v_r;
+  if (!valid_ || !usable(isotherm.tau, delta)) {
+    p = stiffness = mixture::kNaN;
+    return;
+  }
+  kernel::fill_delta(shared_, delta, isotherm.variables);
+  // αʳ_δ and αʳ_δδ summed as residual() sums them.
+  const double* x = isotherm.x;
+  double ar_d = 0.0, ar_dd = 0.0;
+  for (int i = 0; i < size(); ++i) {
+    const kernel::Jet<double> j =
+        kernel::residual_terms<2, double, false>(components_[i].residual, isotherm.variables);
+    ar_d += x[i] * j.a_d;
+    ar_dd += x[i] * j.a_dd;
+  }
+  for (const Pair& k : pairs_) {
+    if (!k.has_departure) continue;
+    const kernel::Jet<double> j =
+        kernel::residual_terms<2, double, false>(k.departure, isotherm.variables);
+    const double weight = k.F * x[k.i] * x[k.j];
+    ar_d += weight * j.a_d;
+    ar_dd += weight * j.a_dd;
+  }
+  p = rho * (R_ * isotherm.T) * (1.0 + delta * ar_d);
+  stiffness = 1.0 + 2.0 * delta * ar_d + delta * delta * ar_dd;
 }
 
 }  // namespace refeng

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/mixture/linear_solve.h"
 #include "engines/core/root_finding.h"
+#include "engines/mixture/linear_solve.h"
 
 namespace refeng {
 namespace {
@@ -53,12 +53,15 @@ double PhaseEquilibrium::density(double T, double p, const double* x, Branch bra
   struct Point {
     double rho, f, slope;
   };
+  MixtureModel::Isotherm isotherm;
+  model_.along_isotherm(T, x, isotherm);
   auto at = [&](double rho, Point& point) {
-    const MixturePhase<double> m = model_.phase(T, rho, x, 2, false);
-    point = {rho, m.p - p, RT * stiffness(m)};
+    double p_at = 0.0, slope_by_RT = 0.0;
+    model_.pressure_on(isotherm, rho, p_at, slope_by_RT);
+    point = {rho, p_at - p, RT * slope_by_RT};
     return std::isfinite(point.f) && std::isfinite(point.slope);
   };
-  const double v_r = model_.reducing(x).v_r;
+  const double v_r = isotherm.v_r;
   // No phase of the model's range is denser than δ = 5.
   const double rho_max = 5.0 / v_r;
   // The vapour branch is the part of the isotherm joined to the ideal gas
@@ -172,9 +175,9 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Constraint& fi
     for (int i = 0; i < N; ++i) w_local[i] = Local::variable(w[i].v, 2 + i);
     const MixturePhase<Local> m =
         model_.phase(Local::variable(T.v, 0), Local::variable(rho.v, 1), w_local, 2, ideal, 2);
-    const mixture_detail::Fractions<D> along{w, N, -1};
+    const mixture::Fractions<D> along{w, N, -1};
     auto carry = [&](const Local& q) {
-      return mixture_detail::follow(q.v, q.d[0], T, q.d[1], rho, q.d + 2, along);
+      return mixture::follow(q.v, q.d[0], T, q.d[1], rho, q.d + 2, along);
     };
     Phase out;
     out.p = carry(m.p);

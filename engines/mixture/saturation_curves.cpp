@@ -140,7 +140,7 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
       const double lo = by_temperature ? std::exp(b.variable.front()) : b.variable.front();
       const double hi = by_temperature ? std::exp(b.end) : b.end;
       Expansion& e = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
-      if (!e.set.build(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample)) return;
+      if (!e.set.build_sampled(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample)) return;
       // The top: the end, or the first of the points stepping back from it
       // (by decades of the range) where the expansion's T or ln p holds.
       e.top = kNaN;

@@ -202,11 +202,12 @@ double FluidModel::density(double p, double T, Side side) const {
     start = 2.0 * rho_critical();
   }
   // p and (∂p/∂ρ)_T need the residual part's δ-derivatives alone.
-  const double tau = eos_.table().T_reducing / T;
+  HelmholtzEnergy::Isotherm isotherm;
+  eos_.along_isotherm(eos_.table().T_reducing / T, isotherm);
   const double RT = gas_constant_ * T;
   auto pressure = [&](double rho, double& value, double& slope) {
     const double delta = rho * molar_density_to_delta_;
-    const HelmholtzDerivatives r = eos_.residual_in_delta(tau, delta);
+    const HelmholtzDerivatives r = eos_.residual_in_delta(isotherm, delta);
     value = rho * RT * (1.0 + delta * r.a_d) - p;
     slope = RT * (1.0 + delta * (2.0 * r.a_d + delta * r.a_dd));
     return std::isfinite(value);

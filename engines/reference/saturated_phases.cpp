@@ -47,9 +47,9 @@ SaturatedPhases::SaturatedPhases(const SaturationCurve& curve, const Evaluate& p
       kTolerance * spread_h, kTolerance * spread_h, kTolerance * spread_s, kTolerance * spread_s,
       kTransportTolerance,   kTransportTolerance,   kTransportTolerance,   kTransportTolerance};
   // Where a sample fails the set stays empty and the equation of state answers.
-  series_.build(s_cut, s_top, kCount, tolerance, kMinimumWidth, [&](double s, double* values) {
-    return values_at(curve, phase, temperature(s), values);
-  });
+  series_.build_sampled(
+      s_cut, s_top, kCount, tolerance, kMinimumWidth,
+      [&](double s, double* values) { return values_at(curve, phase, temperature(s), values); });
 }
 
 bool SaturatedPhases::at(const SaturationPoint& point, PhaseValues<double>& liquid,

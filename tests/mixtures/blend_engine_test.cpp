@@ -27,7 +27,7 @@
 
 namespace {
 
-using reference_test::library;
+using engines_test::library;
 using namespace RefrigerantProperties;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -118,7 +118,8 @@ TEST(BlendLibraries, EveryBlendWithAllItsPairsIsBuilt) {
 // pressure.
 TEST(BlendLibraries, EveryBlendsBubbleAndDewPointsThroughTheExports) {
   std::map<std::string, int> per_blend;
-  for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
+  for (const mixtures_test::SaturationPoint& point :
+       mixtures_test::independent_saturation_points()) {
     SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
                  std::to_string(point.T) + " K");
     ++per_blend[point.blend];
@@ -176,7 +177,7 @@ TEST(BlendLibraries, StateTheirReferenceState) {
 // Lemmon's (2003) ancillary equations through p_Tx at x = 0 and x = 1.
 TEST(BlendLibraries, BubbleAndDewPressuresThroughTheExports) {
   int rows = 0;
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     const bool bubble = row.quantity == "bubble-point pressure";
     if (!bubble && row.quantity != "dew-point pressure") continue;
     ++rows;
@@ -393,7 +394,7 @@ double rounding_factor(const std::string& name, double T, double rho) {
   }
   for (int i = 0; i < table->component_count; ++i) {
     const refeng::EquationOfStateTable& eos = table->components[i]->eos;
-    const refeng_test::TermMagnitudes magnitudes(eos);
+    const engines_test::TermMagnitudes magnitudes(eos);
     const refeng::HelmholtzEnergy positive(magnitudes.eos);
     const double delta = rho / M / eos.rho_reducing;
     const refeng::HelmholtzDerivatives r = positive.residual(eos.T_reducing / T, delta, 1);
@@ -740,6 +741,14 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       // Liquids whose p came back 2e-9 off.
       {"R415B", pT, 2954.9513075254349, 154.56, kP, 2954.9513075254349, 1e-12},
       {"R418A", px, 72639.735745504804, -0.18626068320432201, kP, 72639.735745504804, 1e-12},
+      // (p, T) a rounding from the bubble point, or in two phases at a few
+      // kPa, where v″/v′ is in the thousands and x, moved by 1e-12 by the
+      // equations' rounding, left v 2e-9 to 4e-9 off: the bubble-point
+      // liquid of (T, x = 0), the state of (p, x), or status 2.
+      {"R410A", pT, 3508.0295695444602, 172.52000000000001, kV, 0.00066825870338297895, 1e-9},
+      {"R503", pT, 7695.5435492022943, 150.0, kV, 0.00061520674024942543, 1e-9},
+      {"R503", pT, 13597.955403608443, 156.44143211634685, kV, 0.0017062414143460413, 1e-9},
+      {"R508A", pT, 160895.87518718469, 193.89434806598135, kV, 0.0029340514574754564, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));

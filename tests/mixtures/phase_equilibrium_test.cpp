@@ -54,7 +54,7 @@ Constraint at_T(double T) { return {Constraint::Kind::unknown, std::log(T), U::k
 // was computed) to its printed digits.
 TEST(PhaseEquilibrium, BubbleAndDewPressuresOfThePublishedBlends) {
   int rows = 0;
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     const bool bubble = row.quantity == "bubble-point pressure";
     if (!bubble && row.quantity != "dew-point pressure") continue;
     ++rows;
@@ -67,7 +67,7 @@ TEST(PhaseEquilibrium, BubbleAndDewPressuresOfThePublishedBlends) {
     EXPECT_LT(relative(p, row.published), 2.5e-4) << p;
 
     std::vector<const FluidTable*> components;
-    for (const std::string& name : row.components) components.push_back(mixture_test::fluid(name));
+    for (const std::string& name : row.components) components.push_back(mixtures_test::fluid(name));
     const MixtureModel model(components.data(), static_cast<int>(components.size()), kBinaryPairs,
                              components[0]->eos.R);
     const PhaseEquilibrium equilibrium(model, row.mole_fractions.data());
@@ -131,7 +131,8 @@ TEST(PhaseEquilibrium, FugacitiesOfThePhasesAreEqual) {
 // glide at the bubble point's pressure to 1e-7 K.
 TEST(PhaseEquilibrium, EveryBlendsBubbleAndDewPointsAgreeWithAnIndependentEvaluation) {
   std::map<std::string, int> per_blend;
-  for (const mixture_test::SaturationPoint& point : mixture_test::independent_saturation_points()) {
+  for (const mixtures_test::SaturationPoint& point :
+       mixtures_test::independent_saturation_points()) {
     const Curve curve = point.bubble ? Curve::bubble : Curve::dew;
     SCOPED_TRACE(point.blend + (point.bubble ? " bubble" : " dew") + " at " +
                  std::to_string(point.T) + " K");
