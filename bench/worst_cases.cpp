@@ -22,7 +22,8 @@ struct WorstCase {
   bool blend;
 };
 
-// Inputs as the trial printed them (seed 1, 100 states per library).
+// Inputs as the trial printed them (seed 1, 100 states per library), before
+// and after the search in ln p of (h, s), (h, v), (v, s).
 const WorstCase kCases[] = {
     {"R134a", "computeGenValues_vs", 25.799404660200114, 1540.1327828138269, false},
     {"R134a", "computeGenValues_hv", 154070.35202230164, 11.13002766714636, false},
@@ -33,6 +34,9 @@ const WorstCase kCases[] = {
     {"R728", "computeSatValues_hv", 1565170.2578789031, 87.492916407503017, false},
     {"R236ea", "computeSatValues_vdTsh", 0.001754961626981432, 0.0, false},
     {"R704", "computeGenValues_vs", 31.747350114390805, 26700.665207053025, false},
+    {"R116", "px_vs", 0.035336150612875851, 595.69108176023565, false},
+    {"R1132a", "computeGenValues_sx", 770.8842436739352, -0.70520692188398448, false},
+    {"R729", "computeSatValues_hv", 137037.61132176325, 3.2398381135877341, false},
     {"R407C", "computeGenValues_hv", 352030.49787256424, 16.634994675359462, true},
     {"R410A", "p_vx", 2.4332287411641693, 0.42140937339514789, true},
     {"R448A", "computeSatValues_hx", 300154.40424502478, 0.81663329095769011, true},
@@ -42,6 +46,9 @@ const WorstCase kCases[] = {
     {"R500", "px_Tsh", 371.19515950779686, 113400.82306482049, true},
     {"R470A", "p_hx", 293855.36702213611, 0.64773870343912998, true},
     {"R470B", "p_sx", 1615.6158614379974, 0.64616967342855602, true},
+    {"R470A", "computeSatValues_hx", 306211.41089046129, 0.70253938026379381, true},
+    {"R463A", "computeGenValues_sx", 1846.1970073107232, 0.78870005657008535, true},
+    {"R448A", "p_dTshx", 9.9998777614018763e-07, 1.0000024395914413, true},
 };
 
 void call(benchmark::State& state, const WorstCase* c) {
