@@ -89,7 +89,7 @@ State newton_in_ln_p(Flash&& flash, Mismatch&& mismatch, std::initializer_list<d
     }
   }
   const bool bracketed = !std::isnan(lo) && !std::isnan(hi) && lo < hi;
-  if (!bracketed && settled && !(std::fabs(g) <= match)) {
+  if ((std::isnan(lo) || std::isnan(hi)) && settled && !(std::fabs(g) <= match)) {
     outcome = SearchOutcome::none;
     return State{};
   }
