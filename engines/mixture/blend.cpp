@@ -519,33 +519,43 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   if (!state.exists || !state.two_phase) return state;
   // The split's vapour fraction follows T at fixed p by 1/glide: the
   // roundings of T and of the equations (about 1e-14 in ln T) move β by that
-  // slope times 1e-14, and v = v′ + x(v″ − v′) and h by x's uncertainty times
-  // (v″ − v′)/v and (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in
-  // the thousands, a β uncertain by 1e-12 leaves v uncertain by 1e-9. Where
-  // (p, T) do not determine the state to 1e-9 they give none; within the
-  // uncertainty of a curve they give its point, which the state cannot be
-  // told from.
-  constexpr double kRoundingLnT = 1e-14, kAccuracy = 1e-9, kEnthalpyScale = 1e5;
+  // slope times 1e-14; where that exceeds 1e-9 (a glide of a few
+  // millikelvin, the critical point near), (p, T) do not determine the state.
+  constexpr double kRoundingLnT = 1e-14, kAccuracy = 1e-9;
   U slopes[2];
   if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
                                    Constraint::pressure(state.p), slopes)) {
     return BlendState{};
   }
   const double uncertainty = kRoundingLnT * std::fabs(slopes[0][U::kBeta]);
-  if (!(uncertainty <= kAccuracy)) return BlendState{};
+  return uncertainty <= kAccuracy ? settled(state, true, uncertainty) : BlendState{};
+}
+
+BlendState Blend::settled(const BlendState& state, bool by_temperature, double uncertainty) const {
+  // v = v′ + x(v″ − v′) and h carry x's uncertainty times (v″ − v′)/v and
+  // (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in the thousands, a
+  // β uncertain by 1e-12 leaves v uncertain by 1e-9. Where that exceeds
+  // 1e-9 the inputs do not determine the state; within the uncertainty of a
+  // curve they give its point, which the state cannot be told from.
+  constexpr double kAccuracy = 1e-9, kEnthalpyScale = 1e5;
+  if (!(uncertainty >= 0.0)) return state;
   const double beta = state.X[U::kBeta];
   if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
-    const bool bubble = beta <= uncertainty;
+    const Curve curve = beta <= uncertainty ? Curve::bubble : Curve::dew;
+    const double x = curve == Curve::bubble ? 0.0 : 1.0;
     U X;
-    if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
-    return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
+    if (by_temperature) {
+      if (!saturation_at_T(curve, state.T, X)) return BlendState{};
+      return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, x));
+    }
+    return saturation_at_p(curve, state.p, X) ? on_curve(X, state.p, x) : BlendState{};
   }
   const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
   const double x = state.quality;
   const double v = (1.0 - x) / liquid_phase.rho + x / vapour_phase.rho;
-  const double amplification = std::max({1.0, (1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
-                                         (vapour_phase.h - liquid_phase.h) / kEnthalpyScale});
-  return uncertainty * amplification <= kAccuracy ? state : BlendState{};
+  const double amplification = std::max((1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
+                                        (vapour_phase.h - liquid_phase.h) / kEnthalpyScale);
+  return amplification > 1.0 && uncertainty * amplification > kAccuracy ? BlendState{} : state;
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {
@@ -643,6 +653,19 @@ BlendState Blend::at_curve_and(bool by_temperature, double value, const Constrai
   const Constraint first =
       by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
   if (!reproduces(state, first) || !reproduces(state, second)) return BlendState{};
+  if (state.two_phase) {
+    // β to the roundings of the equations (about 2e-15, amplified by their
+    // condition) and of the phases' h, s or v (about 1e-14 of their
+    // magnitude) over the change of that quantity across the dome.
+    constexpr double kRounding = 2e-15, kRoundingQuantity = 1e-14;
+    const double q_liquid = quantity_of(liquid(state.X), second.kind);
+    const double q_vapour = quantity_of(vapour(state.X), second.kind);
+    const double uncertainty =
+        kRounding * equilibrium_->vapour_fraction_amplification(state.X, first, second) +
+        kRoundingQuantity * std::max(std::fabs(q_liquid), std::fabs(q_vapour)) /
+            std::fabs(q_vapour - q_liquid);
+    state = settled(state, by_temperature, uncertainty);
+  }
   return by_temperature ? state : at_pressure(value, state);
 }
 
@@ -674,6 +697,22 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     // One phase beyond the saturated phase on its side: Newton from there,
     // else the bracketed search along the isobar or isotherm.
     const bool on_liquid_side = target < q_liquid;
+    if (by_temperature) {
+      // A target within rounding of the saturated phase's own at T is that
+      // phase: at low pressure a liquid's h, s and v hardly change with p, and
+      // a liquid found from them would have any pressure about the bubble
+      // point's, and so another quality and bubble temperature.
+      const double q_edge = on_liquid_side ? q_liquid : q_vapour;
+      U X;
+      if (std::fabs(target - q_edge) <= 1e-8 * std::fabs(q_edge) &&
+          saturation_at_T(on_liquid_side ? Curve::bubble : Curve::dew, value, X)) {
+        const double q_exact =
+            quantity_of(on_liquid_side ? this->liquid(X) : this->vapour(X), second.kind);
+        if (std::fabs(target - q_exact) <= 1e-14 * std::fabs(q_exact)) {
+          return on_curve(X, equilibrium_->state(X).p, on_liquid_side ? 0.0 : 1.0);
+        }
+      }
+    }
     const PhaseValues<double>& edge = on_liquid_side ? liquid : vapour;
     const double rho_edge = edge.rho / molar_mass();
     double T_start = edge.T, rho_start = rho_edge;
