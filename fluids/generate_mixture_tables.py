@@ -56,13 +56,7 @@ GAMMA_T_CORRECTION = {("R1234yf", "R1234ze(E)"): (0.999309, 0.993309)}
 
 # Blends whose every pair and component is there but whose library the blend
 # engine cannot yet make (createRefrigerant would return no engine), and why.
-NO_ENGINE = {
-    "R501": "the envelope's trace starts near R22's lower limit, where the liquid's terms sum"
-            " to about 1e5 and the equilibrium's residual rounds above the solver's 1e-13: its"
-            " Newton solves there end at random short of convergence (from 116.099 K, R12's"
-            " lower limit, the trace closes or not with the last bits of the composition; from"
-            " 117 K it does not start)",
-}
+NO_ENGINE = {}
 
 # Blends whose lowest temperature lies above their components' lowest one,
 # with the reason, found from the model's phase envelope and its two-phase

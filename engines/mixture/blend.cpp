@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engines/core/pressure_search.h"
 #include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 
@@ -254,25 +255,45 @@ bool Blend::within_dome(double T, double p) const {
   return !(T < T_bubble - margin) && !(T > T_dew + margin);
 }
 
+double Blend::quality_scale(double p) const {
+  // x = (h − h′)/(h″ − h′) carries h's accuracy, 1e-9 of 1e5 J/kg, divided by
+  // h″ − h′ of the bubble-point liquid and the dew-point vapour at p.
+  constexpr double kEnthalpyScale = 1e5;
+  Unknowns bubble, dew;
+  if (!(p < critical().p) || !saturation_at_p(Curve::bubble, p, bubble, false) ||
+      !saturation_at_p(Curve::dew, p, dew, false)) {
+    return 1.0;
+  }
+  const double h_lv = vapour(dew).h - liquid(bubble).h;
+  return h_lv > 0.0 ? std::max(1.0, kEnthalpyScale / h_lv) : 1.0;
+}
+
 bool Blend::well_determined(const Unknowns& X, const Constraint& first,
                             const Constraint& second) const {
-  // Where the phases nearly coincide (near the critical point, and above the
-  // critical pressure up to the cricondenbar) the equations' roundings, about
-  // 2e-15, move β by their amplification. Near the critical point x is held
-  // to 1e-6, and below pc to 1e-6 of 1e5 J/kg over h″ − h′, as h's accuracy
-  // carries over to x = (h − h′)/(h″ − h′); a split that the equations do not
+  // The equations' roundings move β, and v with it, by their amplification:
+  // without bound where the phases nearly coincide (near the critical point,
+  // and above the critical pressure up to the cricondenbar), and in v where
+  // the vapour's volume exceeds the whole's a thousandfold and more (a liquid
+  // barely boiling at a few pascals, where the liquid's terms sum large). Near
+  // the critical point x is held to 1e-6 of its scale (quality_scale) and v
+  // to 1e-6 of v, elsewhere to 1e-9; a split that the equations do not
   // determine that well is no state. Phases that differ by more than kClose
-  // in ln ρ or ln K are far from that.
-  constexpr double kClose = 0.1, kRounding = 2e-15, kAccuracy = 1e-6, kEnthalpyScale = 1e5;
+  // in ln ρ or ln K, with a vapour's volume below kVolumeSpread times the
+  // whole's, are far from that.
+  constexpr double kClose = 0.1, kVolumeSpread = 1e3, kAccuracy = 1e-9,
+                   kNearCriticalAccuracy = 1e-6;
   double split = std::fabs(X[Unknowns::kLnRhoLiquid] - X[Unknowns::kLnRhoVapour]);
   for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[Unknowns::kLnK + i]));
-  if (split >= kClose) return true;
-  double allowed = kAccuracy;
-  if (equilibrium_->state(X).p < critical().p) {
-    const double h_lv = vapour(X).h - liquid(X).h;
-    if (h_lv > 0.0) allowed *= std::max(1.0, kEnthalpyScale / h_lv);
-  }
-  return kRounding * equilibrium_->vapour_fraction_amplification(X, first, second) <= allowed;
+  const double beta = X[Unknowns::kBeta];
+  const double v_liquid = std::exp(-X[Unknowns::kLnRhoLiquid]),
+               v_vapour = std::exp(-X[Unknowns::kLnRhoVapour]);
+  const double spread =
+      std::fabs(v_vapour - v_liquid) / ((1.0 - beta) * v_liquid + beta * v_vapour);
+  const bool close = split < kClose;
+  if (!close && !(spread >= kVolumeSpread)) return true;
+  const double accuracy = close ? kNearCriticalAccuracy : kAccuracy;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(X, first, second);
+  return u.beta <= accuracy * quality_scale(equilibrium_->state(X).p) && u.volume <= accuracy;
 }
 
 bool Blend::inside_dome(double T, double p) const {
@@ -521,35 +542,31 @@ BlendState Blend::at_pT(double p, double T) const {
 
 BlendState Blend::determined_by_pT(const BlendState& state) const {
   if (!state.exists || !state.two_phase) return state;
-  // The split's vapour fraction follows T at fixed p by 1/glide: the
-  // roundings of T and of the equations (about 1e-14 in ln T) move β by that
-  // slope times 1e-14, and v = v′ + x(v″ − v′) and h by x's uncertainty times
-  // (v″ − v′)/v and (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in
-  // the thousands, a β uncertain by 1e-12 leaves v uncertain by 1e-9. Where
-  // (p, T) do not determine the state to 1e-9 they give none; within the
-  // uncertainty of a curve they give its point, which the state cannot be
-  // told from.
-  constexpr double kRoundingLnT = 1e-14, kAccuracy = 1e-9, kEnthalpyScale = 1e5;
-  Unknowns slopes[2];
-  if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
-                                   Constraint::pressure(state.p), slopes)) {
-    return BlendState{};
-  }
-  const double uncertainty = kRoundingLnT * std::fabs(slopes[0][Unknowns::kBeta]);
-  if (!(uncertainty <= kAccuracy)) return BlendState{};
+  // The split's vapour fraction follows T at fixed p by 1/glide: where the
+  // glide is a few millikelvin (an azeotrope, the critical point near), the
+  // roundings of the equations move x by more than its accuracy (1e-9 of its
+  // scale), and v = v′ + x(v″ − v′) by x's uncertainty times (v″ − v′)/v (at
+  // a few kPa, where v″/v′ is in the thousands, a β uncertain by 1e-12 leaves
+  // v uncertain by 1e-9) by more than 1e-9 of v. Where (p, T) do not
+  // determine the state that well they give none; within the uncertainty of a
+  // curve they give its point, which the state cannot be told from. Within
+  // 1e-2 of the critical temperature and pressure, where the phases nearly
+  // coincide, the state is held to a thousandth of that.
+  constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
+  const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
+                             std::fabs(state.p / critical().p - 1.0) <= kNearCritical;
+  const double allowed = near_critical ? kNearCriticalAccuracy : kAccuracy;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(
+      state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
+  if (!(u.beta <= allowed * quality_scale(state.p))) return BlendState{};
   const double beta = state.X[Unknowns::kBeta];
-  if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
-    const bool bubble = beta <= uncertainty;
+  if (beta <= u.beta || 1.0 - beta <= u.beta) {
+    const bool bubble = beta <= u.beta;
     Unknowns X;
     if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
     return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
   }
-  const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
-  const double x = state.quality;
-  const double v = (1.0 - x) / liquid_phase.rho + x / vapour_phase.rho;
-  const double amplification = std::max({1.0, (1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
-                                         (vapour_phase.h - liquid_phase.h) / kEnthalpyScale});
-  return uncertainty * amplification <= kAccuracy ? state : BlendState{};
+  return u.volume <= allowed ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {
@@ -881,6 +898,30 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
     return state.exists ? value_of(state, target.kind) - target.value : kNaN;
   };
   const double lo = std::fmin(curves_->p_low(Curve::dew), 1.0), hi = p_max_;
+  // First Newton's method in ln p within the bracket of the range's ends,
+  // the bubble curve's lowest pressure and the critical one (a few flashes
+  // where the grid and its refinement make some thirty). The mismatch in s
+  // has the slope −pv/T at fixed h (T ds = dh − v dp, for the whole of a
+  // split state too); in v, secants.
+  const double M = molar_mass(), R = gas_constant();
+  auto direct = [&](const BlendState& state, double& g, double& slope) {
+    if (target.kind == Kind::entropy) {
+      g = (value_of(state, Kind::entropy) - target.value) * M / R;
+      slope = -state.p * value_of(state, Kind::volume) / state.T * M / R;
+    } else {
+      g = std::log(value_of(state, Kind::volume) / target.value);
+      slope = kNaN;
+    }
+    return true;
+  };
+  const double p_bubble = std::clamp(curves_->p_low(Curve::bubble), lo, hi);
+  const double p_critical = std::clamp(critical().p, p_bubble, hi);
+  SearchOutcome outcome = SearchOutcome::undecided;
+  auto counted = [&](double p) { return --budget < 0 ? BlendState{} : flash(p); };
+  const BlendState direct_state =
+      newton_in_ln_p<BlendState>(counted, direct, {lo, p_bubble, p_critical, hi}, 1e-10, outcome);
+  if (outcome == SearchOutcome::none) return BlendState{};
+  if (outcome == SearchOutcome::found && reproduces(direct_state, target)) return direct_state;
   // s at fixed h (T ds = −v dp), v at fixed h and v at fixed s all fall with
   // p, so the first sign change on a coarse grid in ln p brackets the one
   // root; where the flashes' domain hides it, the finer search with the

@@ -217,15 +217,20 @@ BlendState BlendEngine::at_p_with_superheat(double p, double dTsh) const {
 
 // A saturation temperature Ts is the dew point of a vapour state and the
 // bubble point of a liquid one; between the two, the equilibrium temperature.
+// The state at the curve's pressure is returned only where its own Ts is the
+// one asked for: at the bottom of the range a dew point lies at a pressure
+// below pbegin, where the state has no saturation temperature.
 BlendState BlendEngine::state_TTs(double T, double Ts) const {
   if (T == Ts) return model_.at_Tx(T, 1.0);  // the dew point itself, as at 0 K superheat
-  return model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
+  const BlendState state = model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
+  return holds(state, Quantity::Ts, Ts) ? state : BlendState{};
 }
 BlendState BlendEngine::state_TdTsh(double T, double dTsh) const {
   // A superheat of 0 K is the saturated vapour at T itself, also where T's dew
   // pressure lies at the end of the range, whose dew point rounds outside it.
   if (dTsh == 0.0) return model_.at_Tx(T, 1.0);
-  return model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
+  const BlendState state = model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
+  return holds(state, Quantity::dTsh, dTsh) ? state : BlendState{};
 }
 BlendState BlendEngine::state_Tsx(double Ts, double x) const {
   if (x >= 0.0 && x <= 1.0) return model_.at_Tx(Ts, x);
@@ -238,7 +243,9 @@ BlendState BlendEngine::state_Tsv(double Ts, double v) const {
   return search_pressure([&](double p) { return model_.at_pv(p, v); }, Quantity::Ts, Ts);
 }
 BlendState BlendEngine::state_TsdTsh(double Ts, double dTsh) const {
-  return at_p_with_superheat(saturation_pressure(curve_of(dTsh >= 0.0), Ts), dTsh);
+  const BlendState state =
+      at_p_with_superheat(saturation_pressure(curve_of(dTsh >= 0.0), Ts), dTsh);
+  return holds(state, Quantity::Ts, Ts) ? state : BlendState{};
 }
 BlendState BlendEngine::state_Tss(double Ts, double s) const {
   return search_pressure([&](double p) { return model_.at_ps(p, s); }, Quantity::Ts, Ts);
