@@ -11,7 +11,7 @@
 #include <cstring>
 
 namespace refeng {
-namespace detail {
+namespace kernel {
 
 // 2^(j/64) rounded to double, from a long-double series at compile time.
 constexpr std::array<double, 64> exp2_table() {
@@ -31,7 +31,7 @@ constexpr std::array<double, 64> exp2_table() {
 
 inline constexpr std::array<double, 64> kExp2Table = exp2_table();
 
-}  // namespace detail
+}  // namespace kernel
 
 inline double fast_exp(double x) {
   if (!(std::abs(x) < 700.0)) return std::exp(x);
@@ -49,7 +49,7 @@ inline double fast_exp(double x) {
   const double p =
       r +
       r * r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0 + r * (1.0 / 720.0)))));
-  const double t = detail::kExp2Table[j];
+  const double t = kernel::kExp2Table[j];
   const std::uint64_t bits = static_cast<std::uint64_t>(m + 1023) << 52;
   double scale;
   std::memcpy(&scale, &bits, sizeof scale);

@@ -250,4 +250,11 @@ HelmholtzDerivatives HelmholtzEnergy::ideal(double tau, double delta, int order)
   return kernel::to_double(kernel::ideal_at_order(layout_.ideal, tau, delta, order));
 }
 
+HelmholtzDerivatives HelmholtzEnergy::ideal_gas(double tau, int order) const {
+  if (!layout_.valid || !kernel::usable(tau, 1.0)) {
+    return kernel::to_double(kernel::not_a_number<double>());
+  }
+  return kernel::to_double(kernel::ideal_at_order<false>(layout_.ideal, tau, 1.0, order));
+}
+
 }  // namespace refeng

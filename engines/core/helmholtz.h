@@ -33,6 +33,8 @@ class HelmholtzEnergy {
   void along_isotherm(double tau, Isotherm& isotherm) const;
   HelmholtzDerivatives residual_in_delta(Isotherm& isotherm, double delta) const;
   HelmholtzDerivatives ideal(double tau, double delta, int order) const;
+  // α⁰ at δ = 1, the ideal gas's φ(τ) (the same as ideal(tau, 1, order)).
+  HelmholtzDerivatives ideal_gas(double tau, int order) const;
 
   const EquationOfStateTable& table() const { return *table_; }
   // The arrangement the kernel evaluates (for tests of the kernel itself).

@@ -189,9 +189,22 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
   tau = off_the_critical_point(tau);
   delta = off_the_critical_point(delta);
   const S s = delta - 1.0, q = s * s, ln_q = std::log(q);
+  // q^(e−2) per distinct e: the terms of an equation mostly share a and β.
+  constexpr int kKept = 8;
+  double kept_e[kKept];
+  S kept_q_e2[kKept];
+  int kept = 0;
+  auto q_to = [&](double e) {
+    for (int i = 0; i < kept; ++i) {
+      if (kept_e[i] == e) return kept_q_e2[i];
+    }
+    const S q_e2 = exp_of((e - 2.0) * ln_q);
+    if (kept < kKept) kept_e[kept] = e, kept_q_e2[kept++] = q_e2;
+    return q_e2;
+  };
   // ((δ−1)²)^e and its δ-derivatives: q^e, 2e s q^(e−1), 2e(2e−1) q^(e−1), 4e(2e−1)(e−1) s q^(e−2).
   auto power_of_q = [&](double e, double factor) {
-    const S q_e2 = exp_of((e - 2.0) * ln_q), q_e1 = q_e2 * q;
+    const S q_e2 = q_to(e), q_e1 = q_e2 * q;
     Jet<S> j;
     j.a = factor * q_e1 * q;
     j.a_d = factor * 2.0 * e * s * q_e1;
@@ -200,6 +213,9 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
     return j;
   };
   const S t1 = tau - 1.0;
+  // ln Δ and ψ/δ of the term before, which the next often shares.
+  S last_Delta(-1.0), last_ln_Delta(0.0), last_psi(0.0);
+  double last_C = -1.0, last_D = -1.0;
   for (const NonAnalyticTerm& k : terms) {
     Jet<S> theta = power_of_q(1.0 / (2.0 * k.beta), k.A);
     theta.a += 1.0 - tau;
@@ -210,15 +226,18 @@ Jet<S> non_analytic(const std::vector<NonAnalyticTerm>& terms, S tau, S delta) {
     Delta.a_d += b_part.a_d;
     Delta.a_dd += b_part.a_dd;
     Delta.a_ddd += b_part.a_ddd;
-    const S d3 = exp_of((k.b - 3.0) * std::log(Delta.a)), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
+    if (!(Delta.a == last_Delta)) last_Delta = Delta.a, last_ln_Delta = std::log(Delta.a);
+    const S d3 = exp_of((k.b - 3.0) * last_ln_Delta), d2 = d3 * Delta.a, d1 = d2 * Delta.a;
     const Jet<S> Delta_b = compose<Order>(d1 * Delta.a, k.b * d1, k.b * (k.b - 1.0) * d2,
                                           k.b * (k.b - 1.0) * (k.b - 2.0) * d3, Delta);
     // δψ = exp(ln δ − C q − D (τ−1)²)
     const S inv_delta = 1.0 / delta;
+    if (k.C != last_C || k.D != last_D) {
+      last_C = k.C, last_D = k.D, last_psi = exp_of(-k.C * q - k.D * t1 * t1);
+    }
     const Jet<S> delta_psi = separable_exponential(
-        delta * exp_of(-k.C * q - k.D * t1 * t1), inv_delta - 2.0 * k.C * s,
-        -inv_delta * inv_delta - 2.0 * k.C, 2.0 * inv_delta * inv_delta * inv_delta,
-        -2.0 * k.D * t1, S(-2.0 * k.D), S(0.0));
+        delta * last_psi, inv_delta - 2.0 * k.C * s, -inv_delta * inv_delta - 2.0 * k.C,
+        2.0 * inv_delta * inv_delta * inv_delta, -2.0 * k.D * t1, S(-2.0 * k.D), S(0.0));
     const Jet<S> term = product<Order>(Delta_b, delta_psi);
     sum.a += k.n * term.a;
     sum.a_d += k.n * term.a_d;
@@ -358,13 +377,14 @@ Jet<S> residual(const ResidualLayout& layout, S tau, S delta) {
   return residual_terms<Order, S, InTau>(layout, v);
 }
 
-// α⁰ and its derivatives up to Order at (τ, δ), both > 0.
-template <int Order, class S>
+// α⁰ and its derivatives up to Order at (τ, δ), both > 0; without WithDelta,
+// the ideal gas's part alone (α⁰ at δ = 1, whose ln δ is 0).
+template <int Order, class S, bool WithDelta = true>
 Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
   const S ln_tau = std::log(tau), inv_t = 1.0 / tau, inv_d = 1.0 / delta;
   // τ-sums kept multiplied by τ, τ², τ³.
-  S a = std::log(delta) + layout.constant + layout.linear * tau + layout.log_tau * ln_tau +
-        layout.tau_log_tau * tau * ln_tau;
+  S a = (WithDelta ? std::log(delta) + layout.constant : S(layout.constant)) + layout.linear * tau +
+        layout.log_tau * ln_tau + layout.tau_log_tau * tau * ln_tau;
   S t1 = layout.linear * tau + layout.log_tau + layout.tau_log_tau * tau * (ln_tau + 1.0);
   S t2 = -layout.log_tau + layout.tau_log_tau * tau;
   S t3 = 2.0 * layout.log_tau - layout.tau_log_tau * tau;
@@ -436,11 +456,11 @@ Jet<S> residual_terms_at_order(const ResidualTerms& terms, const Variables<S>& v
   return residual_terms<3>(terms, v);
 }
 
-template <class S>
+template <bool WithDelta = true, class S>
 Jet<S> ideal_at_order(const IdealLayout& layout, S tau, S delta, int order) {
-  if (order <= 1) return ideal<1>(layout, tau, delta);
-  if (order == 2) return ideal<2>(layout, tau, delta);
-  return ideal<3>(layout, tau, delta);
+  if (order <= 1) return ideal<1, S, WithDelta>(layout, tau, delta);
+  if (order == 2) return ideal<2, S, WithDelta>(layout, tau, delta);
+  return ideal<3, S, WithDelta>(layout, tau, delta);
 }
 
 }  // namespace kernel

@@ -13,6 +13,7 @@ namespace refeng {
 namespace {
 
 constexpr int kN = SaturationCurve::kDegree;
+constexpr int kTerms = kN + 1;
 
 // J = δ(1 + δαʳ_δ) and K = δαʳ_δ + αʳ + ln δ with their δ-derivatives: at one
 // temperature, equal pressure and equal Gibbs energy of two phases are J′ = J″
@@ -74,26 +75,6 @@ Stability stability(const HelmholtzEnergy& eos, double tau, double delta) {
   return {1.0 + 2.0 * delta * r.a_d + delta * delta * r.a_dd,
           2.0 * r.a_d + 4.0 * delta * r.a_dd + delta * delta * r.a_ddd,
           2.0 * delta * r.a_dt + delta * delta * r.a_ddt};
-}
-
-// cos(πm/N) for m = 0 .. 2N−1.
-struct CosineTable {
-  double value[2 * kN];
-  CosineTable() {
-    const double pi = std::acos(-1.0);
-    for (int m = 0; m < 2 * kN; ++m) value[m] = std::cos(pi * m / kN);
-  }
-};
-
-// The Chebyshev coefficients of the interpolant through y at x_j = cos(πj/N).
-void chebyshev_coefficients(const CosineTable& cosine, const double* y, double* c) {
-  for (int k = 0; k <= kN; ++k) {
-    double sum = 0.5 * (y[0] + (k % 2 == 0 ? y[kN] : -y[kN]));
-    for (int j = 1; j < kN; ++j) sum += y[j] * cosine.value[(j * k) % (2 * kN)];
-    c[k] = 2.0 / kN * sum;
-  }
-  c[0] *= 0.5;
-  c[kN] *= 0.5;
 }
 
 }  // namespace
@@ -240,79 +221,40 @@ void SaturationCurve::build_expansions() {
   if (!std::isfinite(critical_.T) || anchors_.size() < 2) return;
   const double s_max = s_of(T_min_);
   const double narrowest = 1e-5 * s_max, last = 2e-5;
-  std::vector<std::pair<double, double>> pending{{0.0, s_max}};
-  std::vector<Piece> pieces;
-  while (!pending.empty()) {
-    const auto [low, high] = pending.back();
-    pending.pop_back();
-    Piece piece;
+  auto fit = [&](double low, double high, double* coefficients) {
+    if (low == 0.0 && high > last) return Expansions::Fit::halve;
     bool converged = false;
-    const bool split = low == 0.0 && high > last;
-    const bool fitted = !split && (low == 0.0 ? fit_last_piece(high, piece)
-                                              : fit_piece(low, high, piece, converged));
-    if (fitted && (converged || low == 0.0 || high - low < narrowest)) {
-      pieces.push_back(piece);
-    } else if ((!split && high - low < narrowest) || pieces.size() + pending.size() > 4000) {
-      return;  // no expansion: the curve answers false
-    } else {
-      const double middle = 0.5 * (low + high);
-      pending.push_back({low, middle});
-      pending.push_back({middle, high});
-    }
-  }
-  std::sort(pieces.begin(), pieces.end(),
-            [](const Piece& a, const Piece& b) { return a.center < b.center; });
-  for (Piece& piece : pieces) piece.inverse_half_width = 1.0 / piece.half_width;
-  pieces_ = pieces;
-  for (const Piece& piece : pieces_) boundaries_.push_back(piece.center - piece.half_width);
-  boundaries_.front() = 0.0;
-  boundaries_.push_back(s_max);
-  for (double s : boundaries_) {
-    SaturationPoint at;
-    evaluate_piece(pieces_[piece_index(s)], s, at);
-    boundary_ln_p_.push_back(std::log(at.p));
-    p_min_ = at.p;  // at s_max in the end, as at_T(T_min) has it
-  }
-  for (Piece& piece : pieces_) fit_inverse(piece);
+    const bool fitted = low == 0.0 ? fit_last_piece(high, coefficients)
+                                   : fit_piece(low, high, coefficients, converged);
+    const bool narrow = high - low < narrowest;
+    if (fitted && (converged || low == 0.0 || narrow)) return Expansions::Fit::keep;
+    return narrow ? Expansions::Fit::fail
+                  : Expansions::Fit::halve;  // no expansion: the curve answers false
+  };
+  if (!expansions_.build(0.0, s_max, kFunctions, fit, 4000)) return;
+  expansions_.prepare_inverse(kLnP);
+  ln_p_top_ = expansions_.inverse_at_lower();
+  p_min_ = fast_exp(expansions_.value(s_max, kLnP));  // as at_T(T_min) has it
 }
 
-// x as a Chebyshev series in u, ln p = ln_p_center + ln_p_half_width·u, for the
-// start of at_p.
-void SaturationCurve::fit_inverse(Piece& piece) {
-  static const CosineTable cosine;
-  double ends[2][3];
-  sum_series<false>(piece, -1.0, ends[0], nullptr);
-  sum_series<false>(piece, 1.0, ends[1], nullptr);
-  piece.ln_p_center = 0.5 * (ends[1][0] + ends[0][0]);
-  piece.ln_p_half_width = 0.5 * (ends[1][0] - ends[0][0]);
-  double x[kN + 1];
-  for (int j = 0; j <= kN; ++j) {
-    const double u = cosine.value[j];
-    x[j] = invert_ln_p(piece, piece.ln_p_center + piece.ln_p_half_width * u, u);
-  }
-  chebyshev_coefficients(cosine, x, piece.x_of_ln_p);
-}
-
-bool SaturationCurve::fit_last_piece(double high, Piece& piece) const {
-  piece = Piece{};
-  piece.center = piece.half_width = 0.5 * high;
+bool SaturationCurve::fit_last_piece(double high, double* coefficients) const {
   Equilibrium solved;
   if (!solve_node(critical_.T * (1.0 - high * high), solved)) return false;
   const double to_mass = eos_->table().rho_reducing * eos_->table().M;
-  const double at_end[3] = {std::log(solved.p), std::log(solved.liquid * to_mass),
-                            std::log(solved.vapour * to_mass)};
-  const double at_critical[3] = {std::log(critical_.p), std::log(critical_.rho),
-                                 std::log(critical_.rho)};
+  const double at_end[kFunctions] = {std::log(solved.p), std::log(solved.liquid * to_mass),
+                                     std::log(solved.vapour * to_mass)};
+  const double at_critical[kFunctions] = {std::log(critical_.p), std::log(critical_.rho),
+                                          std::log(critical_.rho)};
   // ln p is smooth in T, so quadratic in s: with s = (1 + x)·s_end/2,
   // (s/s_end)² = 3/8 + x/2 + T₂(x)/8. The densities are straight in s.
-  const double rise_p = at_end[0] - at_critical[0];
-  piece.ln_p[0] = at_critical[0] + 0.375 * rise_p;
-  piece.ln_p[1] = 0.5 * rise_p;
-  piece.ln_p[2] = 0.125 * rise_p;
-  double* series[2] = {piece.ln_rho_liquid, piece.ln_rho_vapour};
-  for (int f = 0; f < 2; ++f) {
-    series[f][0] = 0.5 * (at_end[f + 1] + at_critical[f + 1]);
-    series[f][1] = 0.5 * (at_end[f + 1] - at_critical[f + 1]);
+  double* ln_p = coefficients + kLnP * kTerms;
+  const double rise_p = at_end[kLnP] - at_critical[kLnP];
+  ln_p[0] = at_critical[kLnP] + 0.375 * rise_p;
+  ln_p[1] = 0.5 * rise_p;
+  ln_p[2] = 0.125 * rise_p;
+  for (int f : {kLnRhoLiquid, kLnRhoVapour}) {
+    coefficients[f * kTerms] = 0.5 * (at_end[f] + at_critical[f]);
+    coefficients[f * kTerms + 1] = 0.5 * (at_end[f] - at_critical[f]);
   }
   return true;
 }
@@ -331,172 +273,74 @@ bool SaturationCurve::solve_node(double T, Equilibrium& out) const {
   return std::isfinite(p);
 }
 
-bool SaturationCurve::fit_piece(double low, double high, Piece& piece, bool& converged) const {
-  static const CosineTable cosine;
-  piece.center = 0.5 * (low + high);
-  piece.half_width = 0.5 * (high - low);
+bool SaturationCurve::fit_piece(double low, double high, double* coefficients,
+                                bool& converged) const {
+  const double center = 0.5 * (low + high), half_width = 0.5 * (high - low);
   const double M = eos_->table().M, rho_r = eos_->table().rho_reducing;
-  double ln_p[kN + 1], ln_liquid[kN + 1], ln_vapour[kN + 1];
+  double values[kFunctions][kTerms];
   double noise = 0.0;  // of the solved values, relative
-  for (int j = 0; j <= kN; ++j) {
-    const double s = piece.center + piece.half_width * cosine.value[j];
-    if (s <= 0.0) {
-      ln_p[j] = std::log(critical_.p);
-      ln_liquid[j] = ln_vapour[j] = std::log(critical_.rho);
-      continue;
-    }
+  for (int k = 0; k < kTerms; ++k) {
+    const double s = center + half_width * Expansions::Series::node(k);
     Equilibrium solved;
     if (!solve_node(std::max(critical_.T * (1.0 - s * s), T_min_), solved)) return false;
     noise = std::max(noise, solved.precision);
-    ln_p[j] = std::log(solved.p);
-    ln_liquid[j] = std::log(solved.liquid * rho_r * M);
-    ln_vapour[j] = std::log(solved.vapour * rho_r * M);
+    values[kLnP][k] = std::log(solved.p);
+    values[kLnRhoLiquid][k] = std::log(solved.liquid * rho_r * M);
+    values[kLnRhoVapour][k] = std::log(solved.vapour * rho_r * M);
   }
-  chebyshev_coefficients(cosine, ln_p, piece.ln_p);
-  chebyshev_coefficients(cosine, ln_liquid, piece.ln_rho_liquid);
-  chebyshev_coefficients(cosine, ln_vapour, piece.ln_rho_vapour);
   // The tail against 1e-14, or the solved values' own noise where that is larger.
   const double tolerance = std::max(1e-14, 4.0 * noise);
   converged = true;
-  for (const double* c : {piece.ln_p, piece.ln_rho_liquid, piece.ln_rho_vapour}) {
+  for (int f = 0; f < kFunctions; ++f) {
+    double* c = coefficients + f * kTerms;
+    Expansions::Series::fit(values[f], c);
     converged = converged && std::abs(c[kN - 1]) < tolerance && std::abs(c[kN]) < tolerance;
   }
   return true;
 }
 
-// The piece of s: the last boundary at or below s, by halving without branches.
-size_t SaturationCurve::piece_index(double s) const {
-  const double* boundary = boundaries_.data();
-  size_t low = 0, length = pieces_.size();
-  while (length > 1) {
-    const size_t half = length / 2;
-    low = boundary[low + half] <= s ? low + half : low;
-    length -= half;
-  }
-  return low;
-}
-
-// Σ c_k T_k(x) of the three series of a piece by one Clenshaw recurrence, and
-// with kSlopes their slopes Σ k c_k U_(k−1)(x) by a second one beside it.
-template <bool kSlopes>
-void SaturationCurve::sum_series(const Piece& piece, double x, double* value, double* slope) {
-  const double two_x = 2.0 * x;
-  const double* series[3] = {piece.ln_p, piece.ln_rho_liquid, piece.ln_rho_vapour};
-  double b1[3] = {0.0, 0.0, 0.0}, b2[3] = {0.0, 0.0, 0.0};
-  double d1[3] = {0.0, 0.0, 0.0}, d2[3] = {0.0, 0.0, 0.0};
-  for (int k = kN; k >= 1; --k) {
-    for (int f = 0; f < 3; ++f) {
-      // (c − b2) first: only the product waits for the previous step.
-      const double b0 = (series[f][k] - b2[f]) + two_x * b1[f];
-      b2[f] = b1[f], b1[f] = b0;
-      if constexpr (kSlopes) {
-        const double d0 = (k * series[f][k] - d2[f]) + two_x * d1[f];
-        d2[f] = d1[f], d1[f] = d0;
-      }
-    }
-  }
-  for (int f = 0; f < 3; ++f) {
-    value[f] = series[f][0] + x * b1[f] - b2[f];
-    if constexpr (kSlopes) slope[f] = d1[f];
-  }
-}
-
-void SaturationCurve::evaluate_piece(const Piece& piece, double s, SaturationPoint& out) const {
-  double value[3];
-  sum_series<false>(piece, (s - piece.center) * piece.inverse_half_width, value, nullptr);
-  out.p = fast_exp(value[0]);
-  out.rho_liquid = fast_exp(value[1]);
-  out.rho_vapour = fast_exp(value[2]);
-}
-
 bool SaturationCurve::at_T(double T, SaturationPoint& out) const {
   out = {kNaN, kNaN, kNaN, kNaN};
-  if (pieces_.empty() || !(T >= T_min_ && T <= critical_.T)) return false;
-  const double s = s_of(T);
-  evaluate_piece(pieces_[piece_index(s)], s, out);
-  out.T = T;
+  if (expansions_.empty() || !(T >= T_min_ && T <= critical_.T)) return false;
+  double value[kFunctions];
+  expansions_.values(s_of(T), value);
   // Rounding must not lift p above p_c, nor the phases across ρ_c.
-  out.p = std::min(out.p, critical_.p);
-  out.rho_liquid = std::max(out.rho_liquid, critical_.rho);
-  out.rho_vapour = std::min(out.rho_vapour, critical_.rho);
+  out = {T, std::min(fast_exp(value[kLnP]), critical_.p),
+         std::max(fast_exp(value[kLnRhoLiquid]), critical_.rho),
+         std::min(fast_exp(value[kLnRhoVapour]), critical_.rho)};
   return true;
 }
 
 bool SaturationCurve::at_s(double s, SaturationPoint& out, SaturationPoint& slope) const {
   out = slope = {kNaN, kNaN, kNaN, kNaN};
-  if (pieces_.empty() || !(s >= 0.0 && s <= boundaries_.back())) return false;
-  const Piece& piece = pieces_[piece_index(s)];
-  double value[3], d_dx[3];
-  sum_series<true>(piece, (s - piece.center) * piece.inverse_half_width, value, d_dx);
-  out = {std::max(critical_.T * (1.0 - s * s), T_min_), std::min(fast_exp(value[0]), critical_.p),
-         std::max(fast_exp(value[1]), critical_.rho), std::min(fast_exp(value[2]), critical_.rho)};
-  // The series are of logarithms, in x = (s − center)/half_width.
-  const double dx_ds = piece.inverse_half_width;
-  slope = {-2.0 * critical_.T * s, out.p * d_dx[0] * dx_ds, out.rho_liquid * d_dx[1] * dx_ds,
-           out.rho_vapour * d_dx[2] * dx_ds};
+  if (expansions_.empty() || !(s >= 0.0 && s <= expansions_.upper())) return false;
+  double value[kFunctions], d_ds[kFunctions];
+  expansions_.values(s, value, d_ds);
+  out = {std::max(critical_.T * (1.0 - s * s), T_min_),
+         std::min(fast_exp(value[kLnP]), critical_.p),
+         std::max(fast_exp(value[kLnRhoLiquid]), critical_.rho),
+         std::min(fast_exp(value[kLnRhoVapour]), critical_.rho)};
+  // The series are of logarithms.
+  slope = {-2.0 * critical_.T * s, out.p * d_ds[kLnP], out.rho_liquid * d_ds[kLnRhoLiquid],
+           out.rho_vapour * d_ds[kLnRhoVapour]};
   return true;
 }
 
-// x on a piece where its ln p series equals y: Newton from x, within [−1, 1].
-double SaturationCurve::invert_ln_p(const Piece& piece, double y, double x) {
-  for (int iteration = 0; iteration < 40; ++iteration) {
-    double value[3], slope[3];
-    sum_series<true>(piece, x, value, slope);
-    if (slope[0] == 0.0) break;  // at T_c, where ln p is flat in s
-    const double step = (value[0] - y) / slope[0];
-    x = std::clamp(x - step, -1.0, 1.0);
-    if (!(std::abs(step) > 1e-16)) break;
-  }
-  return x;
-}
-
-// The piece whose ends bracket ln p, x from its inverse series, then one Newton
-// step on its ln p series, which the densities follow along their slopes.
 bool SaturationCurve::at_p(double p, SaturationPoint& out) const {
   out = {kNaN, kNaN, kNaN, kNaN};
   // p(T_min) within its rounding counts as T_min's.
-  if (pieces_.empty() || !(p >= p_min_ * (1.0 - 1e-12) && p <= critical_.p)) return false;
+  if (expansions_.empty() || !(p >= p_min_ * (1.0 - 1e-12) && p <= critical_.p)) return false;
   const double y = std::log(std::fmax(p, p_min_));
-  if (y >= boundary_ln_p_.front()) {  // p_c, to within the rounding of the expansion
+  if (y >= ln_p_top_) {  // p_c, to within the rounding of the expansion
     out = {critical_.T, p, critical_.rho, critical_.rho};
     return true;
   }
-  const double* boundary = boundary_ln_p_.data();  // falling
-  size_t i = 0, length = pieces_.size();
-  while (length > 1) {
-    const size_t half = length / 2;
-    i = boundary[i + half] >= y ? i + half : i;
-    length -= half;
-  }
-  const Piece& piece = pieces_[i];
-  const double* inverse = piece.x_of_ln_p;
-  const double u = std::clamp((y - piece.ln_p_center) / piece.ln_p_half_width, -1.0, 1.0);
-  double b1 = 0.0, b2 = 0.0;
-  for (int k = kN; k >= 1; --k) {
-    const double b0 = (inverse[k] - b2) + 2.0 * u * b1;
-    b2 = b1, b1 = b0;
-  }
-  double x = std::clamp(inverse[0] + u * b1 - b2, -1.0, 1.0);
-  double value[3], slope[3];
-  sum_series<true>(piece, x, value, slope);
-  const double step = slope[0] != 0.0 ? (y - value[0]) / slope[0] : 1.0;
-  if (std::abs(step) < 1e-8 && std::abs(x + step) <= 1.0) {
-    x += step;
-    out.rho_liquid = fast_exp(value[1] + slope[1] * step);
-    out.rho_vapour = fast_exp(value[2] + slope[2] * step);
-  } else {  // the last piece, where the inverse has a square root at T_c
-    x = invert_ln_p(piece, y, x);
-    SaturationPoint at;
-    evaluate_piece(piece, piece.center + piece.half_width * x, at);
-    out.rho_liquid = at.rho_liquid;
-    out.rho_vapour = at.rho_vapour;
-  }
-  const double s = piece.center + piece.half_width * x;
+  double s, value[kFunctions];
+  expansions_.invert(y, s, value);
   // Within the curve's range, whatever the rounding of s.
-  out.T = std::clamp(critical_.T * (1.0 - s * s), T_min_, critical_.T);
-  out.p = p;
-  out.rho_liquid = std::max(out.rho_liquid, critical_.rho);
-  out.rho_vapour = std::min(out.rho_vapour, critical_.rho);
+  out = {std::clamp(critical_.T * (1.0 - s * s), T_min_, critical_.T), p,
+         std::max(fast_exp(value[kLnRhoLiquid]), critical_.rho),
+         std::min(fast_exp(value[kLnRhoVapour]), critical_.rho)};
   return true;
 }
 

@@ -6,10 +6,10 @@
 #define REFDLL_ENGINES_CORE_SATURATION_H
 
 #include <cmath>
-#include <cstddef>
 #include <vector>
 
 #include "engines/core/helmholtz.h"
+#include "engines/core/piecewise_chebyshev.h"
 #include "fluids/fluid_table.h"
 
 namespace refeng {
@@ -37,28 +37,22 @@ class SaturationCurve {
   // along s, which stay finite up to the critical point (s = 0).
   bool at_s(double s, SaturationPoint& out, SaturationPoint& slope) const;
   // s at T_min.
-  double s_max() const { return boundaries_.empty() ? 0.0 : boundaries_.back(); }
+  double s_max() const { return expansions_.empty() ? 0.0 : expansions_.upper(); }
   // Inverts p_sat(T); false if p is outside [p(T_min), p_c] or NaN.
   bool at_p(double p, SaturationPoint& out) const;
   // The full phase equilibrium (equal p and g) at T, for fitting and tests;
   // false where it does not converge or T is out of range.
   bool solve(double T, SaturationPoint& out) const;
 
-  // The pieces of the expansions: in s = √(1 − T/T_c), interval i is
-  // [boundaries[i], boundaries[i+1]] (s rising, T falling).
-  int interval_count() const { return static_cast<int>(boundaries_.size()) - 1; }
+  // The pieces of the expansions, in s = √(1 − T/T_c) (s rising, T falling).
+  int interval_count() const { return expansions_.pieces(); }
 
   static constexpr int kDegree = 12;  // of every Chebyshev series
 
  private:
-  // ln p, ln ρ′, ln ρ″ on one interval as Chebyshev series in x ∈ [−1, 1].
-  // And x as a series in u, where ln p = ln_p_center + ln_p_half_width·u.
-  struct Piece {
-    double center, half_width, inverse_half_width;  // s = center + half_width·x
-    double ln_p[kDegree + 1], ln_rho_liquid[kDegree + 1], ln_rho_vapour[kDegree + 1];
-    double ln_p_center, ln_p_half_width;
-    double x_of_ln_p[kDegree + 1];
-  };
+  // ln p, ln ρ′, ln ρ″ in s, and s as a function of ln p.
+  using Expansions = PiecewiseChebyshev<kDegree, ChebyshevNodes::extrema>;
+  enum Function { kLnP, kLnRhoLiquid, kLnRhoVapour, kFunctions };
   // Reduced densities at saturation, δ′ and δ″.
   struct Densities {
     double liquid, vapour;
@@ -78,17 +72,11 @@ class SaturationCurve {
   bool solve_node(double T, Equilibrium& out) const;
   Densities power_law(const Anchor& a, const Anchor& b, double ln_s) const;
   Densities start_at(double T) const;
-  size_t piece_index(double s) const;
   void find_critical_point();
   void place_anchors();
   void build_expansions();
-  bool fit_piece(double s_low, double s_high, Piece& piece, bool& converged) const;
-  bool fit_last_piece(double s_high, Piece& piece) const;
-  void evaluate_piece(const Piece& piece, double s, SaturationPoint& out) const;
-  template <bool kSlopes>
-  static void sum_series(const Piece& piece, double x, double* value, double* slope);
-  static double invert_ln_p(const Piece& piece, double y, double x);
-  static void fit_inverse(Piece& piece);
+  bool fit_piece(double s_low, double s_high, double* coefficients, bool& converged) const;
+  bool fit_last_piece(double s_high, double* coefficients) const;
 
   const HelmholtzEnergy* eos_;
   const FluidTable* fluid_;
@@ -97,10 +85,9 @@ class SaturationCurve {
   double delta_c_ = 1.0;  // ρ_c/ρ_r
   double inverse_T_c_ = 0.0;
   double p_min_ = 0.0;           // p_sat(T_min)
+  double ln_p_top_ = 0.0;        // ln p_sat at s = 0, as the expansion has it
   std::vector<Anchor> anchors_;  // s falling
-  std::vector<double> boundaries_;
-  std::vector<double> boundary_ln_p_;  // ln p_sat at each boundary (falling with s)
-  std::vector<Piece> pieces_;
+  Expansions expansions_;
 };
 
 }  // namespace refeng

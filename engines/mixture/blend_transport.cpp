@@ -145,9 +145,9 @@ BlendTransport::Conformal<Num> BlendTransport::conformal(const Num& T, const Num
   Composition<double> xv{};
   for (int i = 0; i < n; ++i) xv[i] = value_of(x[i]);
   const MixtureModel::Reducing r = model_.reducing(xv.data());
-  const mixture_detail::Fractions<Num> fractions{x, n, -1};
-  const Num T_r = mixture_detail::follow_x(r.T_r, r.T_x.data(), fractions);
-  const Num v_r = mixture_detail::follow_x(r.v_r, r.v_x.data(), fractions);
+  const mixture::Fractions<Num> fractions{x, n, -1};
+  const Num T_r = mixture::follow_x(r.T_r, r.T_x.data(), fractions);
+  const Num v_r = mixture::follow_x(r.v_r, r.v_x.data(), fractions);
   // Each component at the phase's reduced state, and its ratios f, h.
   const Num tau = T_r / T, delta = rho * v_r;
   const double tau_v = value_of(tau), delta_v = value_of(delta);

@@ -121,6 +121,7 @@ const MixtureModel::Reducing& MixtureModel::reducing(const double* x, Reducing& 
 
 void MixtureModel::keep_reducing_at(const double* x) {
   std::copy(x, x + size(), kept_x_.begin());
+  for (int i = 0; i < size(); ++i) kept_ln_x_[i] = std::log(x[i]);
   kept_reducing_ = reducing(x);
   kept_ = true;
 }
@@ -128,7 +129,7 @@ void MixtureModel::keep_reducing_at(const double* x) {
 MixtureModel::Residual MixtureModel::residual(double tau, double delta, const double* x,
                                               int order) const {
   Residual r{};
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
   // One term's six entries with their derivatives along τ and δ, weighted and
   // added; returns the entries' values.
   double v[6];
@@ -203,7 +204,7 @@ void MixtureModel::along_isotherm(double T, const double* x, Isotherm& isotherm)
 void MixtureModel::pressure_on(Isotherm& isotherm, double rho, double& p, double& stiffness) const {
   const double delta = rho * isotherm.v_r;
   if (!valid_ || !usable(isotherm.tau, delta)) {
-    p = stiffness = mixture_detail::kNaN;
+    p = stiffness = mixture::kNaN;
     return;
   }
   kernel::fill_delta(shared_, delta, isotherm.variables);

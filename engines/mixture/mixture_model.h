@@ -144,7 +144,7 @@ class MixtureModel {
   // (τ, δ): their powers of τ and δ and their exponentials exp(−δˡ), exp(−τᵐ)
   // are computed once per state for all of them.
   kernel::ResidualVariables shared_;
-  Composition<double> kept_x_{};
+  Composition<double> kept_x_{}, kept_ln_x_{};
   Reducing kept_reducing_{};
   bool kept_ = false;
   double R_;
@@ -173,7 +173,7 @@ double stiffness(const MixturePhase<Num>& m) {
 
 // ---------------------------------------------------------------- implementation
 
-namespace mixture_detail {
+namespace mixture {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -217,7 +217,14 @@ Dual<N> follow(double value, double along_a, const Dual<N>& a, double along_b, c
   return r;
 }
 
-}  // namespace mixture_detail
+// ln x from the known logarithm of x's value.
+inline double log_of(double, double ln_value) { return ln_value; }
+template <int N>
+Dual<N> log_of(const Dual<N>& x, double ln_value) {
+  return chain(x, ln_value, 1.0 / x.v);
+}
+
+}  // namespace mixture
 
 template <class Num>
 Num MixtureModel::molar_mass(const Num* x) const {
@@ -229,9 +236,9 @@ Num MixtureModel::molar_mass(const Num* x) const {
 template <class Num>
 MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x, int order,
                                       bool ideal, int x_seed) const {
-  using mixture_detail::follow;
-  using mixture_detail::follow_x;
-  const mixture_detail::Fractions<Num> xs{x, size(), x_seed};
+  using mixture::follow;
+  using mixture::follow_x;
+  const mixture::Fractions<Num> xs{x, size(), x_seed};
   using std::log;
   const int n = size();
   MixturePhase<Num> m{};
@@ -266,16 +273,17 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   // S₁ = Σ xᵢ (Rᵢ/R) T_c,i φᵢ′, S₂ = Σ xᵢ (Rᵢ/R) T_c,i² φᵢ″. Each sum in double
   // with its derivatives along T, ρ and x.
   const double T_value = value_of(T), rho_value = value_of(rho), ln_rho = std::log(rho_value);
-  const double third = order >= 3 ? 1.0 : mixture_detail::kNaN;
+  const double third = order >= 3 ? 1.0 : mixture::kNaN;
+  const bool kept = &r == &kept_reducing_;  // at the kept composition, whose ln xᵢ are kept
   double A = 0.0, A_T = 0.0, A_rho = 0.0, S1 = 0.0, S1_T = 0.0, S2 = 0.0, S2_T = 0.0;
   Composition<double> A_x{}, S1_x{}, S2_x{};
   for (int i = 0; i < n && ideal; ++i) {
     if (xv[i] == 0.0) continue;  // xᵢ ln xᵢ → 0
     const Component& c = components_[i];
     const double tau_i = c.T_c / T_value;
-    const HelmholtzDerivatives phi = c.eos.ideal(tau_i, 1.0, order);
+    const HelmholtzDerivatives phi = c.eos.ideal_gas(tau_i, order);
     const double first = c.R_ratio * c.T_c * phi.a_t, second = c.R_ratio * c.T_c * c.T_c * phi.a_tt;
-    A_x[i] = ln_rho - c.ln_rho_c + c.R_ratio * phi.a + std::log(xv[i]);
+    A_x[i] = ln_rho - c.ln_rho_c + c.R_ratio * phi.a + (kept ? kept_ln_x_[i] : std::log(xv[i]));
     A += xv[i] * A_x[i];
     A_x[i] += 1.0;
     A_T -= xv[i] * first / (T_value * T_value);  // dτᵢ/dT = −τᵢ/T
@@ -315,7 +323,7 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   const Num common = ar[0] + delta_ar_d * (1.0 - sum_v / v_r) - tau_ar_t_by_T * sum_T - sum_a;
   for (int i = 0; i < n; ++i) {
     const Num mu = common + delta_ar_d_by_v * v_x[i] + tau_ar_t_by_T * T_x[i] + ar_x[i];
-    m.ln_f[i] = log(x[i]) + ln_rho_RT + mu;
+    m.ln_f[i] = (kept ? mixture::log_of(x[i], kept_ln_x_[i]) : log(x[i])) + ln_rho_RT + mu;
   }
   return m;
 }

@@ -19,7 +19,7 @@
 #define REFDLL_ENGINES_MIXTURE_SATURATION_CURVES_H
 
 #include "engines/core/chebyshev.h"
-#include "engines/core/chebyshev_set.h"
+#include "engines/core/piecewise_chebyshev.h"
 #include "engines/mixture/envelope.h"
 
 namespace refeng {
@@ -68,7 +68,7 @@ class SaturationCurves {
   // towards an extremum of its variable, where the curve's slope grows
   // without bound, the last intervals may not.
   struct Expansion {
-    ChebyshevSet set;
+    PiecewiseChebyshev<16> set;
     double top = 0.0;
   };
   static int index(Curve curve) { return curve == Curve::bubble ? 0 : 1; }

@@ -74,7 +74,7 @@ void FluidModel::find_lever_turns() {
     const Lever q = static_cast<Lever>(qi);
     auto direction = [&](double s) {
       Saturation sat;
-      LeverTerms t;
+      LeverTerms t{};
       return lever_terms(s, q, sat, t) ? std::atan2(t.vapour_s, t.liquid_s) : kNaN;
     };
     double s[kSamples], angle[kSamples];

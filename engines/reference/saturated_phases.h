@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "engines/core/chebyshev_set.h"
 #include "engines/core/phase_values.h"
+#include "engines/core/piecewise_chebyshev.h"
 #include "engines/core/saturation.h"
 
 namespace refeng {
@@ -31,7 +31,7 @@ class SaturatedPhases {
  private:
   double T_critical_;
   // h′, h″, s′, s″, ln cp′, ln cp″, ln w′, ln w″ in s = √(1 − T/Tc).
-  ChebyshevSet series_;
+  PiecewiseChebyshev<16> series_;
 };
 
 }  // namespace refeng

@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-namespace refeng_test {
+namespace engines_test {
 namespace {
 
 std::vector<std::string> split(const std::string& line) {
@@ -79,4 +79,4 @@ const refeng::EquationOfStateTable& eos_with_key(const refeng::FluidTable& fluid
   return fluid.eos;
 }
 
-}  // namespace refeng_test
+}  // namespace engines_test

@@ -9,7 +9,7 @@
 
 #include "fluids/fluid_tables.h"
 
-namespace refeng_test {
+namespace engines_test {
 
 using Row = std::map<std::string, std::string>;
 
@@ -28,6 +28,6 @@ const refeng::FluidTable& fluid_named(const std::string& name);
 const refeng::EquationOfStateTable& eos_with_key(const refeng::FluidTable& fluid,
                                                  const std::string& key);
 
-}  // namespace refeng_test
+}  // namespace engines_test
 
 #endif  // REFDLL_TESTS_ENGINES_FLUID_DATA_H

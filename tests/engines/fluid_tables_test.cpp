@@ -47,9 +47,9 @@ TEST(FluidTables, NamesAndCasNumbers) {
       {"R744A", "10024-97-2"},
   };
   // The 62 pure-fluid sheets and the two blend components R143a and R152a.
-  ASSERT_EQ(refeng_test::all_fluids().size(), 64u);
+  ASSERT_EQ(engines_test::all_fluids().size(), 64u);
   for (const Expected& expected : fluids) {
-    const FluidTable& fluid = refeng_test::fluid_named(expected.name);
+    const FluidTable& fluid = engines_test::fluid_named(expected.name);
     EXPECT_STREQ(fluid.name, expected.name);
     EXPECT_STREQ(fluid.cas, expected.cas) << expected.name;
   }
@@ -70,7 +70,7 @@ TEST(FluidTables, CommonAliases) {
 // The pseudo-pure fluids (air, SES36) carry the mixture's bubble and dew lines
 // where a pure fluid has its p_sat; the dew line lies below the bubble line.
 TEST(FluidTables, PseudoPureFluidsHaveBubbleAndDewLines) {
-  for (const FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const FluidTable* fluid : engines_test::all_fluids()) {
     const std::string name = fluid->name;
     const bool pseudo_pure = name == "R729" || name == "SES36";
     EXPECT_EQ(fluid->eos.pseudo_pure, pseudo_pure) << name;
@@ -83,7 +83,7 @@ TEST(FluidTables, PseudoPureFluidsHaveBubbleAndDewLines) {
 }
 
 TEST(FluidTables, EveryModelCarriesItsCitation) {
-  for (const FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     EXPECT_TRUE(contains(fluid->eos.citation, fluid->eos.bibtex_key));
     for (int i = 0; i < fluid->eos_alternative_count; ++i) {
@@ -195,7 +195,7 @@ TEST(FluidTables, PartsNotReproducedAndAbsent) {
 }
 
 TEST(FluidTables, MeltingLines) {
-  for (const FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const FluidTable* fluid : engines_test::all_fluids()) {
     const std::string name = fluid->name;
     const bool expected = name == "R290" || name == "R600a" || name == "R744" || name == "R600" ||
                           name == "R601" || name == "R601a" || name == "R1270" || name == "R170" ||

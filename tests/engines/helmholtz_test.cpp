@@ -92,7 +92,7 @@ void PrintTo(const TermCase& term, std::ostream* out) { *out << term.name; }
 
 // The first block of a type in any table, a fluid's or a mixture's departure function.
 const ResidualTermBlock* find_block(ResidualTermType type) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     for (int b = 0; b < fluid->eos.residual_count; ++b) {
       if (fluid->eos.residual[b].type == type) return &fluid->eos.residual[b];
     }
@@ -108,7 +108,7 @@ const ResidualTermBlock* find_block(ResidualTermType type) {
 
 const IdealTermBlock* find_block(IdealTermType type) {
   if (type == IdealTermType::kCp0PolyT) return &kCp0Block;
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     for (int b = 0; b < fluid->eos.ideal_count; ++b) {
       if (fluid->eos.ideal[b].type == type) return &fluid->eos.ideal[b];
     }
@@ -322,7 +322,7 @@ TEST(HelmholtzEnergy, Cp0ConstantIsThePolynomialTermOfTZero) {
 
 // Every fluid's whole equation of state, at points of its own fluid region.
 TEST(HelmholtzEnergy, EveryEquationOfStateMatchesComplexSteps) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const HelmholtzEnergy energy(fluid->eos);
     for (const Point& at : kPoints) {
@@ -398,7 +398,7 @@ TEST(HelmholtzEnergy, OrderLeavesHigherDerivativesZero) {
 // whole evaluation, for every equation (plain, exponential, Gaussian, Gao and
 // non-analytic terms among them); the τ-derivatives are left 0.
 TEST(HelmholtzEnergy, DeltaDerivativesAloneAreThoseOfTheWhole) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const HelmholtzEnergy energy(fluid->eos);
     for (const Point& at : kPoints) {

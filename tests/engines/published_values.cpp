@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace refeng_test {
+namespace engines_test {
 
 double input_value(const std::string& text) {
   const char* begin = text.c_str();
@@ -29,4 +29,4 @@ PrintedValue printed_value(const std::string& text) {
   return {value, 0.5 * std::pow(10.0, -decimals) + 1e-12 * std::abs(value)};
 }
 
-}  // namespace refeng_test
+}  // namespace engines_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace refeng_test {
+namespace engines_test {
 
 // An input as printed: a number ("253.15", "5e6") or a sum ("-50+273.15").
 double input_value(const std::string& text);
@@ -17,6 +17,6 @@ struct PrintedValue {
 };
 PrintedValue printed_value(const std::string& text);
 
-}  // namespace refeng_test
+}  // namespace engines_test
 
 #endif  // REFDLL_TESTS_ENGINES_PUBLISHED_VALUES_H

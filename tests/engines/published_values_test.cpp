@@ -34,24 +34,24 @@ double in_printed_unit(const ThermoState& state, const refeng::EquationOfStateTa
 
 TEST(PublishedValues, AtTemperatureAndDensity) {
   int compared = 0;
-  for (const refeng_test::Row& row : refeng_test::read_rows("test-values.tsv")) {
+  for (const engines_test::Row& row : engines_test::read_rows("test-values.tsv")) {
     if (row.at("in1") != "T" || row.at("in2") != "rhom") continue;
     ASSERT_EQ(row.at("in1_unit"), "K");
     ASSERT_EQ(row.at("in2_unit"), "mol/dm3");
-    const refeng::FluidTable& fluid = refeng_test::fluid_named(row.at("fluid"));
+    const refeng::FluidTable& fluid = engines_test::fluid_named(row.at("fluid"));
     const std::string property = row.at("property");
     // h and s only where the paper's reference state is the sheet's: the R717
     // sheet has the paper's own ideal-gas part, without an offset.
     if ((property == "h_molar" || property == "s_molar") && std::string(fluid.name) != "R717") {
       continue;
     }
-    const double T = refeng_test::input_value(row.at("in1_value"));
-    const double rho_molar = 1e3 * refeng_test::input_value(row.at("in2_value"));
+    const double T = engines_test::input_value(row.at("in1_value"));
+    const double rho_molar = 1e3 * engines_test::input_value(row.at("in2_value"));
     // The zero-density rows are the ideal-gas limit, which the residual part
     // reaches within 1e-15 relative at 1e-12 mol/m³.
     const double rho = (rho_molar > 0.0 ? rho_molar : 1e-12) * fluid.eos.M;
     const ThermoState state = evaluate(HelmholtzEnergy(fluid.eos), T, rho, 2);
-    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("value"));
+    const engines_test::PrintedValue printed = engines_test::printed_value(row.at("value"));
     EXPECT_NEAR(in_printed_unit(state, fluid.eos, property), printed.value, printed.tolerance)
         << fluid.name << " " << property << " at " << T << " K, " << rho_molar << " mol/m3 ("
         << row.at("table") << ")";
@@ -92,7 +92,7 @@ TEST(PublishedValues, WaterAtTemperatureAndDensity) {
     const std::pair<const char*, double> values[] = {
         {row.p, state.p / 1e6}, {row.cv, state.cv / 1e3}, {row.w, state.w}, {row.s, state.s / 1e3}};
     for (const auto& [text, value] : values) {
-      const refeng_test::PrintedValue printed = refeng_test::printed_value(text);
+      const engines_test::PrintedValue printed = engines_test::printed_value(text);
       EXPECT_NEAR(value, printed.value, printed.tolerance)
           << "at " << row.T << " K, " << row.rho << " kg/m3: " << text;
     }
@@ -114,7 +114,7 @@ TEST(PublishedValues, WaterHelmholtzEnergyAndDerivatives) {
       {"-2.23440737", r.a_tt}, {"-1.12176915", r.a_dt},
   };
   for (const auto& [text, value] : values) {
-    const refeng_test::PrintedValue printed = refeng_test::printed_value(text);
+    const engines_test::PrintedValue printed = engines_test::printed_value(text);
     EXPECT_NEAR(value, printed.value, printed.tolerance) << text;
   }
   EXPECT_EQ(i.a_dt, 0.0);

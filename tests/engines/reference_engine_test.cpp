@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace reference_test;
+using namespace engines_test;
 using RefrigerantProperties::GenRefPropertiesAll;
 using RefrigerantProperties::SatRefProperties;
 
@@ -67,7 +67,7 @@ TEST_P(ReferenceFluid, SinglePhaseCheckStatesAtTheirTemperatureAndDensity) {
     ASSERT_EQ(status, 0) << "T = " << c.T << ", rho = " << c.rho;
     // In a dense liquid p is ρRT times a difference of terms of order 1: its
     // rounding is relative to ρRT.
-    const refeng::EquationOfStateTable& eos = refeng_test::fluid_named(GetParam()).eos;
+    const refeng::EquationOfStateTable& eos = engines_test::fluid_named(GetParam()).eos;
     const double rho_RT = c.rho * eos.R / eos.M * c.T;
     EXPECT_LT(relative(r.field[kP], c.p, rho_RT), 1e-12) << c.T << " " << c.rho;
     EXPECT_LT(relative(r.field[kH], c.h, kEnthalpyScale), 1e-12) << c.T << " " << c.rho;
@@ -155,7 +155,7 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
   const double p_mid = e.p_Tx(Tlow + 0.8 * (Tc - Tlow), 0.0);
   // Above pc within the equation's range (some end below 1.5 pc; R161's below pc).
   const double p_above =
-      std::fmin(1.5 * pc, 0.5 * (pc + refeng_test::fluid_named(GetParam()).eos.p_max));
+      std::fmin(1.5 * pc, 0.5 * (pc + engines_test::fluid_named(GetParam()).eos.p_max));
   std::vector<Seed> seeds = {
       {"subcooled liquid", p_mid, Tlow + 0.5 * (Tc - Tlow), kNaN},
       {"superheated vapour", p_low, Tlow + 0.5 * (Tc - Tlow), kNaN},
@@ -270,7 +270,7 @@ TEST_P(ReferenceFluid, EveryPairRoundTripsAcrossThePhaseDiagram) {
 // has the pressure asked for, by the equation itself at (T, v).
 TEST_P(ReferenceFluid, DensitiesHaveThePressureAskedFor) {
   Refrigerant& e = engine();
-  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double p_max = engines_test::fluid_named(GetParam()).eos.p_max;
   const double pc = e.pc(), Tc = e.Tc();
   // Within the range (R161's ends below pc, R236ea's below Tc).
   for (double T : {e.Tlow(), 0.5 * (e.Tlow() + Tc), std::fmin(Tc, e.Thigh()), e.Thigh()}) {
@@ -458,7 +458,7 @@ TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
   Refrigerant& e = engine();
   const char* size = std::getenv("REFDLL_TRANSPORT_GRID");
   const int n = size ? std::max(2, std::atoi(size)) : 40;
-  const double p_max = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double p_max = engines_test::fluid_named(GetParam()).eos.p_max;
   const double Tlow = e.Tlow(), Thigh = e.Thigh();
   int finite = 0;
   auto expect_positive = [&finite](double value, const char* what, double a, double b) {
@@ -488,7 +488,7 @@ TEST_P(ReferenceFluid, TransportPositiveOverTheWholeDomain) {
   }
   // Most of the grid has an answer where the sheet gives a viscosity in full
   // (the conductivities' critical terms need one); none where it gives none.
-  if (viscosity_in_table(refeng_test::fluid_named(GetParam()))) {
+  if (viscosity_in_table(engines_test::fluid_named(GetParam()))) {
     EXPECT_GT(finite, n * n);
   } else {
     EXPECT_EQ(finite, 0);
@@ -545,7 +545,7 @@ TEST_P(ReferenceFluid, NoSaturationRecordAtOrAboveTheCriticalPoint) {
     bool searched;  // whether pairs without p apply: at pc a search may
                     // find the state a rounding below it, where it has a saturation
   };
-  const double Thigh = e.Thigh(), p_end = refeng_test::fluid_named(GetParam()).eos.p_max;
+  const double Thigh = e.Thigh(), p_end = engines_test::fluid_named(GetParam()).eos.p_max;
   // Within the equation's range: some end below 1.5 pc (R161's below pc) or
   // below Tc (R236ea's).
   std::vector<Seed> seeds;
@@ -1044,8 +1044,8 @@ TEST_P(ReferenceFluid, StatesNearThighStayWithinTheRange) {
 TEST_P(ReferenceFluid, QualityPairsFindEveryTwoPhaseState) {
   Refrigerant& e = engine();
   const double p_low = e.pbegin(),
-               p_high =
-                   std::fmin(e.pc() * (1.0 - 1e-4), refeng_test::fluid_named(GetParam()).eos.p_max);
+               p_high = std::fmin(e.pc() * (1.0 - 1e-4),
+                                  engines_test::fluid_named(GetParam()).eos.p_max);
   std::mt19937_64 random(20261225);
   auto uniform = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
   constexpr int kStates = 400;
@@ -1320,7 +1320,7 @@ TEST(PseudoPureFluids, SaturationIsTheEquationsOwnPhaseEquilibrium) {
   for (const char* name : {"R729", "SES36"}) {
     SCOPED_TRACE(name);
     Refrigerant& e = *library(name).engine;
-    const refeng::FluidTable& table = refeng_test::fluid_named(name);
+    const refeng::FluidTable& table = engines_test::fluid_named(name);
     ASSERT_TRUE(table.eos.pseudo_pure);
     int rows = 0;
     for (const CheckState& c : check_states(name)) {
@@ -1368,15 +1368,15 @@ TEST(R134a, PublishedSaturationTableAtZeroCelsius) {
 // is the library's (IIR for R134a and R32).
 TEST(PublishedValues, AtTemperatureAndPressure) {
   int compared = 0;
-  for (const refeng_test::Row& row : refeng_test::read_rows("test-values.tsv")) {
+  for (const engines_test::Row& row : engines_test::read_rows("test-values.tsv")) {
     if (row.at("phase") != "single" || row.at("in1") != "T" || row.at("in2") != "P") continue;
     ASSERT_EQ(row.at("in1_unit"), "K");
     ASSERT_EQ(row.at("in2_unit"), "Pa");
     const std::string fluid = row.at("fluid"), property = row.at("property");
     const bool same_reference = fluid == "R134a" || fluid == "R32";
     if (!same_reference && (property == "h" || property == "s" || property == "u")) continue;
-    const double T = refeng_test::input_value(row.at("in1_value"));
-    const double p = refeng_test::input_value(row.at("in2_value"));
+    const double T = engines_test::input_value(row.at("in1_value"));
+    const double p = engines_test::input_value(row.at("in2_value"));
     Refrigerant& e = *library(fluid).engine;
     // The libraries keep to their equation's range, which some tables exceed.
     if (T > e.Thigh()) continue;
@@ -1392,7 +1392,7 @@ TEST(PublishedValues, AtTemperatureAndPressure) {
                          : property == "cv" ? r.field[kCp] / r.field[kCpCv] / 1e3
                          : property == "w"  ? r.field[kC]
                                             : kNaN;
-    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("value"));
+    const engines_test::PrintedValue printed = engines_test::printed_value(row.at("value"));
     EXPECT_NEAR(value, printed.value, printed.tolerance)
         << fluid << " " << property << " at T = " << T << ", p = " << p;
     ++compared;

@@ -12,7 +12,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace reference_test {
+namespace engines_test {
 namespace {
 
 void* symbol_of(const std::string& file, const char* symbol) {
@@ -44,9 +44,9 @@ const Library& library(const std::string& name) {
 }
 
 std::vector<CheckState> check_states(const std::string& fluid) {
-  using refeng_test::number;
+  using engines_test::number;
   std::vector<CheckState> states;
-  for (const refeng_test::Row& row : refeng_test::read_rows(fluid + "-check.tsv")) {
+  for (const engines_test::Row& row : engines_test::read_rows(fluid + "-check.tsv")) {
     CheckState c;
     c.saturation = row.at("kind") == "saturation";
     c.T = number(row, "T_K");
@@ -69,10 +69,11 @@ const std::vector<std::string>& fluids() {
   // Every fluid table has its library, under the table's name.
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all;
-    for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) all.emplace_back(fluid->name);
+    for (const refeng::FluidTable* fluid : engines_test::all_fluids())
+      all.emplace_back(fluid->name);
     return all;
   }();
   return names;
 }
 
-}  // namespace reference_test
+}  // namespace engines_test

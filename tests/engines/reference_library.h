@@ -9,7 +9,7 @@
 
 #include "engine/refrigerant.h"
 
-namespace reference_test {
+namespace engines_test {
 
 // A reference library by its refrigerant name ("R134a"), loaded once.
 struct Library {
@@ -29,6 +29,6 @@ std::vector<CheckState> check_states(const std::string& fluid);
 // The fluids with reference libraries, by the name of their library.
 const std::vector<std::string>& fluids();
 
-}  // namespace reference_test
+}  // namespace engines_test
 
 #endif  // REFDLL_TESTS_ENGINES_REFERENCE_LIBRARY_H

@@ -30,7 +30,7 @@ using refeng::ThermoState;
 struct FluidModel {
   HelmholtzEnergy eos;
   SaturationCurve saturation;
-  refeng_test::TermMagnitudes magnitudes;
+  engines_test::TermMagnitudes magnitudes;
   HelmholtzEnergy magnitude_eos;
   explicit FluidModel(const refeng::FluidTable& fluid)
       : eos(fluid.eos),
@@ -65,18 +65,18 @@ double density_tolerance(const SaturationCurve& curve, double T) {
 }
 
 TEST(Saturation, MatchesTheCheckFiles) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const SaturationCurve& curve = model_of(*fluid).saturation;
     int rows = 0;
-    for (const refeng_test::Row& row :
-         refeng_test::read_rows(std::string(fluid->name) + "-check.tsv")) {
+    for (const engines_test::Row& row :
+         engines_test::read_rows(std::string(fluid->name) + "-check.tsv")) {
       if (row.at("kind") != "saturation") continue;
       ++rows;
-      const double T = refeng_test::number(row, "T_K");
-      const double p = refeng_test::number(row, "p_Pa");
-      const double liquid = refeng_test::number(row, "rho_kg_per_m3");
-      const double vapour = refeng_test::number(row, "rhoV_kg_per_m3");
+      const double T = engines_test::number(row, "T_K");
+      const double p = engines_test::number(row, "p_Pa");
+      const double liquid = engines_test::number(row, "rho_kg_per_m3");
+      const double vapour = engines_test::number(row, "rhoV_kg_per_m3");
       const double tolerance = density_tolerance(curve, T);
       SaturationPoint solved, expanded;
       ASSERT_TRUE(curve.solve(T, solved)) << T;
@@ -94,7 +94,7 @@ TEST(Saturation, MatchesTheCheckFiles) {
 // Equal pressure and equal Gibbs energy of the solved phases, checked through
 // the states at their densities; across the range and in the last kelvin.
 TEST(Saturation, SolvedPhasesAreInEquilibrium) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const FluidModel& model = model_of(*fluid);
     const double T_c = model.saturation.critical().T, T_min = model.saturation.T_min();
@@ -130,7 +130,7 @@ bool listed_critical_point_is_the_equations(const std::string& name) {
 }
 
 TEST(Saturation, CriticalPointMeetsItsConditions) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const FluidModel& model = model_of(*fluid);
     const CriticalPoint& critical = model.saturation.critical();
@@ -174,7 +174,7 @@ TEST(Saturation, CriticalPointMeetsItsConditions) {
 // below T_c, then the precision of the equilibrium itself, which falls as T
 // nears T_c (the isotherms flatten): 1e-11 to 0.01 K, 1e-9 to 0.1 mK.
 TEST(Saturation, ExpansionsFollowTheSolvedEquilibrium) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const FluidModel& model = model_of(*fluid);
     const SaturationCurve& curve = model.saturation;
@@ -200,7 +200,7 @@ TEST(Saturation, ExpansionsFollowTheSolvedEquilibrium) {
 // at_p inverts at_T to 1e-12 in T, up to 1e-5 K below T_c; the densities
 // follow to 1e-10 where they are not steep in T (to 0.01 K below T_c).
 TEST(Saturation, PressureInvertsTemperature) {
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const SaturationCurve& curve = model_of(*fluid).saturation;
     const double T_c = curve.critical().T, T_min = curve.T_min();
@@ -269,10 +269,10 @@ double printed_property(const SaturatedPhases& phases, const std::string& phase,
 
 TEST(Saturation, PublishedTables) {
   int compared = 0;
-  for (const refeng_test::Row& row : refeng_test::read_rows("test-values.tsv")) {
+  for (const engines_test::Row& row : engines_test::read_rows("test-values.tsv")) {
     const std::string phase = row.at("phase"), property = row.at("property");
     if (phase == "single") continue;
-    const refeng::FluidTable& fluid = refeng_test::fluid_named(row.at("fluid"));
+    const refeng::FluidTable& fluid = engines_test::fluid_named(row.at("fluid"));
     const std::string name = fluid.name;
     const bool caloric = property == "h" || property == "s";
     if (caloric && name != "R134a" && name != "R32") continue;
@@ -282,16 +282,17 @@ TEST(Saturation, PublishedTables) {
     if (input == "T") {
       ASSERT_EQ(row.at("in1_unit"), "K");
       // A named point: the triple point of the EOS.
-      const double T = value == name + ".Tt" ? fluid.eos.T_triple : refeng_test::input_value(value);
+      const double T =
+          value == name + ".Tt" ? fluid.eos.T_triple : engines_test::input_value(value);
       ASSERT_TRUE(model.saturation.solve(T, phases.at)) << name << " " << value;
     } else {
       ASSERT_EQ(input, "P");
       ASSERT_EQ(row.at("in1_unit"), "Pa");
-      ASSERT_TRUE(model.saturation.at_p(refeng_test::input_value(value), phases.at)) << value;
+      ASSERT_TRUE(model.saturation.at_p(engines_test::input_value(value), phases.at)) << value;
     }
     phases.liquid = refeng::evaluate(model.eos, phases.at.T, phases.at.rho_liquid, 2);
     phases.vapour = refeng::evaluate(model.eos, phases.at.T, phases.at.rho_vapour, 2);
-    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("value"));
+    const engines_test::PrintedValue printed = engines_test::printed_value(row.at("value"));
     EXPECT_NEAR(printed_property(phases, phase, property, row.at("unit")), printed.value,
                 printed.tolerance)
         << name << " " << phase << " " << property << " at " << input << " = " << value << " ("

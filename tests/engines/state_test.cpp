@@ -24,16 +24,16 @@ using refeng::ThermoState;
 TEST(State, MatchesTheCheckFiles) {
   const char* const columns[] = {"p_Pa",          "h_J_per_kg",    "s_J_per_kg_K",
                                  "cv_J_per_kg_K", "cp_J_per_kg_K", "w_m_per_s"};
-  for (const refeng::FluidTable* fluid : refeng_test::all_fluids()) {
+  for (const refeng::FluidTable* fluid : engines_test::all_fluids()) {
     SCOPED_TRACE(fluid->name);
     const HelmholtzEnergy energy(fluid->eos);
     int rows = 0;
-    for (const refeng_test::Row& row :
-         refeng_test::read_rows(std::string(fluid->name) + "-check.tsv")) {
+    for (const engines_test::Row& row :
+         engines_test::read_rows(std::string(fluid->name) + "-check.tsv")) {
       if (row.at("kind") != "single") continue;
       ++rows;
-      const double T = refeng_test::number(row, "T_K");
-      const double rho = refeng_test::number(row, "rho_kg_per_m3");
+      const double T = engines_test::number(row, "T_K");
+      const double rho = engines_test::number(row, "rho_kg_per_m3");
       const ThermoState state = evaluate(energy, T, rho, 2);
       const double computed[] = {state.p, state.h, state.s, state.cv, state.cp, state.w};
       double expected[6];
@@ -41,7 +41,7 @@ TEST(State, MatchesTheCheckFiles) {
       // of order 1, and its rounding is relative to ρRT, not to p.
       const double rho_RT = rho * fluid->eos.R / fluid->eos.M * T;
       for (int i = 0; i < 6; ++i) {
-        expected[i] = refeng_test::number(row, columns[i]);
+        expected[i] = engines_test::number(row, columns[i]);
         const double scale =
             i == 0 ? std::max(std::abs(expected[i]), rho_RT) : std::abs(expected[i]);
         EXPECT_NEAR(computed[i], expected[i], 1e-12 * scale)
@@ -157,19 +157,19 @@ TEST(State, MatchesTheStatesTheSheetsStore) {
   const UncorrectedTheta r245fa_as_stored(kR245fa.eos,
                                           [](double theta) { return theta * 427.01 / 427.16; });
   int compared = 0;
-  for (const refeng_test::Row& row : refeng_test::read_rows("sheet-states.tsv")) {
+  for (const engines_test::Row& row : engines_test::read_rows("sheet-states.tsv")) {
     const std::string fluid_name = row.at("fluid"), key = row.at("eos"), state = row.at("state");
     if (state == "critical" || state == "reducing") continue;
-    const refeng::FluidTable& fluid = refeng_test::fluid_named(fluid_name);
+    const refeng::FluidTable& fluid = engines_test::fluid_named(fluid_name);
     const bool alternative = key != fluid.eos.bibtex_key;
     if (alternative && !usable_alternative(fluid_name, key)) continue;
-    const EquationOfStateTable& eos = refeng_test::eos_with_key(fluid, key);
+    const EquationOfStateTable& eos = engines_test::eos_with_key(fluid, key);
     const SheetCase& c = alternative ? kDefaultCase : case_for(fluid_name, state);
     if (c.tolerance == 0.0) continue;
     SCOPED_TRACE(fluid_name + " " + key + " " + state + " " + c.reason);
 
-    const double T = refeng_test::number(row, "T_K");
-    const double rho_molar = refeng_test::number(row, "rho_mol_per_m3");
+    const double T = engines_test::number(row, "T_K");
+    const double rho_molar = engines_test::number(row, "rho_mol_per_m3");
     const double R_ratio = c.gas_constant_as_listed > 0.0 ? c.gas_constant_as_listed / eos.R : 1.0;
     const UncorrectedTheta* as_stored = alternative              ? nullptr
                                         : fluid_name == "R290"   ? &propane_as_stored
@@ -180,12 +180,12 @@ TEST(State, MatchesTheStatesTheSheetsStore) {
         as_stored ? evaluate(HelmholtzEnergy(as_stored->eos), T, rho_molar * eos.M, 2) : thermo;
     const double R = eos.R * R_ratio;
     if (state == "hs_anchor") {
-      const double p = refeng_test::number(row, "p_Pa");
+      const double p = engines_test::number(row, "p_Pa");
       EXPECT_NEAR(thermo.p * R_ratio, p, c.tolerance * p) << "p";
       ++compared;
     }
-    const double h = refeng_test::number(row, "h_J_per_mol");
-    const double s = refeng_test::number(row, "s_J_per_mol_K");
+    const double h = engines_test::number(row, "h_J_per_mol");
+    const double s = engines_test::number(row, "s_J_per_mol_K");
     if (!std::isnan(h)) {
       EXPECT_NEAR(caloric.h * eos.M * R_ratio, h, c.tolerance * std::max(std::abs(h), R * T))
           << "h";

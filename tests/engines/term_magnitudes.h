@@ -10,7 +10,7 @@
 
 #include "fluids/fluid_table.h"
 
-namespace refeng_test {
+namespace engines_test {
 
 // The equation with every residual coefficient made positive.
 struct TermMagnitudes {
@@ -29,6 +29,6 @@ struct TermMagnitudes {
   }
 };
 
-}  // namespace refeng_test
+}  // namespace engines_test
 
 #endif  // REFDLL_TESTS_ENGINES_TERM_MAGNITUDES_H

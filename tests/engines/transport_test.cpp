@@ -18,8 +18,9 @@
 #include "fluids/fluid_tables.h"
 #include "published_values.h"
 
-namespace refeng {
 namespace {
+
+using namespace refeng;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double T0C = 273.15;
@@ -140,9 +141,9 @@ TEST(TransportAtSaturation, R134aAsTheIssueStatesIt) {
 
 // The rows of a transport check file that are check values: those confirmed
 // as the paper's printed value.
-std::vector<refeng_test::Row> check_rows(const std::string& file) {
-  std::vector<refeng_test::Row> rows;
-  for (const refeng_test::Row& row : refeng_test::read_rows(file)) {
+std::vector<engines_test::Row> check_rows(const std::string& file) {
+  std::vector<engines_test::Row> rows;
+  for (const engines_test::Row& row : engines_test::read_rows(file)) {
     if (row.at("confirmed") == "yes") rows.push_back(row);
   }
   return rows;
@@ -151,9 +152,9 @@ std::vector<refeng_test::Row> check_rows(const std::string& file) {
 // A row's value: at zero density the correlation's dilute part, which holds
 // also outside the equation of state's temperature range; elsewhere the
 // model's, with the viscosity the row names for the critical enhancement.
-double check_value(const FluidTable& fluid, const refeng_test::Row& row) {
-  const double T = refeng_test::number(row, "T_K");
-  const double rho = refeng_test::number(row, "rho_kg_per_m3");
+double check_value(const FluidTable& fluid, const engines_test::Row& row) {
+  const double T = engines_test::number(row, "T_K");
+  const double rho = engines_test::number(row, "rho_kg_per_m3");
   const bool viscosity = row.at("quantity") == "eta";
   const TransportTable& tables = fluid.transport;
   if (rho == 0.0) {
@@ -167,12 +168,12 @@ double check_value(const FluidTable& fluid, const refeng_test::Row& row) {
 }
 
 void expect_check_values(const std::string& file, size_t count) {
-  const std::vector<refeng_test::Row> rows = check_rows(file);
+  const std::vector<engines_test::Row> rows = check_rows(file);
   EXPECT_EQ(rows.size(), count) << file;
-  for (const refeng_test::Row& row : rows) {
-    const refeng_test::PrintedValue printed = refeng_test::printed_value(row.at("published"));
-    const double value = check_value(refeng_test::fluid_named(row.at("fluid")), row) /
-                         refeng_test::number(row, "unit_factor_to_SI");
+  for (const engines_test::Row& row : rows) {
+    const engines_test::PrintedValue printed = engines_test::printed_value(row.at("published"));
+    const double value = check_value(engines_test::fluid_named(row.at("fluid")), row) /
+                         engines_test::number(row, "unit_factor_to_SI");
     EXPECT_NEAR(value, printed.value, printed.tolerance)
         << row.at("fluid") << " " << row.at("quantity") << " at " << row.at("T_K") << " K, "
         << row.at("rho_kg_per_m3") << " kg/m3 (" << row.at("viscosity_model_for_lambda_c") << ")";
@@ -216,8 +217,8 @@ TEST(TransportCheckValues, NitrogenArgonAndAirToThePapersPrintedDigits) {
     const Transport t(*c.fluid);
     const double rho = t.mass(1e3 * c.rho);
     SCOPED_TRACE(testing::Message() << c.fluid->name << " at " << c.T << " K, " << c.rho);
-    const refeng_test::PrintedValue eta = refeng_test::printed_value(c.eta);
-    const refeng_test::PrintedValue lambda = refeng_test::printed_value(c.lambda);
+    const engines_test::PrintedValue eta = engines_test::printed_value(c.eta);
+    const engines_test::PrintedValue lambda = engines_test::printed_value(c.lambda);
     EXPECT_NEAR(1e6 * t.model.viscosity(c.T, rho), eta.value, eta.tolerance);
     EXPECT_NEAR(1e3 * t.model.conductivity(c.T, rho), lambda.value, lambda.tolerance);
   }
@@ -630,4 +631,3 @@ TEST(CorrespondingStates, NoConformalStateNoConductivity) {
 }
 
 }  // namespace
-}  // namespace refeng

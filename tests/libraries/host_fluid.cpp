@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-namespace library_test {
+namespace libraries_test {
 
 std::string test_name(const std::string& library) {
   std::string name;
@@ -41,4 +41,4 @@ int HostFluid::call(int id, const double* inputs, double* outputs) const {
   return refdll_call(handle_, id, inputs, outputs, nullptr, 0);
 }
 
-}  // namespace library_test
+}  // namespace libraries_test

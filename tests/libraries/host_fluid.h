@@ -8,7 +8,7 @@
 
 #include "api/refdll_host.h"
 
-namespace library_test {
+namespace libraries_test {
 
 // A refrigerant library of the build: its name, and whether it is a blend.
 struct BuiltLibrary {
@@ -48,6 +48,6 @@ class HostFluid {
   std::string message_;
 };
 
-}  // namespace library_test
+}  // namespace libraries_test
 
 #endif  // REFDLL_TESTS_LIBRARIES_HOST_FLUID_H

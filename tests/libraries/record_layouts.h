@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace library_test {
+namespace libraries_test {
 
 struct RecordLayout {
   const char* record;
@@ -80,6 +80,6 @@ inline bool is_positive(const std::string& quantity) {
   return false;
 }
 
-}  // namespace library_test
+}  // namespace libraries_test
 
 #endif  // REFDLL_TESTS_LIBRARIES_RECORD_LAYOUTS_H

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace library_test;
+using namespace libraries_test;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -51,6 +51,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libraries/host_fluid.h"
@@ -58,7 +59,7 @@
 
 namespace {
 
-using namespace library_test;
+using namespace libraries_test;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -211,12 +212,14 @@ std::vector<Scalar> saturation_scalars() {
 
 struct Figures {
   long states = 0, calls = 0, wrong = 0, missed = 0, broken = 0;
-  double worst_time = 0;  // seconds
-  std::string worst_call;
+  // The slowest calls, slowest first: a worst case is seldom alone, and the
+  // few next to it show which search it belongs to.
+  std::vector<std::pair<double, std::string>> slowest;  // seconds, call
   std::vector<std::string> wrong_examples, missed_examples, broken_examples;
 };
 
 constexpr size_t kExamples = 25;
+constexpr size_t kSlowest = 5;
 constexpr double kTolerance = 1e-9;
 
 // A library under trial: every call timed and counted.
@@ -246,9 +249,12 @@ class TrialRun {
     const double time =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++figures.calls;
-    if (time > figures.worst_time) {
-      figures.worst_time = time;
-      figures.worst_call = call_text(id, in);
+    std::vector<std::pair<double, std::string>>& slowest = figures.slowest;
+    if (slowest.size() < kSlowest || time > slowest.back().first) {
+      if (slowest.size() == kSlowest) slowest.pop_back();
+      const auto at = std::find_if(slowest.begin(), slowest.end(),
+                                   [&](const auto& other) { return other.first < time; });
+      slowest.insert(at, {time, call_text(id, in)});
     }
     if (status == REFDLL_STATUS_EXCEPTION || status == REFDLL_STATUS_INVALID) {
       broken(id, in, "refdll_call returned " + std::to_string(status), "status 0 or 2");
@@ -490,11 +496,16 @@ bool contracts_on_warming(TrialRun& t, const Seed& s) {
 }
 
 // Whether a blend's vapour lies where its dew temperature falls as the
-// pressure rises.
+// pressure rises: its dew temperature rises towards a lower pressure, or,
+// within 1e-6 of the maximum, where that step passes over it, a lower
+// pressure has the same dew point.
 bool on_retrograde_dew_curve(TrialRun& t, const Seed& s) {
   if (!t.blend() || !(s.f[kX] >= 1)) return false;
-  const double p = s.f[kP];
-  return t.scalar("Ts_px", p * (1 - 1e-6), 1.0) >= t.scalar("Ts_px", p, 1.0);
+  const double p = s.f[kP], T_dew = t.scalar("Ts_px", p, 1.0);
+  if (t.scalar("Ts_px", p * (1 - 1e-6), 1.0) >= T_dew) return true;
+  const double p_lower = t.scalar("p_Tx", T_dew, 1.0);
+  return p_lower < p * (1 - kTolerance) &&
+         std::fabs(t.scalar("Ts_px", p_lower, 1.0) - T_dew) <= kTolerance * T_dew;
 }
 
 // A saturated liquid or vapour, x = 0 or 1 to the quality's accuracy.
@@ -984,7 +995,11 @@ void report(const std::string& what, const std::string& name, const Figures& f) 
       "states, %ld broken "
       "rules, worst call %.3g ms (%s)\n",
       what.c_str(), name.c_str(), f.states, f.calls, f.wrong, f.missed, f.broken,
-      f.worst_time * 1e3, f.worst_call.c_str());
+      f.slowest.empty() ? 0.0 : f.slowest.front().first * 1e3,
+      f.slowest.empty() ? "" : f.slowest.front().second.c_str());
+  for (size_t i = 1; i < f.slowest.size(); ++i) {
+    std::printf("  slow: %.3g ms (%s)\n", f.slowest[i].first * 1e3, f.slowest[i].second.c_str());
+  }
   for (const std::string& e : f.wrong_examples) std::printf("  wrong: %s\n", e.c_str());
   for (const std::string& e : f.broken_examples) std::printf("  broken: %s\n", e.c_str());
   for (const std::string& e : f.missed_examples) std::printf("  missed: %s\n", e.c_str());

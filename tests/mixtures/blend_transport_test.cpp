@@ -24,10 +24,10 @@
 
 namespace {
 
+using engines_test::library;
 using refeng::Blend;
 using refeng::BlendTransport;
 using refeng::FluidTable;
-using reference_test::library;
 
 Refrigerant& blend(const std::string& name) { return *library(name).engine; }
 

@@ -8,7 +8,7 @@
 
 #include "fluids/fluid_tables.h"
 
-namespace mixture_test {
+namespace mixtures_test {
 namespace {
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -95,4 +95,4 @@ std::vector<SaturationPoint> independent_saturation_points() {
   return points;
 }
 
-}  // namespace mixture_test
+}  // namespace mixtures_test

@@ -10,7 +10,7 @@
 
 #include "fluids/fluid_table.h"
 
-namespace mixture_test {
+namespace mixtures_test {
 
 // The fluid table of a component ("R1234ze(E)"); null if there is none.
 const refeng::FluidTable* fluid(const std::string& name);
@@ -39,6 +39,6 @@ struct SaturationPoint {
 };
 std::vector<SaturationPoint> independent_saturation_points();
 
-}  // namespace mixture_test
+}  // namespace mixtures_test
 
 #endif  // REFDLL_TESTS_MIXTURES_MIXTURE_DATA_H

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace refeng;
-using mixture_test::fluid;
+using mixtures_test::fluid;
 
 double relative(double value, double reference) {
   return std::fabs(value - reference) / std::fabs(reference);
@@ -56,7 +56,7 @@ double alphar(const MixtureModel& model, double T, double rho, const std::vector
 // model agrees with them at the 1e-8 level only (6e-9 and 1.2e-8); with the
 // others to the digits printed.
 // Rows whose components have no fluid table yet are counted apart.
-bool has_tables(const mixture_test::PublishedValue& row) {
+bool has_tables(const mixtures_test::PublishedValue& row) {
   for (const std::string& name : row.components) {
     if (fluid(name) == nullptr) return false;
   }
@@ -65,7 +65,7 @@ bool has_tables(const mixture_test::PublishedValue& row) {
 
 TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
   int rows = 0, without_tables = 0;
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     if (row.quantity.rfind("alphar", 0) != 0) continue;
     if (!has_tables(row)) {
       ++without_tables;
@@ -93,7 +93,7 @@ TEST(MixtureModel, ReproducesThePublishedResidualHelmholtzEnergies) {
 // departure function has Gaussian terms in τ; computed with R = Σ xᵢRᵢ.
 TEST(MixtureModel, ReproducesThePublishedPressure) {
   int rows = 0;
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     if (row.quantity.rfind("pressure", 0) != 0 || !has_tables(row)) continue;
     ++rows;
     SCOPED_TRACE(row.id + " " + row.mixture);
@@ -170,7 +170,7 @@ TEST(MixtureModel, TheDataFilesGammaTOfR1234yfR1234zeEMissesThePaper) {
   }
   ASSERT_EQ(changed, 1);
   const BinaryPairList with_data_file_value{static_cast<int>(pairs.size()), pairs.data()};
-  for (const mixture_test::PublishedValue& row : mixture_test::published_values()) {
+  for (const mixtures_test::PublishedValue& row : mixtures_test::published_values()) {
     if (row.id != "A1") continue;
     const Mixture m = mixture_of(row.components, row.mole_fractions);
     const double value = alphar(model_of(m, with_data_file_value), row.T, row.rho, m.x);
@@ -244,7 +244,7 @@ TEST(MixtureModel, TheComponentsWholeEquationsEnterTheMixture) {
 // from its equation of state, and its fugacity from the pure-fluid formula
 // ln(f/p) = αʳ + δαʳ_δ − ln(1 + δαʳ_δ).
 TEST(MixtureModel, AMixtureOfOneComponentIsThePureFluid) {
-  for (const FluidTable* table : mixture_test::all_fluids()) {
+  for (const FluidTable* table : mixtures_test::all_fluids()) {
     SCOPED_TRACE(table->name);
     const MixtureModel model(&table, 1, kBinaryPairs, table->eos.R);
     ASSERT_TRUE(model.valid());

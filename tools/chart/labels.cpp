@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-namespace plot {
+namespace cli::plot {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -156,4 +156,4 @@ bool Labels::place_along(const Polyline& line, const std::string& text,
   return false;
 }
 
-}  // namespace plot
+}  // namespace cli::plot

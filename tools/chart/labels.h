@@ -8,7 +8,7 @@
 
 #include "tools/chart/sampling.h"
 
-namespace plot {
+namespace cli::plot {
 
 // The width that `text` takes at `font_size`, as a sans-serif face sets it
 // (about 0.6 em a character, a little more for capitals and symbols).
@@ -60,6 +60,6 @@ class Labels {
   std::vector<Label> reserved_;
 };
 
-}  // namespace plot
+}  // namespace cli::plot
 
 #endif  // REFDLL_TOOLS_CHART_LABELS_H

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace plot {
+namespace cli::plot {
 namespace {
 
 // Subdivisions of one initial interval, at most: 2^14 pieces.
@@ -120,4 +120,4 @@ std::vector<Polyline> sample(const std::function<Point(double)>& curve, double f
   return lines;
 }
 
-}  // namespace plot
+}  // namespace cli::plot

@@ -9,7 +9,7 @@
 
 #include "tools/chart/svg.h"
 
-namespace plot {
+namespace cli::plot {
 
 using svg::Point;
 using Polyline = std::vector<Point>;
@@ -36,6 +36,6 @@ bool drawn(Point point);
 std::vector<Polyline> sample(const std::function<Point(double)>& curve, double from, double to,
                              const Box& visible, double tolerance = 0.2);
 
-}  // namespace plot
+}  // namespace cli::plot
 
 #endif  // REFDLL_TOOLS_CHART_SAMPLING_H

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace svg {
+namespace cli::svg {
 
 std::string escaped(const std::string& text) {
   std::string out;
@@ -91,4 +91,4 @@ std::string Document::finished() {
   return out_.str();
 }
 
-}  // namespace svg
+}  // namespace cli::svg

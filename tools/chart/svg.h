@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace svg {
+namespace cli::svg {
 
 struct Point {
   double x = 0.0;
@@ -48,6 +48,6 @@ class Document {
   int open_groups_ = 0;
 };
 
-}  // namespace svg
+}  // namespace cli::svg
 
 #endif  // REFDLL_TOOLS_CHART_SVG_H
