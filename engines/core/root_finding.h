@@ -1,5 +1,6 @@
 // The one-dimensional searches the flashes use. Every search is bracketed and
-// capped, so none can run away or loop forever.
+// capped, so none can run away or loop forever, and each says why it ended
+// (Solve): a root, or which of the ways a search can fail.
 #ifndef REFDLL_ENGINES_CORE_ROOT_FINDING_H
 #define REFDLL_ENGINES_CORE_ROOT_FINDING_H
 
@@ -16,20 +17,68 @@ inline constexpr double kRelativeTolerance = 1e-14;
 // error of order its square.
 inline constexpr double kQuadraticStep = 1e-8;
 
+// Why a solve ended.
+enum class SolveEnd : unsigned char {
+  converged,      // at a root, to the rounding of the inputs
+  no_bracket,     // the function has one sign at both ends of the interval
+  no_root,        // a search over an interval found no change of sign
+  left_domain,    // the function could not be evaluated where the search went
+  singular,       // the slope (the Jacobian) had no inverse
+  iteration_cap,  // no convergence within the iterations allowed
+};
+
+// The result of a solve: the root where it converged, else NaN, and why it
+// ended. It reads as its root, so that a caller that needs only the number
+// keeps a double.
+struct Solve {
+  double x = kNaN;
+  SolveEnd end = SolveEnd::iteration_cap;
+
+  static Solve root(double at) { return {at, SolveEnd::converged}; }
+  static Solve failed(SolveEnd why) { return {kNaN, why}; }
+  bool converged() const { return end == SolveEnd::converged; }
+  operator double() const { return x; }
+};
+
+// The stopping rule of Newton's method, on the size of a step relative to its
+// variable's scale: a step at or below the tolerance has converged, even one
+// that rounds to nothing; so has a small step while the steps shrink
+// quadratically (this one at most `contraction` times the one before), after
+// which the error is below the rounding; and, where a floor is set, a step
+// below it that no longer halves, after `settle` iterations: the rounding of
+// the equations then stops the steps shrinking (flat isotherms near the
+// critical point). At most `iterations` steps.
+struct NewtonStop {
+  int iterations = kMaxIterations;
+  double tolerance = kRelativeTolerance;
+  double quadratic_step = kQuadraticStep;
+  double contraction = 1e-3;
+  double stall = 0.0;
+  int settle = 0;
+
+  bool converged(double step, double scale, double previous_step, int iteration) const {
+    return step <= tolerance * scale ||
+           (step <= quadratic_step * scale && step <= contraction * previous_step) ||
+           (iteration >= settle && step >= 0.5 * previous_step && step < stall * scale);
+  }
+};
+
 // A root of f in [a, b], where f(a) and f(b) have opposite signs (fa, fb given).
 // f(x, value, slope) sets f and its derivative and returns false where f cannot
-// be evaluated. Newton steps, with bisection wherever a step leaves the bracket.
+// be evaluated. Newton steps, with bisection wherever a step leaves the
+// bracket (as a step from a singular slope does).
 template <class F>
-double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double x) {
-  if (fa == 0.0) return a;
-  if (fb == 0.0) return b;
-  if (!(fa * fb < 0.0)) return kNaN;
+Solve newton_in_bracket(F&& f, double a, double fa, double b, double fb, double x) {
+  if (fa == 0.0) return Solve::root(a);
+  if (fb == 0.0) return Solve::root(b);
+  if (!(fa * fb < 0.0)) return Solve::failed(SolveEnd::no_bracket);
+  constexpr NewtonStop kStop;
   double previous_step = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < kMaxIterations; ++i) {
+  for (int i = 0; i < kStop.iterations; ++i) {
     if (!(x >= std::fmin(a, b) && x <= std::fmax(a, b))) x = 0.5 * (a + b);
     double value = 0.0, slope = 0.0;
-    if (!f(x, value, slope)) return kNaN;
-    if (value == 0.0) return x;
+    if (!f(x, value, slope)) return Solve::failed(SolveEnd::left_domain);
+    if (value == 0.0) return Solve::root(x);
     if ((value < 0.0) == (fa < 0.0)) {
       a = x;
       fa = value;
@@ -38,41 +87,38 @@ double newton_in_bracket(F&& f, double a, double fa, double b, double fb, double
       fb = value;
     }
     double next = x - value / slope;
-    // A step below the tolerance ends the search, even one that rounds to x;
-    // so does a small step while the steps shrink quadratically, after which
-    // the error is below the rounding. Unless f is still far from zero, on
+    // The stopping rule ends the search, unless f is still far from zero, on
     // the scale of its value at the bracket's other end: there a step is small
     // because the slope is singular (cp at the critical point, h along the
     // critical isobar), and f at the step's end tells whether it is a root.
     const double step = std::fabs(next - x);
-    if (step <= kRelativeTolerance * std::fabs(x) ||
-        (step <= kQuadraticStep * std::fabs(x) && step <= 1e-3 * previous_step)) {
+    if (kStop.converged(step, std::fabs(x), previous_step, i)) {
       const double other = x == a ? fb : fa;
-      if (std::fabs(value) <= 1e-3 * std::fabs(other)) return next;
+      if (std::fabs(value) <= 1e-3 * std::fabs(other)) return Solve::root(next);
       double at_next = 0.0, slope_next = 0.0;
       if (next != x && f(next, at_next, slope_next) &&
           (at_next == 0.0 || (at_next < 0.0) != (value < 0.0) ||
            std::fabs(at_next) <= 1e-3 * std::fabs(value))) {
-        return next;
+        return Solve::root(next);
       }
       next = 0.5 * (a + b);
     }
     previous_step = step;
     if (!(next > std::fmin(a, b) && next < std::fmax(a, b))) next = 0.5 * (a + b);
-    if (std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return next;
+    if (std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return Solve::root(next);
     x = next;
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::iteration_cap);
 }
 
 // A root of g in [a, b] without derivatives (the Illinois form of regula
 // falsi), where g(a) and g(b) have opposite signs. g returns NaN where it
 // cannot be evaluated.
 template <class G>
-double regula_falsi(G&& g, double a, double ga, double b, double gb) {
-  if (ga == 0.0) return a;
-  if (gb == 0.0) return b;
-  if (!(ga * gb < 0.0)) return kNaN;
+Solve regula_falsi(G&& g, double a, double ga, double b, double gb) {
+  if (ga == 0.0) return Solve::root(a);
+  if (gb == 0.0) return Solve::root(b);
+  if (!(ga * gb < 0.0)) return Solve::failed(SolveEnd::no_bracket);
   int side = 0;
   double previous = kNaN;
   for (int i = 0; i < kMaxIterations; ++i) {
@@ -84,22 +130,22 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
     // to the two-phase v) it stalls far from the root, and the bracket is
     // bisected instead.
     if (std::fabs(x - previous) <= kRelativeTolerance * std::fabs(x)) {
-      if (std::fabs(b - a) <= 8.0 * kRelativeTolerance * std::fabs(x)) return x;
+      if (std::fabs(b - a) <= 8.0 * kRelativeTolerance * std::fabs(x)) return Solve::root(x);
       const bool near_a = previous == a;
       const double probe = previous + (near_a ? b - a : a - b) / std::fabs(b - a) * 4.0 *
                                           kRelativeTolerance * std::fabs(previous);
       const double g_probe = g(probe);
-      if (std::isnan(g_probe)) return x;
+      if (std::isnan(g_probe)) return Solve::root(x);
       const double g_near = near_a ? ga : gb;
-      if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return x;
+      if (g_probe == 0.0 || (g_probe < 0.0) != (g_near < 0.0)) return Solve::root(x);
       (near_a ? a : b) = probe;
       (near_a ? ga : gb) = g_probe;
       x = 0.5 * (a + b);
     }
     previous = x;
     const double gx = g(x);
-    if (std::isnan(gx)) return kNaN;
-    if (gx == 0.0 || std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return x;
+    if (std::isnan(gx)) return Solve::failed(SolveEnd::left_domain);
+    if (gx == 0.0 || std::fabs(b - a) <= kRelativeTolerance * std::fabs(x)) return Solve::root(x);
     if ((gx < 0.0) == (gb < 0.0)) {
       b = x;
       gb = gx;
@@ -112,7 +158,7 @@ double regula_falsi(G&& g, double a, double ga, double b, double gb) {
       side = 1;
     }
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::iteration_cap);
 }
 
 // Where g, defined at `inside` and not at `outside`, stops being defined:
@@ -144,7 +190,7 @@ double edge_of_domain(G&& g, double inside, double outside, double g_other, doub
 // the minimum of |g| in ln x looks for a point of the other sign; from there,
 // the first root. NaN where |g| stays away from 0.
 template <class G>
-double root_in_dip(G&& g, double a, double ga, double b) {
+Solve root_in_dip(G&& g, double a, double ga, double b) {
   constexpr double kGolden = 0.6180339887498949;
   double u = std::log(a), w = std::log(b);
   double left = w - kGolden * (w - u), right = u + kGolden * (w - u);
@@ -162,7 +208,7 @@ double root_in_dip(G&& g, double a, double ga, double b) {
       right = u + kGolden * (w - u), g_right = g(std::exp(right));
     }
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::no_root);
 }
 
 // The first root of g on [lo, hi] (0 < lo < hi) counted from lo, found on a
@@ -172,7 +218,7 @@ double root_in_dip(G&& g, double a, double ga, double b) {
 // no node changes sign, the dips of |g| between nodes (and in the last cell)
 // are searched for a pair of roots that one cell holds.
 template <class G>
-double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
+Solve first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   constexpr int kMaxPoints = 64;
   points = points > kMaxPoints ? kMaxPoints : points;
   const double step = std::log(hi / lo) / (points - 1);
@@ -197,7 +243,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
   // (the triple point, T_min): the edge bisected on to the rounding, since
   // 1e-9 of the pressure is a large step of the state there; the root itself
   // where g changes sign on the way.
-  auto refined_edge = [&](double edge, double g_edge, double outward) {
+  auto refined_edge = [&](double edge, double g_edge, double outward) -> Solve {
     double inside = edge, outside = edge * (1.0 + 1e-9 * outward);
     for (int i = 0; i < 40 && std::fabs(outside - inside) > 1e-15 * inside; ++i) {
       const double middle = 0.5 * (inside + outside);
@@ -210,14 +256,14 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       inside = middle;
       g_edge = g_middle;
     }
-    return inside;
+    return Solve::root(inside);
   };
   for (int i = 0; i < points; ++i) {
     const double x = i + 1 == points ? hi : lo * std::exp(step * i);
     double gx = g(x);
     nodes[i] = x;
     values[i] = gx;
-    if (gx == 0.0) return x;
+    if (gx == 0.0) return Solve::root(x);
     if (std::isnan(gx) && !std::isnan(previous_g)) {
       // Leaving the domain: the last defined point takes this node's place.
       double g_edge = 0.0;
@@ -227,8 +273,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       if (root_at_edge(edge, g_edge, previous_x, previous_g, 1.0))
         return refined_edge(edge, g_edge, 1.0);
       // Two roots between the last node and the edge: a hump of g there.
-      const double paired = root_in_dip(g, previous_x, previous_g, edge);
-      if (!std::isnan(paired)) return paired;
+      const Solve paired = root_in_dip(g, previous_x, previous_g, edge);
+      if (paired.converged()) return paired;
       previous_g = kNaN;
       continue;
     }
@@ -254,8 +300,8 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
     if (!(std::isfinite(a) && std::isfinite(m) && std::isfinite(b))) continue;
     if ((a < 0.0) != (m < 0.0) || (b < 0.0) != (m < 0.0)) continue;
     if (!(std::fabs(m) < std::fabs(a) && std::fabs(m) <= std::fabs(b))) continue;
-    const double root = root_in_dip(g, nodes[i - 1], a, nodes[i + 1]);
-    if (!std::isnan(root)) return root;
+    const Solve root = root_in_dip(g, nodes[i - 1], a, nodes[i + 1]);
+    if (root.converged()) return root;
   }
   // |g| still falling at hi: the dip may lie within the last cell.
   const double a = values[points - 2], b = values[points - 1];
@@ -263,7 +309,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
       std::fabs(b) < std::fabs(a)) {
     return root_in_dip(g, nodes[points - 2], a, nodes[points - 1]);
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::no_root);
 }
 
 // The first root of g on [lo, hi] (0 < lo < hi) counted from lo, where g's
@@ -275,7 +321,7 @@ double first_root_on_log_grid(G&& g, double lo, double hi, int points) {
 // leave its domain are searched from the domain's edge (bisected to 1e-9 of
 // itself), so that roots next to the edge are not; NaN where no root is found.
 template <class G>
-double first_root_with_slopes(G&& g, double lo, double hi, int points) {
+Solve first_root_with_slopes(G&& g, double lo, double hi, int points) {
   auto defined = [&](double x, double& value, double& slope) {
     return g(x, value, slope) && std::isfinite(value) && std::isfinite(slope);
   };
@@ -306,7 +352,7 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
   };
   // The first root between a and b, nodes of one piece of the domain.
   auto root_in_cell = [&](double a, double g_a, double slope_a, double b, double g_b,
-                          double slope_b) {
+                          double slope_b) -> Solve {
     double e = kNaN, g_e = kNaN;
     if ((slope_a < 0.0) != (slope_b < 0.0)) {
       e = regula_falsi(slope_at, a, slope_a, b, slope_b);
@@ -318,7 +364,7 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
     } else if (sign_change(g_a, g_b)) {
       return regula_falsi(value_at, a, g_a, b, g_b);
     }
-    return kNaN;
+    return Solve::failed(SolveEnd::no_root);
   };
   const double step = std::log(hi / lo) / (points - 1);
   double a = kNaN, g_a = kNaN, slope_a = kNaN, previous = kNaN;
@@ -330,8 +376,8 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
         double g_edge = 0.0, slope_edge = 0.0;
         const double at = edge(a, b, g_edge, slope_edge);
         if (at != a) {
-          const double root = root_in_cell(a, g_a, slope_a, at, g_edge, slope_edge);
-          if (!std::isnan(root)) return root;
+          const Solve root = root_in_cell(a, g_a, slope_a, at, g_edge, slope_edge);
+          if (root.converged()) return root;
         }
       }
       a = kNaN, previous = b;
@@ -339,17 +385,17 @@ double first_root_with_slopes(G&& g, double lo, double hi, int points) {
     }
     if (std::isnan(a) && !std::isnan(previous)) {  // entering the domain
       a = edge(b, previous, g_a, slope_a);
-      if (g_a == 0.0) return a;
+      if (g_a == 0.0) return Solve::root(a);
     }
     if (!std::isnan(a) && a != b) {
-      const double root = root_in_cell(a, g_a, slope_a, b, g_b, slope_b);
-      if (!std::isnan(root)) return root;
+      const Solve root = root_in_cell(a, g_a, slope_a, b, g_b, slope_b);
+      if (root.converged()) return root;
     } else if (g_b == 0.0) {
-      return b;
+      return Solve::root(b);
     }
     a = b, g_a = g_b, slope_a = slope_b, previous = b;
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::no_root);
 }
 
 }  // namespace refeng

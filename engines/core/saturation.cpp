@@ -7,11 +7,11 @@
 #include "engines/core/ancillary.h"
 #include "engines/core/fast_exp.h"
 #include "engines/core/helmholtz_kernel.h"
+#include "engines/core/root_finding.h"
 
 namespace refeng {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kN = SaturationCurve::kDegree;
 constexpr int kTerms = kN + 1;
 
@@ -30,22 +30,13 @@ Coexistence<S> coexistence_terms(const kernel::ResidualLayout& layout, S tau, S 
           delta * r.a_d + r.a + std::log(delta), 2 * r.a_d + delta * r.a_dd + 1 / delta};
 }
 
-// How a Newton iteration ends: at a step below `tolerance` (relative), or where
-// the steps stop shrinking while already below `stall` (the floor rounding
-// sets: close to T_c the isotherms are flat, so that rounding in p and g leaves
-// δ′ and δ″ uncertain by more than ε), but not before `settle` iterations.
-struct Stop {
-  int iterations;
-  double tolerance, stall;
-  int settle;
-};
-
-// Newton in (δ′, δ″) with the analytic Jacobian, on S. Answers the relative size
-// of the last step, or NaN where it does not converge. Each phase stays on its
-// side of δ_c; a shortened step does not count towards convergence.
+// Newton in (δ′, δ″) with the analytic Jacobian, on S. Ends by `stop` on the
+// relative size of the steps, converged with that of the last one; singular
+// where a step is not finite. Each phase stays on its side of δ_c; a shortened
+// step does not count towards convergence.
 template <class S>
-double coexistence_newton(const kernel::ResidualLayout& layout, S tau, double delta_c, Stop stop,
-                          S& liquid, S& vapour) {
+Solve coexistence_newton(const kernel::ResidualLayout& layout, S tau, double delta_c,
+                         const NewtonStop& stop, S& liquid, S& vapour) {
   double previous = std::numeric_limits<double>::infinity();
   for (int iteration = 0; iteration < stop.iterations; ++iteration) {
     const Coexistence<S> L = coexistence_terms(layout, tau, liquid);
@@ -56,10 +47,10 @@ double coexistence_newton(const kernel::ResidualLayout& layout, S tau, double de
     S step_vapour = (L.K_d * F1 - L.J_d * F2) / det;
     const double change = static_cast<double>(
         std::max(std::abs(step_liquid) / liquid, std::abs(step_vapour) / vapour));
-    if (!std::isfinite(change)) return kNaN;
-    const bool stalled =
-        iteration >= stop.settle && change >= 0.5 * previous && change < stop.stall;
-    if (change < stop.tolerance || stalled) return std::max(change, stop.tolerance);
+    if (!std::isfinite(change)) return Solve::failed(SolveEnd::singular);
+    if (stop.converged(change, 1.0, previous, iteration)) {
+      return Solve::root(std::max(change, stop.tolerance));
+    }
     bool shortened = false;
     for (int halving = 0; halving < 60; ++halving) {
       const S l = liquid + step_liquid, v = vapour + step_vapour;
@@ -71,7 +62,7 @@ double coexistence_newton(const kernel::ResidualLayout& layout, S tau, double de
     vapour += step_vapour;
     previous = shortened ? std::numeric_limits<double>::infinity() : change;
   }
-  return kNaN;
+  return Solve::failed(SolveEnd::iteration_cap);
 }
 
 // (∂p/∂ρ)_T/(RT) and ρ_r/(RT)·(∂²p/∂ρ²)_T in reduced form, and the τ-derivative of the first.
@@ -139,12 +130,14 @@ bool SaturationCurve::solve_reduced(double T, Densities start, Equilibrium& out)
   // The double steps settle at 1e-15 away from T_c and stall at the rounding
   // floor close to it, where the long double steps finish, from their result
   // (or from the start, given more steps to settle, where they did not converge).
-  const Stop in_double{60, 1e-15, 1e-4, 0};
-  Stop in_long_double{30, 1e-19, 1e-4, 1};
+  // No quadratic clause: the floor decides where the tolerance is out of reach.
+  const NewtonStop in_double{60, 1e-15, 0.0, 0.0, 1e-4, 0};
+  NewtonStop in_long_double{30, 1e-19, 0.0, 0.0, 1e-4, 1};
   double liquid = start.liquid, vapour = start.vapour;
-  double precision =
+  const Solve coarse =
       coexistence_newton(layout, table.T_reducing / T, delta_c_, in_double, liquid, vapour);
-  if (!std::isfinite(precision)) {
+  double precision = coarse.x;
+  if (!coarse.converged()) {
     if (!close) return false;
     liquid = start.liquid, vapour = start.vapour;
     in_long_double.settle = 4;
@@ -152,10 +145,10 @@ bool SaturationCurve::solve_reduced(double T, Densities start, Equilibrium& out)
   long double fine_liquid = liquid, fine_vapour = vapour;
   const long double tau = static_cast<long double>(table.T_reducing) / T;
   if (close) {
-    const double polished =
+    const Solve polished =
         coexistence_newton(layout, tau, delta_c_, in_long_double, fine_liquid, fine_vapour);
-    if (!std::isfinite(polished)) return false;
-    precision = std::max(polished, std::numeric_limits<double>::epsilon());
+    if (!polished.converged()) return false;
+    precision = std::max(polished.x, std::numeric_limits<double>::epsilon());
   }
   const kernel::Jet<long double> r = kernel::residual<1>(layout, tau, fine_vapour);
   const long double p = fine_vapour * table.rho_reducing * table.R * T * (1 + fine_vapour * r.a_d);

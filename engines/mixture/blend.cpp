@@ -909,7 +909,7 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
   // Between a point where the flash has no state and one where it has, on
   // the side where the root lies: bisection in ln p until a point of the
   // other sign brackets it.
-  auto from_the_edge = [&](double outside, double inside, double g_inside) {
+  auto from_the_edge = [&](double outside, double inside, double g_inside) -> double {
     for (int i = 0; i < 40; ++i) {
       const double middle = std::sqrt(outside * inside);
       const double g = mismatch(middle);

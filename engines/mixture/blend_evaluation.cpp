@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engines/mixture/blend_transport_quantities.h"
-
 #include "engines/core/root_finding.h"
 
 namespace refeng {
@@ -60,62 +58,49 @@ void by_pressure_and(const U (&sensitivities)[2], double p, int unknowns, U (&di
 // Whether a single phase lies on the liquid side of the dome: its enthalpy
 // nearer the bubble point's than the dew point's, which a state at its bubble
 // point keeps through the roundings that put it a hair above h'.
-bool liquid_side(const BlendLocal<double>& L) { return L.phase.h < 0.5 * (L.bubble.h + L.dew.h); }
+bool liquid_side(const BlendLocal<double>& L) {
+  return L.phase.h < 0.5 * (L.saturated_liquid.h + L.saturated_vapour.h);
+}
 
-// Every quantity but the derivative quantities and the two-phase heat
-// capacities and sound speed, which the evaluation adds from the derivative forms.
+// The viscosity and conductivity of one phase of the state: the single phase,
+// a two-phase state's coexisting liquid or vapour at its own composition, or
+// the bubble-point liquid or dew-point vapour of the blend's composition.
+template <class Num>
+BlendTransport::Properties<Num> phase_transport(const Blend& blend, const BlendTransport& transport,
+                                                const BlendLocal<Num>& L, StatePhase phase) {
+  Num z[kMaxComponents];
+  for (int i = 0; i < blend.size(); ++i) z[i] = Num(blend.composition()[i]);
+  const Num* x = phase == StatePhase::liquid   ? L.liquid_x.data()
+                 : phase == StatePhase::vapour ? L.vapour_x.data()
+                                               : z;
+  const PhaseValues<Num>& values = phase_of(L, phase);
+  // The phase's mass density over its molar mass.
+  return transport.properties(values.T, values.rho / blend.model().molar_mass(x), x);
+}
+
+// A transport quantity of the state, with `of(phase)` the phase_transport of
+// a phase (which a caller may keep for the state's other quantities); σ is
+// that of the bubble-point liquid.
+template <class Num, class Of>
+Num blend_transport_quantity(const Blend& blend, const BlendTransport& transport,
+                             const BlendLocal<Num>& L, Quantity q, Of&& of) {
+  auto viscosity = [&](StatePhase phase) { return of(phase).viscosity; };
+  auto conductivity = [&](StatePhase phase) { return of(phase).conductivity; };
+  auto surface_tension = [&] {
+    Num z[kMaxComponents];
+    for (int i = 0; i < blend.size(); ++i) z[i] = Num(blend.composition()[i]);
+    return transport.surface_tension(L.saturated_liquid.T, z);
+  };
+  return transport_quantity(L, q, viscosity, conductivity, surface_tension);
+}
+
+// Every quantity but the transport quantities, the derivative quantities and
+// the two-phase heat capacities and sound speed, which the evaluation adds
+// from the derivative forms.
 template <class Num>
 Num compute(const BlendLocal<Num>& L, Quantity q) {
-  if (!L.exists) return not_a_number<Num>();
-  const bool two = L.two_phase;
-  const PhaseValues<Num>& f = L.phase;
-  const PhaseValues<Num>& l = L.liquid;
-  const PhaseValues<Num>& g = L.vapour;
-  const PhaseValues<Num>& b = L.bubble;
-  const PhaseValues<Num>& d = L.dew;
-  auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
-  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
-  auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
-  Num saturated_value;
-  if (saturated_phase_quantity(q, b, d, saturated_value)) return saturated(saturated_value);
-  switch (q) {
-    case Quantity::T: return L.T;
-    case Quantity::p: return L.p;
-    case Quantity::x:
-      if (two) return L.quality;
-      return saturated((f.h - b.h) / (d.h - b.h));
-    case Quantity::h: return two ? lever(L.quality, l.h, g.h) : f.h;
-    case Quantity::s: return two ? lever(L.quality, l.s, g.s) : f.s;
-    case Quantity::u: return two ? lever(L.quality, l.u, g.u) : f.u;
-    case Quantity::rho: return rho();
-    case Quantity::v: return 1.0 / rho();
-    // Ts: the temperature at which the state's pressure and quality (held in
-    // [0, 1]) are in equilibrium; a liquid's bubble point, a vapour's dew point.
-    case Quantity::Ts: return two ? L.T : saturated(L.Ts);
-    case Quantity::dTsh: return two ? Num(0.0) : saturated(L.T - L.Ts);
-    case Quantity::Cp: return single(f.cp);
-    case Quantity::CpCv: return single(f.cp / f.cv);
-    case Quantity::Cv: return single(f.cv);
-    case Quantity::c: return single(f.w);
-    case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
-    case Quantity::dTglide: return saturated(d.T - b.T);
-    case Quantity::cliq:
-      // The liquid present: the state itself below the dome, else the coexisting liquid.
-      if (two) return l.cp;
-      return L.saturated && value_of(f.h) < value_of(b.h) ? f.cp : not_a_number<Num>();
-    // Transport properties and surface tension are answered before this
-    // switch (is_transport_quantity, blend_transport_quantities.h).
-    case Quantity::hp:
-    case Quantity::hx:
-    case Quantity::vp:
-    case Quantity::vx:
-    case Quantity::rhop_h:
-    case Quantity::rhoh_p:
-    case Quantity::rhop_x:
-    case Quantity::rhox_p:
-    default: break;
-  }
-  return not_a_number<Num>();
+  Num out;
+  return phase_quantity(L, q, out) ? out : not_a_number<Num>();
 }
 
 }  // namespace
@@ -163,17 +148,17 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
                   blend_.saturation_at_p(Curve::bubble, L.p, bubble_) &&
                   blend_.saturation_at_p(Curve::dew, L.p, dew_);
     if (L.saturated) {
-      L.bubble = blend_.liquid(bubble_);
-      L.dew = blend_.vapour(dew_);
+      L.saturated_liquid = blend_.liquid(bubble_);
+      L.saturated_vapour = blend_.vapour(dew_);
       // A rounding from the critical point's pressure the saturated phases
       // coincide: h″ − h′ vanishes and gives no quality.
-      L.saturated = L.dew.h > L.bubble.h;
+      L.saturated = L.saturated_vapour.h > L.saturated_liquid.h;
     }
     if (L.saturated) {
       if (!L.two_phase) {
         // A saturation temperature a rounding beyond the range, as the bubble
         // point of a liquid at T_min comes out, is the range's end.
-        const double Ts = liquid_side(L) ? L.bubble.T : L.dew.T;
+        const double Ts = liquid_side(L) ? L.saturated_liquid.T : L.saturated_vapour.T;
         const double end = std::clamp(Ts, blend_.T_min(), blend_.T_max());
         L.Ts = std::fabs(Ts - end) <= 1e-9 * end ? end : Ts;
       }
@@ -184,9 +169,9 @@ const BlendLocal<double>& BlendEvaluation::values(bool with_saturation) {
     // saturation, a point of the other branch found near the critical point.
     const double margin = 1e-9 * L.T;
     if (L.saturated && !L.two_phase &&
-        ((L.T > L.bubble.T + margin && L.T < L.dew.T - margin) ||
-         (L.T < L.bubble.T - margin && L.phase.h > L.bubble.h) ||
-         (L.T > L.dew.T + margin && L.phase.h < L.dew.h))) {
+        ((L.T > L.saturated_liquid.T + margin && L.T < L.saturated_vapour.T - margin) ||
+         (L.T < L.saturated_liquid.T - margin && L.phase.h > L.saturated_liquid.h) ||
+         (L.T > L.saturated_vapour.T + margin && L.phase.h < L.saturated_vapour.h))) {
       L.exists = false;
     }
   }
@@ -198,12 +183,9 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   if (built) return *built;
   BlendLocal<Dual<2>>& D = built.emplace();
   const BlendLocal<double>& L = values(true);
-  D.exists = L.exists;
+  begin_derivatives(L, D);
   if (!L.exists) return D;
   const int unknowns = blend_.size() + 4;
-  D.two_phase = L.two_phase;
-  D.saturated = L.saturated;
-  D.p = Dual<2>::variable(L.p, 0);
   const PhaseEquilibrium& equilibrium = blend_.equilibrium();
   if (L.saturated) {
     // Along the bubble and dew curves: the sensitivities of their points to ln p.
@@ -218,7 +200,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
       }
       for (int k = 0; k < unknowns; ++k) directions[0][k] = sensitivities[1][k] / L.p;
       const PhasesAlong<2> along = phases_along(blend_, X, directions);
-      (bubble ? D.bubble : D.dew) = bubble ? along.liquid : along.vapour;
+      (bubble ? D.saturated_liquid : D.saturated_vapour) = bubble ? along.liquid : along.vapour;
     }
   }
   const bool by_quality = inputs == Inputs::pressure_quality;
@@ -254,7 +236,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   Dual<2> h;
   if (by_quality) {
     D.quality = Dual<2>::variable(compute(L, Quantity::x), 1);
-    h = lever(D.quality, D.bubble.h, D.dew.h);
+    h = lever(D.quality, D.saturated_liquid.h, D.saturated_vapour.h);
   } else {
     h = Dual<2>::variable(L.phase.h, 1);
   }
@@ -264,7 +246,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   for (int i = 0; i < blend_.size(); ++i) z[i] = Dual<2>(blend_.composition()[i]);
   D.phase = blend_.phase(T, rho_mass / blend_.molar_mass(), z, 3);
   D.T = D.phase.T;
-  if (L.saturated) D.Ts = liquid_side(L) ? D.bubble.T : D.dew.T;
+  if (L.saturated) D.Ts = liquid_side(L) ? D.saturated_liquid.T : D.saturated_vapour.T;
   return D;
 }
 
@@ -348,7 +330,7 @@ double BlendEvaluation::value(Quantity q) {
   }
   if (is_transport_quantity(q)) {
     if (!transport_) return kNaN;
-    auto of = [this, &L](TransportPhase phase) -> const BlendTransport::Properties<double>& {
+    auto of = [this, &L](StatePhase phase) -> const BlendTransport::Properties<double>& {
       std::optional<BlendTransport::Properties<double>>& kept =
           transport_values_[static_cast<int>(phase)];
       if (!kept) kept = phase_transport(blend_, *transport_, L, phase);
@@ -384,9 +366,7 @@ double BlendEvaluation::derivative(Quantity q, Inputs inputs, int index) {
     // whose derivatives need only the curves' slopes. In two phases, where the
     // phases change with x, they would need second derivatives: not modelled.
     case Quantity::hx:
-      if (two) return kNaN;
-      return by_quality ? 0.0 : by_pressure ? (D.dew.h - D.bubble.h).d[0] : kNaN;
-    case Quantity::hp: return !two && by_quality ? (D.dew.h - D.bubble.h).d[0] : kNaN;
+    case Quantity::hp: return two ? kNaN : enthalpy_slope_derivative(D, q, by_pressure, by_quality);
     case Quantity::vx:
     case Quantity::vp:
     case Quantity::rhop_h:
@@ -405,7 +385,7 @@ double BlendEvaluation::derivative(Quantity q, Inputs inputs, int index) {
   }
   if (is_transport_quantity(q)) {
     if (!transport_) return kNaN;
-    auto of = [this, &D](TransportPhase phase) {
+    auto of = [this, &D](StatePhase phase) {
       return phase_transport(blend_, *transport_, D, phase);
     };
     return blend_transport_quantity(blend_, *transport_, D, q, of).d[index];

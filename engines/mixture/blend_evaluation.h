@@ -5,33 +5,28 @@
 // A two-phase state is its two coexisting phases at one temperature, with h,
 // s, u and v by the lever rule in the vapour mass fraction; sl and sv are the
 // bubble-point liquid and the dew-point vapour at the state's pressure, both of
-// the overall composition. Values and derivatives come from one set of
-// formulas: on plain numbers the values, on numbers that carry derivatives the
-// exact derivatives, those of a two-phase state through the sensitivities of
-// its phase equilibrium to the inputs (the inverse of the equilibrium's
-// Jacobian), those of a single phase through the Jacobian of (p, h) in (T, ρ).
+// the overall composition (StateValues' saturated_liquid and saturated_vapour). Values and
+// derivatives come from one set of formulas: on plain numbers the values, on numbers that carry
+// derivatives the exact derivatives, those of a two-phase state through the sensitivities of its
+// phase equilibrium to the inputs (the inverse of the equilibrium's Jacobian), those of a single
+// phase through the Jacobian of (p, h) in (T, ρ).
 #ifndef REFDLL_ENGINES_MIXTURE_BLEND_EVALUATION_H
 #define REFDLL_ENGINES_MIXTURE_BLEND_EVALUATION_H
 
 #include <optional>
 
 #include "engines/core/dual.h"
+#include "engines/exports/quantity.h"
+#include "engines/exports/state_values.h"
 #include "engines/mixture/blend.h"
 #include "engines/mixture/blend_transport.h"
-#include "engines/exports/quantity.h"
 
 namespace refeng {
 
+// A blend's state: StateValues, with the coexisting phases' mole fractions.
 template <class Num>
-struct BlendLocal {
-  bool exists = false;
-  bool two_phase = false;
-  bool saturated = false;  // the pressure has a bubble and a dew point
-  Num p{}, quality{}, T{}, Ts{};
-  PhaseValues<Num> phase;               // a single phase
-  PhaseValues<Num> liquid, vapour;      // the coexisting phases of a two-phase state
-  Composition<Num> liquid_x, vapour_x;  // ... and their mole fractions
-  PhaseValues<Num> bubble, dew;         // sl and sv, where `saturated`
+struct BlendLocal : StateValues<Num> {
+  Composition<Num> liquid_x, vapour_x;
 };
 
 class BlendEvaluation {
@@ -75,7 +70,7 @@ class BlendEvaluation {
   TwoPhaseUnknowns bubble_{}, dew_{};  // the saturation at the state's pressure
   BlendLocal<double> values_;
   // The viscosity and conductivity of each of the state's phases, once asked for.
-  std::optional<BlendTransport::Properties<double>> transport_values_[kTransportPhases];
+  std::optional<BlendTransport::Properties<double>> transport_values_[kStatePhases];
   // Built only when a derivative is asked for: they are large.
   std::optional<BlendLocal<Dual<2>>> derivatives_[2];
 };

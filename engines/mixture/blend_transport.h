@@ -39,12 +39,6 @@
 
 namespace refeng {
 
-// The phases of a blend's state that its transport quantities refer to: the
-// single phase, a two-phase state's coexisting liquid and vapour, the
-// bubble-point liquid and the dew-point vapour.
-enum class TransportPhase { single, liquid, vapour, bubble, dew };
-inline constexpr int kTransportPhases = 5;
-
 class BlendTransport {
  public:
   // The model's components are those of `model`, which must outlive this.

@@ -17,83 +17,20 @@ constexpr double kTrustedS = 1e-3;
 // evaluation adds from the derivative form.
 template <class Num>
 Num compute(const Local<Num>& L, Quantity q, const TransportModel& transport) {
-  if (!L.exists) return not_a_number<Num>();
-  const bool two = L.two_phase;
-  const PhaseValues<Num>& f = L.phase;
-  const PhaseValues<Num>& l = L.liquid;
-  const PhaseValues<Num>& g = L.vapour;
-  auto rho = [&] { return two ? 1.0 / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho) : f.rho; };
-  auto T = [&] { return two ? L.Ts : f.T; };
-  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
-  auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
-  // Two-phase mixtures by the homogeneous model: viscosity by the rule of
-  // McAdams, Woods and Heroman (1942), 1/μ = x/μ″ + (1 − x)/μ′, and conductivity
-  // weighted by the homogeneous void fraction.
-  auto viscosity = [&] {
-    if (!two) return transport.viscosity(f.T, f.rho);
-    return 1.0 / (L.quality / transport.viscosity(g.T, g.rho) +
-                  (1.0 - L.quality) / transport.viscosity(l.T, l.rho));
-  };
-  auto conductivity = [&] {
-    if (!two) return transport.conductivity(f.T, f.rho);
-    const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
-    return lever(void_fraction, transport.conductivity(l.T, l.rho),
-                 transport.conductivity(g.T, g.rho));
-  };
-  auto prandtl = [&](const PhaseValues<Num>& phase) {
-    return transport.viscosity(phase.T, phase.rho) * phase.cp /
-           transport.conductivity(phase.T, phase.rho);
-  };
-  Num saturated_value;
-  if (saturated_phase_quantity(q, l, g, saturated_value)) return saturated(saturated_value);
-  switch (q) {
-    case Quantity::T: return T();
-    case Quantity::p: return L.p;
-    case Quantity::x:
-      if (two) return L.quality;
-      return saturated((f.h - l.h) / (g.h - l.h));
-    case Quantity::h: return two ? lever(L.quality, l.h, g.h) : f.h;
-    case Quantity::s: return two ? lever(L.quality, l.s, g.s) : f.s;
-    case Quantity::u: return two ? lever(L.quality, l.u, g.u) : f.u;
-    case Quantity::rho: return rho();
-    case Quantity::v: return 1.0 / rho();
-    case Quantity::Ts: return saturated(L.Ts);
-    case Quantity::dTsh: return saturated(T() - L.Ts);
-    // A pure fluid boils at constant T and p: (∂h/∂T)_p is unbounded.
-    case Quantity::Cp: return two ? Num(kInfinity) : f.cp;
-    case Quantity::CpCv: return two ? Num(kInfinity) : f.cp / f.cv;
-    case Quantity::Cv: return single(f.cv);
-    case Quantity::c: return single(f.w);
-    case Quantity::n_is: return single(f.rho * f.w * f.w / f.p);
-    case Quantity::dTglide: return saturated(Num(0.0));
-    case Quantity::mu: return viscosity();
-    case Quantity::lambda: return conductivity();
-    // Pr and a need Cp, which a two-phase pure fluid does not have.
-    case Quantity::Pr: return single(viscosity() * f.cp / conductivity());
-    case Quantity::nu: return viscosity() / rho();
-    case Quantity::a: return single(conductivity() / (f.rho * f.cp));
-    case Quantity::musl: return saturated(transport.viscosity(l.T, l.rho));
-    case Quantity::musv: return saturated(transport.viscosity(g.T, g.rho));
-    case Quantity::lambdasl: return saturated(transport.conductivity(l.T, l.rho));
-    case Quantity::lambdasv: return saturated(transport.conductivity(g.T, g.rho));
-    case Quantity::Prsl: return saturated(prandtl(l));
-    case Quantity::Prsv: return saturated(prandtl(g));
-    case Quantity::sigma: return saturated(transport.surface_tension(L.Ts));
-    case Quantity::cliq:
-      // The liquid present: the state itself below the dome, else the saturated liquid.
-      if (two) return l.cp;
-      return L.saturated && value_of(f.h) < value_of(l.h) ? f.cp : not_a_number<Num>();
-    case Quantity::hp:
-    case Quantity::hx:
-    case Quantity::vp:
-    case Quantity::vx:
-    case Quantity::rhop_h:
-    case Quantity::rhoh_p:
-    case Quantity::rhop_x:
-    case Quantity::rhox_p:
-    default: break;
+  // A pure fluid boils at constant T and p: (∂h/∂T)_p is unbounded.
+  if (L.exists && L.two_phase && (q == Quantity::Cp || q == Quantity::CpCv)) {
+    return Num(kInfinity);
   }
-  return not_a_number<Num>();
+  auto viscosity = [&](StatePhase phase) {
+    const PhaseValues<Num>& f = phase_of(L, phase);
+    return transport.viscosity(f.T, f.rho);
+  };
+  auto conductivity = [&](StatePhase phase) {
+    const PhaseValues<Num>& f = phase_of(L, phase);
+    return transport.conductivity(f.T, f.rho);
+  };
+  auto surface_tension = [&] { return transport.surface_tension(L.Ts); };
+  return state_quantity(L, q, viscosity, conductivity, surface_tension);
 }
 
 // A number with a derivative only along the pressure: the derivatives of the
@@ -116,11 +53,12 @@ Evaluation::Evaluation(const FluidModel& model, const TransportModel& transport,
   if (state.two_phase) {
     have_saturation_ = true;
     L.saturated = true;
-    L.Ts = state.saturation.T;
-    L.liquid = state.saturation.liquid;
-    L.vapour = state.saturation.vapour;
+    L.T = L.Ts = state.saturation.T;
+    L.liquid = L.saturated_liquid = state.saturation.liquid;
+    L.vapour = L.saturated_vapour = state.saturation.vapour;
   } else if (state.exists) {
     L.phase = state.phase;
+    L.T = state.phase.T;
   }
 }
 
@@ -132,8 +70,8 @@ const Local<double>& Evaluation::values(bool with_saturation) {
     L.saturated = model_.saturation_at_state_pressure(L.p, sat);
     if (L.saturated) {
       L.Ts = sat.T;
-      L.liquid = sat.liquid;
-      L.vapour = sat.vapour;
+      L.saturated_liquid = sat.liquid;
+      L.saturated_vapour = sat.vapour;
     }
   }
   return L;
@@ -144,25 +82,27 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
   if (built) return *built;
   Local<Dual<2>>& D = built.emplace();
   const Local<double>& L = values(true);
-  D.exists = L.exists;
+  begin_derivatives(L, D);
   if (!L.exists) return D;
-  D.two_phase = L.two_phase;
-  D.saturated = L.saturated;
-  D.p = Dual<2>::variable(L.p, 0);
   if (L.saturated) {
     // Along the saturation curve: dTs/dp by Clapeyron, and each phase's density
     // from p(Ts, ρ) = p_sat, with every value of the phases from the equation
     // of state.
-    const Phase l = model_.phase(L.Ts, L.liquid.rho);
-    const Phase g = model_.phase(L.Ts, L.vapour.rho);
+    const Phase l = model_.phase(L.Ts, L.saturated_liquid.rho);
+    const Phase g = model_.phase(L.Ts, L.saturated_vapour.rho);
     const double dTs_dp = L.Ts * (1.0 / g.rho - 1.0 / l.rho) / (g.h - l.h);
     D.Ts = along_pressure(L.Ts, dTs_dp, D.p);
     auto saturated_phase = [&](const Phase& f) {
       const double drho_dp = (1.0 - f.dp_dT * dTs_dp) / f.dp_drho;
       return model_.phase(D.Ts, along_pressure(f.rho, drho_dp, D.p));
     };
-    D.liquid = saturated_phase(l);
-    D.vapour = saturated_phase(g);
+    D.saturated_liquid = saturated_phase(l);
+    D.saturated_vapour = saturated_phase(g);
+    if (L.two_phase) {
+      D.liquid = D.saturated_liquid;
+      D.vapour = D.saturated_vapour;
+      D.T = D.Ts;
+    }
   }
   Dual<2> h;
   if (inputs == Inputs::pressure_quality) {
@@ -172,7 +112,7 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
     }
     const double x = L.two_phase ? L.quality : compute(L, Quantity::x, transport_);
     D.quality = Dual<2>::variable(x, 1);
-    h = lever(D.quality, D.liquid.h, D.vapour.h);
+    h = lever(D.quality, D.saturated_liquid.h, D.saturated_vapour.h);
   } else {
     h = Dual<2>::variable(compute(L, Quantity::h, transport_), 1);
     if (L.two_phase) D.quality = (h - D.liquid.h) / (D.vapour.h - D.liquid.h);
@@ -182,6 +122,7 @@ const Local<Dual<2>>& Evaluation::with_derivatives(Inputs inputs) {
     Dual<2> T, rho;
     from_pressure_and_enthalpy(L.phase, D.p, h, T, rho);
     D.phase = model_.phase(T, rho);
+    D.T = D.phase.T;
   }
   return D;
 }
@@ -286,11 +227,10 @@ double Evaluation::derivative(Quantity q, Inputs inputs, int index) {
   // hx = h″ − h′ and hp = h′_p + x (h″ − h′)_p at every state, and in the
   // two-phase region vx = v″ − v′ and vp = v′_p + x (v″ − v′)_p: their
   // derivatives that need only the saturation curve's slopes.
-  const double dhlv_dp = (D.vapour.h - D.liquid.h).d[0];
-  const double dvlv_dp = (1.0 / D.vapour.rho - 1.0 / D.liquid.rho).d[0];
+  const double dvlv_dp = (1.0 / D.saturated_vapour.rho - 1.0 / D.saturated_liquid.rho).d[0];
   switch (q) {
-    case Quantity::hx: return by_quality ? 0.0 : by_pressure ? dhlv_dp : kNaN;
-    case Quantity::hp: return by_quality ? dhlv_dp : kNaN;
+    case Quantity::hx:
+    case Quantity::hp: return enthalpy_slope_derivative(D, q, by_pressure, by_quality);
     case Quantity::vx:
       if (!two) return kNaN;
       return by_quality ? 0.0 : by_pressure ? dvlv_dp : kNaN;

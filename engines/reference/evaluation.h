@@ -10,27 +10,17 @@
 
 #include <optional>
 
-#include "engines/reference/fluid_model.h"
 #include "engines/exports/quantity.h"
+#include "engines/exports/state_values.h"
+#include "engines/reference/fluid_model.h"
 #include "engines/transport/transport.h"
 
 namespace refeng {
 
-// A state's inputs, as numbers of type Num: a single phase, or the saturated
-// phases with the quality. The saturated phases at the state's pressure are
+// A state's inputs: a pure fluid's coexisting phases are its saturated ones,
 // there whenever the pressure lies below the critical pressure.
 template <class Num>
-struct Local {
-  bool exists = false;
-  bool two_phase = false;
-  bool saturated = false;
-  Num p{}, quality{};
-  // Set for the states they describe, as in State: phase in a single phase,
-  // Ts and the saturated phases where `saturated`.
-  PhaseValues<Num> phase;
-  Num Ts{};
-  PhaseValues<Num> liquid, vapour;
-};
+using Local = StateValues<Num>;
 
 // Which two inputs the derivatives are taken with respect to.
 enum class Inputs { pressure_quality, pressure_enthalpy };

@@ -36,7 +36,10 @@ SaturatedPhases::SaturatedPhases(const SaturationCurve& curve, const Evaluate& p
     : T_critical_(curve.critical().T) {
   const double s_cut = std::sqrt(kNearCritical / T_critical_);
   const double s_top = std::sqrt(1.0 - curve.T_min() / T_critical_);
-  auto temperature = [&](double s) { return T_critical_ * (1.0 - s * s); };
+  // Within the curve, whatever the rounding of s at its lower end.
+  auto temperature = [&](double s) {
+    return std::fmax(T_critical_ * (1.0 - s * s), curve.T_min());
+  };
   // h and s have arbitrary zeros: their tolerance is on the scale of their
   // spread at the triple point.
   double ends[kCount];

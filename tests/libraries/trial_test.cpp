@@ -496,11 +496,16 @@ bool contracts_on_warming(TrialRun& t, const Seed& s) {
 }
 
 // Whether a blend's vapour lies where its dew temperature falls as the
-// pressure rises.
+// pressure rises: its dew temperature rises towards a lower pressure, or,
+// within 1e-6 of the maximum, where that step passes over it, a lower
+// pressure has the same dew point.
 bool on_retrograde_dew_curve(TrialRun& t, const Seed& s) {
   if (!t.blend() || !(s.f[kX] >= 1)) return false;
-  const double p = s.f[kP];
-  return t.scalar("Ts_px", p * (1 - 1e-6), 1.0) >= t.scalar("Ts_px", p, 1.0);
+  const double p = s.f[kP], T_dew = t.scalar("Ts_px", p, 1.0);
+  if (t.scalar("Ts_px", p * (1 - 1e-6), 1.0) >= T_dew) return true;
+  const double p_lower = t.scalar("p_Tx", T_dew, 1.0);
+  return p_lower < p * (1 - kTolerance) &&
+         std::fabs(t.scalar("Ts_px", p_lower, 1.0) - T_dew) <= kTolerance * T_dew;
 }
 
 // A saturated liquid or vapour, x = 0 or 1 to the quality's accuracy.
