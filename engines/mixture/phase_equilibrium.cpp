@@ -336,9 +336,10 @@ PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty_for(const TwoPhaseUn
   double scales[2];
   bool distinct = false;
   if (!equations<N>(X, first, second, J, E, scales, distinct)) return {kNaN, kNaN};
-  double rounding = kEquationRounding;
-  for (int row = 0; row <= N; ++row) rounding = std::max(rounding, std::fabs(E[row]));
   // ∂q/∂Eᵣ = −(g J⁻¹)ᵣ for q's gradient g in the unknowns: the solution w of Jᵀw = g.
+  // Each equation's rounding (its residual at the solution, at least
+  // kEquationRounding) moves q by its own amplification; the equations round
+  // independently, so their effects add in quadrature.
   auto along = [&](const Vector& gradient) {
     Matrix transposed;
     for (int r = 0; r < M; ++r) {
@@ -346,9 +347,12 @@ PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty_for(const TwoPhaseUn
     }
     Vector w = gradient;
     if (!solve_linear<kMaxUnknowns>(M, transposed.a, w.v)) return kNaN;
-    double amplification = 0.0;
-    for (int row = 0; row <= N; ++row) amplification += std::fabs(w[row]);
-    return rounding * amplification;
+    double variance = 0.0;
+    for (int row = 0; row <= N; ++row) {
+      const double moved = w[row] * std::max(kEquationRounding, std::fabs(E[row]));
+      variance += moved * moved;
+    }
+    return std::sqrt(variance);
   };
   Vector beta{};
   beta[TwoPhaseUnknowns::kBeta] = 1.0;

@@ -102,9 +102,9 @@ class PhaseEquilibrium {
 
   // How far the rounding of the phase equilibrium's own equations leaves β,
   // and the specific volume of the whole (relative), uncertain at a solved
-  // state X: Σ |∂q/∂Eᵣ| over the fugacity and pressure rows times their
-  // rounding, which is what remains of them at the solution (the larger of
-  // their residuals there and kEquationRounding). Where the phases nearly
+  // state X: √Σ (∂q/∂Eᵣ εᵣ)² over the fugacity and pressure rows, each
+  // row's rounding εᵣ what remains of it at the solution (the larger of its
+  // residual there and kEquationRounding), the rows rounding independently. Where the phases nearly
   // coincide, or the glide is tiny, ∂q/∂Eᵣ grows without bound; where the
   // terms of a dense liquid's fugacities sum large, so does their rounding.
   // NaN where the Jacobian is singular.
