@@ -569,6 +569,33 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   return u.volume <= allowed ? state : BlendState{};
 }
 
+BlendState Blend::settled(const BlendState& state, bool by_temperature, double uncertainty) const {
+  // v = v′ + x(v″ − v′) and h carry x's uncertainty times (v″ − v′)/v and
+  // (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in the thousands, a
+  // β uncertain by 1e-12 leaves v uncertain by 1e-9. Where that exceeds
+  // 1e-9 the inputs do not determine the state; within the uncertainty of a
+  // curve they give its point, which the state cannot be told from.
+  constexpr double kAccuracy = 1e-9, kEnthalpyScale = 1e5;
+  if (!(uncertainty >= 0.0)) return state;
+  const double beta = state.X[Unknowns::kBeta];
+  if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
+    const Curve curve = beta <= uncertainty ? Curve::bubble : Curve::dew;
+    const double x = curve == Curve::bubble ? 0.0 : 1.0;
+    Unknowns X;
+    if (by_temperature) {
+      if (!saturation_at_T(curve, state.T, X)) return BlendState{};
+      return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, x));
+    }
+    return saturation_at_p(curve, state.p, X) ? on_curve(X, state.p, x) : BlendState{};
+  }
+  const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
+  const double x = state.quality;
+  const double v = (1.0 - x) / liquid_phase.rho + x / vapour_phase.rho;
+  const double amplification = std::max((1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
+                                        (vapour_phase.h - liquid_phase.h) / kEnthalpyScale);
+  return amplification > 1.0 && uncertainty * amplification > kAccuracy ? BlendState{} : state;
+}
+
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {
   // The Gibbs energy of the split, Σ zᵢ ln fᵢ with the phases' common
   // fugacities, against that of the overall composition in one phase at its
@@ -664,6 +691,18 @@ BlendState Blend::at_curve_and(bool by_temperature, double value, const Constrai
   const Constraint first =
       by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
   if (!reproduces(state, first) || !reproduces(state, second)) return BlendState{};
+  if (state.two_phase) {
+    // β to the rounding of the phases' h, s or v (about 1e-14 of their
+    // magnitude) over the change of that quantity across the dome (the
+    // equations' own, amplified by their condition, well_determined holds).
+    constexpr double kRoundingQuantity = 1e-14;
+    const double q_liquid = quantity_of(liquid(state.X), second.kind);
+    const double q_vapour = quantity_of(vapour(state.X), second.kind);
+    const double uncertainty = kRoundingQuantity *
+                               std::max(std::fabs(q_liquid), std::fabs(q_vapour)) /
+                               std::fabs(q_vapour - q_liquid);
+    state = settled(state, by_temperature, uncertainty);
+  }
   return by_temperature ? state : at_pressure(value, state);
 }
 
@@ -695,6 +734,22 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
     // One phase beyond the saturated phase on its side: Newton from there,
     // else the bracketed search along the isobar or isotherm.
     const bool on_liquid_side = target < q_liquid;
+    if (by_temperature) {
+      // A target within rounding of the saturated phase's own at T is that
+      // phase: at low pressure a liquid's h, s and v hardly change with p, and
+      // a liquid found from them would have any pressure about the bubble
+      // point's, and so another quality and bubble temperature.
+      const double q_edge = on_liquid_side ? q_liquid : q_vapour;
+      Unknowns X;
+      if (std::fabs(target - q_edge) <= 1e-8 * std::fabs(q_edge) &&
+          saturation_at_T(on_liquid_side ? Curve::bubble : Curve::dew, value, X)) {
+        const double q_exact =
+            quantity_of(on_liquid_side ? this->liquid(X) : this->vapour(X), second.kind);
+        if (std::fabs(target - q_exact) <= 1e-14 * std::fabs(q_exact)) {
+          return on_curve(X, equilibrium_->state(X).p, on_liquid_side ? 0.0 : 1.0);
+        }
+      }
+    }
     const PhaseValues<double>& edge = on_liquid_side ? liquid : vapour;
     const double rho_edge = edge.rho / molar_mass();
     double T_start = edge.T, rho_start = rho_edge;

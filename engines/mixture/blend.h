@@ -181,6 +181,10 @@ class Blend {
   // A two-phase state found at (p, T) where (p, T) determine its vapour
   // fraction to the library's accuracy; else no state.
   BlendState determined_by_pT(const BlendState& state) const;
+  // A two-phase state whose vapour fraction its inputs fix to `uncertainty`:
+  // within that of a curve, the curve's point at its T (or p); where v or h
+  // moves with it by more than the library's accuracy, no state.
+  BlendState settled(const BlendState& state, bool by_temperature, double uncertainty) const;
   // A state found at p, with p as its pressure where it holds p.
   BlendState at_pressure(double p, BlendState state) const;
   // The two phases at (T, p) into which the phase of density rho splits.

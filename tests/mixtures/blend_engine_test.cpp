@@ -749,6 +749,13 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       {"R503", pT, 7695.5435492022943, 150.0, kV, 0.00061520674024942543, 1e-9},
       {"R503", pT, 13597.955403608443, 156.44143211634685, kV, 0.0017062414143460413, 1e-9},
       {"R508A", pT, 160895.87518718469, 193.89434806598135, kV, 0.0029340514574754564, 1e-9},
+      // Bubble points at 5e-4 to 2 Pa, where v″/v′ reaches 1e10: (T, h), (p, h)
+      // and (T, s) of the saturated liquid gave x of 1e-15 (v 1e-5 off) or a
+      // liquid at another pressure (x = -1.2e-5): the bubble point.
+      {"R433B", Th, 87.953000000000003, -191943.44554464976, kV, 0.0013654653070675068, 1e-9},
+      {"R433B", Th, 117.89737474461469, -133725.45104139764, kV, 0.0014255375783192989, 1e-9},
+      {"R433B", ph, 0.022055057834385057, -169957.16424157005, kV, 0.0013878629861705594, 1e-9},
+      {"R433B", Ts, 87.953000000000003, -1306.5151765065439, kX, 0.0, 1e-9},
       // Glides of 13 mK and less, where the rounding the equations keep at the
       // solution moved x by 1e-9 to 3e-12 and v by 1.6e-9 to 2.6e-8: the
       // state of (p, x), or none.
