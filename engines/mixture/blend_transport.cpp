@@ -148,7 +148,8 @@ BlendTransport::Conformal<Num> BlendTransport::conformal(const Num& T, const Num
   const mixture::Fractions<Num> fractions{x, n, -1};
   const Num T_r = mixture::follow_x(r.T_r, r.T_x.data(), fractions);
   const Num v_r = mixture::follow_x(r.v_r, r.v_x.data(), fractions);
-  // Each component at the phase's reduced state, and its ratios f, h.
+  // Each component at the phase's reduced state, and its ratios f, h (Klein,
+  // McLinden & Laesecke 1997; the mixture data's definitions, §11.3).
   const Num tau = T_r / T, delta = rho * v_r;
   const double tau_v = value_of(tau), delta_v = value_of(delta);
   Num f[kMaxComponents], h[kMaxComponents];
@@ -180,7 +181,8 @@ BlendTransport::Conformal<Num> BlendTransport::conformal(const Num& T, const Num
     f[i] = c.T_c * s.tau / (reference_.eos.T_reducing * tau);
     h[i] = s.delta * reference_.eos.rho_reducing / (delta * c.rho_c);
   }
-  // The van der Waals one-fluid rules, over every ordered pair.
+  // The van der Waals one-fluid rules, over every ordered pair (the mixture
+  // data's definitions, §11.4).
   Num h_x(0.0), fh_x(0.0), viscosity_sum(0.0), conductivity_sum(0.0);
   Num h_third[kMaxComponents];
   for (int i = 0; i < n; ++i) {
