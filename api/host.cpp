@@ -50,10 +50,10 @@ struct Signature<Result (Refrigerant::*)(Parameters...)> {
 
 template <auto Operation, std::size_t Copied, std::size_t... Input>
 int call_once(Refrigerant* engine, const double* in, double* out, std::index_sequence<Input...>) {
-  using S = Signature<decltype(Operation)>;
+  using Call = Signature<decltype(Operation)>;
   int status = 0;
-  if constexpr (S::kRecord) {
-    using Record = typename S::After;
+  if constexpr (Call::kRecord) {
+    using Record = typename Call::After;
     // A record that is copied whole is the state's outputs themselves: the
     // engine fills them in place, with no copy whose stores would queue behind
     // the engine's result. A record copied in part needs one of its own.
@@ -61,13 +61,13 @@ int call_once(Refrigerant* engine, const double* in, double* out, std::index_seq
     Record own;
     Record& record = kInPlace ? *new (out) Record : own;
     refdll::zero(record);
-    if constexpr (S::kStatus) {
+    if constexpr (Call::kStatus) {
       (engine->*Operation)(in[Input]..., record, status);
     } else {
       (engine->*Operation)(in[Input]..., record);
     }
     if constexpr (!kInPlace) refdll::copy_leading_doubles<Copied>(record, out);
-  } else if constexpr (S::kStatus) {
+  } else if constexpr (Call::kStatus) {
     out[0] = (engine->*Operation)(in[Input]..., status);
   } else {
     out[0] = static_cast<double>((engine->*Operation)(in[Input]...));
@@ -116,14 +116,14 @@ struct Export {
 template <auto Operation, int Copied = 0>
 constexpr Export describe(const char* name, const char* linkage, int slot, InputNames inputs,
                           const char* record = nullptr) {
-  using S = Signature<decltype(Operation)>;
-  using Result = typename S::ResultType;
+  using Call = Signature<decltype(Operation)>;
+  using Result = typename Call::ResultType;
   constexpr bool kText = std::is_same_v<Result, const char*>;
-  constexpr int kShape = S::kRecord                    ? REFDLL_SHAPE_RECORD
+  constexpr int kShape = Call::kRecord                 ? REFDLL_SHAPE_RECORD
                          : kText                       ? REFDLL_SHAPE_TEXT
                          : std::is_same_v<Result, int> ? REFDLL_SHAPE_COUNT
                                                        : REFDLL_SHAPE_NUMBER;
-  constexpr int kOutputs = S::kRecord ? Copied : kText ? 0 : 1;
+  constexpr int kOutputs = Call::kRecord ? Copied : kText ? 0 : 1;
   Run runs = nullptr;
   Text text = nullptr;
   if constexpr (kText) {
@@ -135,11 +135,11 @@ constexpr Export describe(const char* name, const char* linkage, int slot, Input
           linkage,
           slot,
           kShape,
-          static_cast<int>(S::kInputs),
+          static_cast<int>(Call::kInputs),
           inputs,
           record,
           kOutputs,
-          S::kStatus ? 1 : 0,
+          Call::kStatus ? 1 : 0,
           runs,
           text};
 }

@@ -8,7 +8,9 @@
 // surface tension in N/m. Arrays that a term, form or part does not use are
 // null. A number the sheet does not give is NaN (kNotGiven). Every table lives
 // in static storage and is constant-initialised: it can be read from any thread
-// at any time, before or after main.
+// at any time, before or after main. The generators write every value beside
+// its field's name (/*T0=*/273.15), the names read from these structs' members
+// in declaration order.
 #ifndef REFDLL_FLUIDS_FLUID_TABLE_H
 #define REFDLL_FLUIDS_FLUID_TABLE_H
 

@@ -151,6 +151,42 @@ def boolean(value):
     return "true" if value else "false"
 
 
+# ---- Initialisers with their fields named ----------------------------------------
+
+TABLE_HEADERS = ("fluid_table.h", "mixture_table.h", "mixture_transport_table.h")
+
+
+def struct_fields(paths):
+    """The members of every struct the headers declare, in declaration order."""
+    fields = {}
+    for path in paths:
+        text = re.sub(r"//[^\n]*", "", path.read_text(encoding="utf-8"))
+        for struct, body in re.findall(r"\bstruct (\w+) \{(.*?)\n\};", text, re.S):
+            names = []
+            for declaration in body.split(";"):
+                declaration = declaration.split("=")[0].strip()
+                if not declaration:
+                    continue
+                first, *others = declaration.split(",")  # "double T0, Tc", "double c_liq[4]"
+                names.append(re.search(r"(\w+)\s*(\[[^\]]*\])?$", first.strip()).group(1))
+                names += [re.match(r"[\s*]*(\w+)", other).group(1) for other in others]
+            fields[struct] = names
+    return fields
+
+
+STRUCT_FIELDS = struct_fields(pathlib.Path(__file__).resolve().with_name(name)
+                              for name in TABLE_HEADERS)
+
+
+def named(struct, values):
+    """The aggregate initialiser of `struct` with every value's field named
+    ({/*T0=*/273.15, ...}), checked against the header's members."""
+    fields = STRUCT_FIELDS[struct]
+    if len(values) != len(fields):
+        raise SheetError("%s has %d fields, not %d" % (struct, len(fields), len(values)))
+    return "{" + ", ".join("/*%s=*/%s" % pair for pair in zip(fields, values)) + "}"
+
+
 class Emitter:
     """Collects the arrays of one table file as named constants."""
 
@@ -277,7 +313,7 @@ def ideal_block(out, prefix, entry, T_reducing):
         c_string(entry.get("reference")),
         names["d"],
     ]
-    return "{" + ", ".join(fields) + "}"
+    return named("IdealTermBlock", fields)
 
 
 def residual_block(out, prefix, entry):
@@ -291,7 +327,7 @@ def residual_block(out, prefix, entry):
     count = same_length(entry, fields, prefix)
     names = [out.array("%s_%s" % (prefix, f), entry[f] if f in fields else None)
              for f in RESIDUAL_FIELDS]
-    return "{ResidualTermType::%s, %d, %s}" % (enum, count, ", ".join(names))
+    return named("ResidualTermBlock", ["ResidualTermType::" + enum, str(count)] + names)
 
 
 def eos_table(out, prefix, eos, gas_constant, guard, molar_mass=None):
@@ -323,7 +359,7 @@ def eos_table(out, prefix, eos, gas_constant, guard, molar_mass=None):
         str(len(ideal)), prefix + "_ideal",
         str(len(residual)), prefix + "_residual",
     ]
-    return "{\n      " + ",\n      ".join(fields) + "}"
+    return named("EquationOfStateTable", fields)
 
 
 # ---- Ancillaries, melting line, surface tension --------------------------------
@@ -340,13 +376,14 @@ def ancillary(out, prefix, entry, unit_field):
         number(entry["T_min_K"]), number(entry["T_max_K"]),
         number(entry.get("max_abs_error_percent_reported")),
     ]
-    return "{" + ", ".join(fields) + "}"
+    return named("AncillaryTable", fields)
 
 
 # A pure fluid's p_sat where the sheet has none (a pseudo-pure fluid): no terms,
 # NaN everywhere.
-NO_ANCILLARY = ("{AncillaryForm::kExponential, nullptr, kNotGiven, kNotGiven, false, 0, nullptr, "
-                "nullptr, kNotGiven, kNotGiven, kNotGiven}")
+NO_ANCILLARY = named("AncillaryTable", [
+    "AncillaryForm::kExponential", "nullptr", "kNotGiven", "kNotGiven", "false", "0", "nullptr",
+    "nullptr", "kNotGiven", "kNotGiven", "kNotGiven"])
 
 
 def pseudo_pure_line(out, prefix, entry):
@@ -368,19 +405,19 @@ def melting_line(out, entry, guard):
         prefix = "kMelting%d" % i
         simon = entry["type"] == "Simon"
         count = 0 if simon else same_length(part, ["a", "t"], prefix)
-        parts.append("{" + ", ".join([
+        parts.append(named("MeltingLinePart", [
             number(part["T_0_K"]), number(part["p_0_Pa"]),
             number(part["T_min_K"]), number(part["T_max_K"]),
             number(part["a_Pa"]) if simon else "0.0", number(part["c"]) if simon else "0.0",
             str(count),
             out.array(prefix + "_a", None if simon else part["a"]),
             out.array(prefix + "_t", None if simon else part["t"]),
-        ]) + "}")
+        ]))
     out.raw("const MeltingLinePart kMeltingParts[] = {%s};" % ", ".join(parts))
-    out.raw("const MeltingLineTable kMeltingLine = {%s, %s, MeltingLineType::%s, %s, %d, "
-            "kMeltingParts};" % (c_string(guard.citation(entry["citation"])),
-                                 c_string(entry["bibtex_key"]), types[entry["type"]],
-                                 number(entry["T_m_K_as_given"]), len(parts)))
+    out.raw("const MeltingLineTable kMeltingLine = %s;" % named("MeltingLineTable", [
+        c_string(guard.citation(entry["citation"])), c_string(entry["bibtex_key"]),
+        "MeltingLineType::" + types[entry["type"]], number(entry["T_m_K_as_given"]),
+        str(len(parts)), "kMeltingParts"]))
     return "&kMeltingLine"
 
 
@@ -388,10 +425,10 @@ def surface_tension(out, entry, guard):
     if entry is None:
         return "nullptr"
     count = same_length(entry, ["a_N_per_m", "n"], "surface tension")
-    out.raw("const SurfaceTensionTable kSurfaceTension = {%s, %s, %s, %d, %s, %s};" % (
+    out.raw("const SurfaceTensionTable kSurfaceTension = %s;" % named("SurfaceTensionTable", [
         c_string(guard.citation(entry["citation"])), c_string(entry["bibtex_key"]),
-        number(entry["T_c_K"]), count, out.array("kSurfaceTension_a", entry["a_N_per_m"]),
-        out.array("kSurfaceTension_n", entry["n"])))
+        number(entry["T_c_K"]), str(count), out.array("kSurfaceTension_a", entry["a_N_per_m"]),
+        out.array("kSurfaceTension_n", entry["n"])]))
     return "&kSurfaceTension"
 
 
@@ -439,11 +476,11 @@ def dilute_viscosity(out, prefix, part):
     kind = part_kind(part, {"collision_integral": "kCollisionIntegral",
                             "kinetic_theory": "kKineticTheory",
                             "powers_of_T": "kPowersOfT"}, "DiluteViscosityType")
-    return "{" + ", ".join([
+    return named("DiluteViscosity", [
         kind, label(part), number(part["C"]) if given(part, "C") else "0.0",
         *arrays(out, prefix, part, ["a", "t"]),
         number(part["molar_mass_kg_per_mol"]) if given(part, "molar_mass_kg_per_mol") else "0.0",
-    ]) + "}"
+    ])
 
 
 def initial_density_viscosity(out, prefix, part):
@@ -451,7 +488,8 @@ def initial_density_viscosity(out, prefix, part):
         return "{}"
     kind = part_kind(part, {"Rainwater-Friend": "kRainwaterFriend"},
                      "InitialDensityViscosityType")
-    return "{" + ", ".join([kind, label(part), *arrays(out, prefix, part, ["b", "t"])]) + "}"
+    return named("InitialDensityViscosity",
+                 [kind, label(part), *arrays(out, prefix, part, ["b", "t"])])
 
 
 def higher_order_viscosity(out, prefix, part):
@@ -467,7 +505,7 @@ def higher_order_viscosity(out, prefix, part):
               if given(part, "rho_reducing_mol_per_m3") else "0.0"]
     for group in (["a", "t1", "d1", "gamma", "l"], ["f", "t2", "d2"], ["g", "h"], ["p", "q"]):
         fields += arrays(out, prefix, part, group)
-    return "{" + ", ".join(fields + ["{}"]) + "}"
+    return named("HigherOrderViscosity", fields + ["{}"])
 
 
 # The carbon dioxide forms of Laesecke & Muzny (2017) and Huber et al. (2016).
@@ -476,18 +514,20 @@ def carbon_dioxide_dilute_viscosity(out, prefix, part):
     """eta0 = C sqrt(T) / D(T) with the seven coefficients of D in `a`."""
     if len(part["a"]) != 7:
         raise SheetError("%s: Laesecke_Muzny_2017 needs seven coefficients" % prefix)
-    return "{DiluteViscosityType::kLaeseckeMuzny2017, nullptr, %s, 7, %s, nullptr, 0.0}" % (
-        number(part["C_Pa_s"]), out.array(prefix + "_a", part["a"]))
+    return named("DiluteViscosity", [
+        "DiluteViscosityType::kLaeseckeMuzny2017", "nullptr", number(part["C_Pa_s"]), "7",
+        out.array(prefix + "_a", part["a"]), "nullptr", "0.0"])
 
 
 def carbon_dioxide_residual_viscosity(part):
     """The residual viscosity scaled by the triple-point liquid, with its own constants."""
-    constants = ", ".join(number(part[f]) for f in (
+    constants = named("TripleLiquidScaledViscosity", [number(part[f]) for f in (
         "T_t_K", "rho_tL_kg_per_m3", "c1", "c2", "gamma", "R_J_per_mol_K", "M_kg_per_mol",
-        "N_A_per_mol"))
-    return ("{HigherOrderViscosityType::kLaeseckeMuzny2017, nullptr, 0.0, 0.0, "
-            "0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, "
-            "0, nullptr, nullptr, 0, nullptr, nullptr, {%s}}" % constants)
+        "N_A_per_mol")])
+    no_terms = lambda arrays: ["0"] + ["nullptr"] * arrays  # noqa: E731
+    return named("HigherOrderViscosity", [
+        "HigherOrderViscosityType::kLaeseckeMuzny2017", "nullptr", "0.0", "0.0",
+        *no_terms(5), *no_terms(3), *no_terms(2), *no_terms(2), constants])
 
 
 def as_ratio_of_polynomials(part):
@@ -507,19 +547,19 @@ def entropy_scaling(model):
     for field in ("c_liq", "c_vap"):
         if len(model[field]) != 4:
             raise SheetError("rhosr-CS needs four %s" % field)
-    return "{%s, {%s}, {%s}, %s, %s}" % (
-        number(model["C"]), ", ".join(number(v) for v in model["c_liq"]),
-        ", ".join(number(v) for v in model["c_vap"]), number(model["rhosr_critical"]),
-        number(model["x_crossover"]))
+    return named("EntropyScalingViscosity", [
+        number(model["C"]), "{%s}" % ", ".join(number(v) for v in model["c_liq"]),
+        "{%s}" % ", ".join(number(v) for v in model["c_vap"]), number(model["rhosr_critical"]),
+        number(model["x_crossover"])])
 
 
 def ecs_factor(out, prefix, factor, reducing_field):
     if factor is None:
         return "{}"
     count = same_length(factor, ["a", "t"], prefix)
-    return "{%d, %s, %s, %s}" % (count, out.array(prefix + "_a", factor["a"]),
-                                 out.array(prefix + "_t", factor["t"]),
-                                 number(factor[reducing_field]))
+    struct = "EcsInternalFactor" if reducing_field == "T_reducing_K" else "EcsDensityFactor"
+    return named(struct, [str(count), out.array(prefix + "_a", factor["a"]),
+                          out.array(prefix + "_t", factor["t"]), number(factor[reducing_field])])
 
 
 class References:
@@ -546,7 +586,7 @@ def viscosity_model(out, prefix, model, fluid, references, guard):
     models = {"sum_of_contributions": "kSumOfContributions",
               "ECS": "kExtendedCorrespondingStates", "rhosr-CS": "kEntropyScaling"}
     reference_name, reference = references.table(fluid, model.get("reference_fluid"))
-    return "{" + ",\n     ".join([
+    return named("ViscosityModel", [
         c_string(guard.citation(model["citation"])), c_string(model["bibtex_key"]),
         "ViscosityModelType::" + models[model["model"]],
         number(model.get("sigma_m")), number(model.get("epsilon_over_k_K")),
@@ -556,7 +596,7 @@ def viscosity_model(out, prefix, model, fluid, references, guard):
         entropy_scaling(model), reference_name, reference,
         ecs_factor(out, prefix + "_psi", model.get("psi"), "rho_reducing_mol_per_m3"),
         number(model.get("dilute_factor", 1.0)),
-    ]) + "}"
+    ])
 
 
 def conductivity_model(out, model, fluid, references, guard):
@@ -582,29 +622,29 @@ def conductivity_model(out, model, fluid, references, guard):
     def field(part, name):
         return number(part[name]) if given(part, name) else "kNotGiven"
 
-    dilute_text = "{}" if dilute is None else "{" + ", ".join([
+    dilute_text = "{}" if dilute is None else named("DiluteConductivity", [
         dilute_kind, label(dilute), field(dilute, "T_reducing_K"),
         *arrays(out, prefix + "_dilute", dilute, ["A", "t"] if eta0_and_poly else ["A", "n"]),
-        *arrays(out, prefix + "_dilute", dilute, ["B", "m"])]) + "}"
+        *arrays(out, prefix + "_dilute", dilute, ["B", "m"])])
     residual_fields = ["A", "t", "d", "gamma", "l"] if with_exponential else ["B", "t", "d"]
     residual_arrays = arrays(out, prefix + "_residual", residual, residual_fields)
-    residual_text = "{}" if residual is None else "{" + ", ".join([
+    residual_text = "{}" if residual is None else named("ResidualConductivity", [
         residual_kind, label(residual), field(residual, "T_reducing_K"),
         field(residual, "rho_reducing_kg_per_m3"), *residual_arrays[:4],
-        *(residual_arrays[4:] if with_exponential else ["nullptr", "nullptr"])]) + "}"
-    critical_text = "{}" if critical is None else "{" + ", ".join([critical_kind, label(critical)] + [
-        field(critical, f) for f in ("qD_per_m", "zeta0_m", "GAMMA", "gamma", "R0", "nu",
-                                     "T_ref_K")]) + "}"
+        *(residual_arrays[4:] if with_exponential else ["nullptr", "nullptr"])])
+    critical_text = "{}" if critical is None else named("CriticalConductivity", [
+        critical_kind, label(critical)] + [field(critical, f) for f in (
+            "qD_per_m", "zeta0_m", "GAMMA", "gamma", "R0", "nu", "T_ref_K")])
     reference_name, reference = references.table(fluid, model.get("reference_fluid"))
     f_int = model.get("f_int")
-    out.raw("const ConductivityModel kConductivity = {" + ",\n    ".join([
+    out.raw("const ConductivityModel kConductivity = %s;" % named("ConductivityModel", [
         c_string(guard.citation(model["citation"])), c_string(model["bibtex_key"]),
         "ConductivityModelType::" + models[model["model"]],
         dilute_text, residual_text, critical_text, reference_name, reference,
         ecs_factor(out, prefix + "_psi", model.get("psi"), "rho_reducing_mol_per_m3"),
         ecs_factor(out, prefix + "_fint", f_int, "T_reducing_K"),
         number(model.get("q_D_as_given")),
-    ]) + "};")
+    ]))
     return "&kConductivity"
 
 
@@ -622,9 +662,9 @@ def transport(out, sheet, references, guard):
             viscosity_model(out, "kViscosityAlternative%d" % i, m, fluid, references, guard)
             for i, m in enumerate(alternatives)))
     conductivity = conductivity_model(out, models.get("conductivity"), fluid, references, guard)
-    return "{%s, %d, %s, %s}" % (viscosity, len(alternatives),
-                                 "kViscosityAlternatives" if alternatives else "nullptr",
-                                 conductivity)
+    return named("TransportTable", [viscosity, str(len(alternatives)),
+                                    "kViscosityAlternatives" if alternatives else "nullptr",
+                                    conductivity])
 
 
 # ---- The fluid -----------------------------------------------------------------
@@ -663,8 +703,8 @@ def fluid_source(sheet, references, guard):
         c_string(name), "kAliases", c_string(sheet["cas"]),
         eos_text,
         str(len(alternatives)), "kEosAlternatives" if alternatives else "nullptr",
-        "{%s, %s, %s}" % (number(critical["T_K"]), number(critical["p_Pa"]),
-                          number(critical["rho_mol_per_m3"])),
+        named("CriticalPointTable", [number(critical["T_K"]), number(critical["p_Pa"]),
+                                     number(critical["rho_mol_per_m3"])]),
         ancillary(out, "kPsat", anc["p_sat"], "reducing_value_Pa") if "p_sat" in anc
         else NO_ANCILLARY,
         ancillary(out, "kRhoLiquid", anc["rho_liquid"], "reducing_value_mol_per_m3"),
@@ -680,8 +720,8 @@ def fluid_source(sheet, references, guard):
     if eos["pseudo_pure"] != ("p_bubble" in anc and "p_dew" in anc and "p_sat" not in anc):
         raise SheetError(name + ": a pseudo-pure fluid has bubble and dew lines, no p_sat")
     body = "\n\n".join(out.lines)
-    table = "extern const refeng::FluidTable k%s = {\n    %s};\n" % (
-        identifier(name), ",\n    ".join(fields))
+    table = "extern const refeng::FluidTable k%s = %s;\n" % (identifier(name),
+                                                             named("FluidTable", fields))
     text = ("// %s: generated by fluids/generate_tables.py from its data sheet; do not edit.\n"
             "#include \"fluids/fluid_tables.h\"\n\n"
             "namespace {\n\nusing namespace refeng;\n\n%s\n\n}  // namespace\n\n%s"

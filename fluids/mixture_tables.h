@@ -106,6 +106,7 @@ extern const refeng::BlendTable kBlendR474A;
 extern const refeng::BlendTable kBlendR475A;
 extern const refeng::BlendTable kBlendR476A;
 extern const refeng::BlendTable kBlendR500;
+extern const refeng::BlendTable kBlendR501;
 extern const refeng::BlendTable kBlendR502;
 extern const refeng::BlendTable kBlendR503;
 extern const refeng::BlendTable kBlendR504;

@@ -13,7 +13,7 @@
 namespace refeng {
 namespace {
 
-using U = TwoPhaseUnknowns;
+using Unknowns = TwoPhaseUnknowns;
 using Kind = Constraint::Kind;
 
 constexpr int kMaxSinglePhaseIterations = 60;
@@ -36,8 +36,8 @@ double quantity_of(const PhaseValues<double>& f, Kind kind) {
 
 // Linear between the bubble point (w = 0) and the dew point (w = 1): a start
 // for the two-phase state in between.
-U between(const U& bubble, const U& dew, double w, int n) {
-  U X;
+Unknowns between(const Unknowns& bubble, const Unknowns& dew, double w, int n) {
+  Unknowns X;
   for (int k = 0; k < n + 4; ++k) X[k] = bubble[k] + w * (dew[k] - bubble[k]);
   return X;
 }
@@ -81,7 +81,7 @@ void Blend::bound_the_envelope() {
     const double v = variable(points[top]);
     return std::exp(v + std::max(v - variable(points[top - 1]), v - variable(points[top + 1])));
   };
-  T_cricondentherm_ = bound([](const EnvelopePoint& e) { return e.X[U::kLnT]; });
+  T_cricondentherm_ = bound([](const EnvelopePoint& e) { return e.X[Unknowns::kLnT]; });
   p_cricondenbar_ = bound([](const EnvelopePoint& e) { return e.ln_p; });
   // The model can split a blend's cold liquid into two liquids (R465A's,
   // R430A's), which the curves of vapour and liquid do not show: tested once
@@ -104,26 +104,26 @@ Blend::Blend(const BlendTable& table)
 
 // ---------------------------------------------------------------- phases
 
-PhaseValues<double> Blend::liquid(const U& X) const {
+PhaseValues<double> Blend::liquid(const Unknowns& X) const {
   const TwoPhaseState s = equilibrium_->state(X, false);
   return phase(s.T, s.rho_liquid, s.x.data());
 }
 
-PhaseValues<double> Blend::vapour(const U& X) const {
+PhaseValues<double> Blend::vapour(const Unknowns& X) const {
   const TwoPhaseState s = equilibrium_->state(X, false);
   return phase(s.T, s.rho_vapour, s.y.data());
 }
 
-double Blend::vapour_mass_fraction(const U& X) const {
+double Blend::vapour_mass_fraction(const Unknowns& X) const {
   const TwoPhaseState s = equilibrium_->state(X, false);
   return s.beta * model_->molar_mass(s.y.data()) / molar_mass();
 }
 
-bool Blend::saturation_at_p(Curve curve, double p, U& X, bool exact) const {
+bool Blend::saturation_at_p(Curve curve, double p, Unknowns& X, bool exact) const {
   return valid_ && p > 0.0 && p <= p_max_ && curves_->at_p(curve, p, X, exact);
 }
 
-bool Blend::saturation_at_T(Curve curve, double T, U& X, bool exact) const {
+bool Blend::saturation_at_T(Curve curve, double T, Unknowns& X, bool exact) const {
   return valid_ && T >= T_min_ && T <= T_max_ && curves_->at_T(curve, T, X, exact);
 }
 
@@ -255,31 +255,52 @@ bool Blend::within_dome(double T, double p) const {
   return !(T < T_bubble - margin) && !(T > T_dew + margin);
 }
 
-bool Blend::well_determined(const U& X, const Constraint& first, const Constraint& second) const {
-  // Where the phases nearly coincide (near the critical point, and above the
-  // critical pressure up to the cricondenbar) the equations' roundings, about
-  // 2e-15, move β by their amplification. Near the critical point x is held
-  // to 1e-6, and below pc to 1e-6 of 1e5 J/kg over h″ − h′, as h's accuracy
-  // carries over to x = (h − h′)/(h″ − h′); a split that the equations do not
-  // determine that well is no state. Phases that differ by more than kClose
-  // in ln ρ or ln K are far from that.
-  constexpr double kClose = 0.1, kRounding = 2e-15, kAccuracy = 1e-6, kEnthalpyScale = 1e5;
-  double split = std::fabs(X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]);
-  for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[U::kLnK + i]));
-  if (split >= kClose) return true;
-  double allowed = kAccuracy;
-  if (equilibrium_->state(X).p < critical().p) {
-    const double h_lv = vapour(X).h - liquid(X).h;
-    if (h_lv > 0.0) allowed *= std::max(1.0, kEnthalpyScale / h_lv);
+double Blend::quality_scale(double p) const {
+  // x = (h − h′)/(h″ − h′) carries h's accuracy, 1e-9 of 1e5 J/kg, divided by
+  // h″ − h′ of the bubble-point liquid and the dew-point vapour at p.
+  constexpr double kEnthalpyScale = 1e5;
+  Unknowns bubble, dew;
+  if (!(p < critical().p) || !saturation_at_p(Curve::bubble, p, bubble, false) ||
+      !saturation_at_p(Curve::dew, p, dew, false)) {
+    return 1.0;
   }
-  return kRounding * equilibrium_->vapour_fraction_amplification(X, first, second) <= allowed;
+  const double h_lv = vapour(dew).h - liquid(bubble).h;
+  return h_lv > 0.0 ? std::max(1.0, kEnthalpyScale / h_lv) : 1.0;
+}
+
+bool Blend::well_determined(const Unknowns& X, const Constraint& first,
+                            const Constraint& second) const {
+  // The equations' roundings move β, and v with it, by their amplification:
+  // without bound where the phases nearly coincide (near the critical point,
+  // and above the critical pressure up to the cricondenbar), and in v where
+  // the vapour's volume exceeds the whole's a thousandfold and more (a liquid
+  // barely boiling at a few pascals, where the liquid's terms sum large). Near
+  // the critical point x is held to 1e-6 of its scale (quality_scale) and v
+  // to 1e-6 of v, elsewhere to 1e-9; a split that the equations do not
+  // determine that well is no state. Phases that differ by more than kClose
+  // in ln ρ or ln K, with a vapour's volume below kVolumeSpread times the
+  // whole's, are far from that.
+  constexpr double kClose = 0.1, kVolumeSpread = 1e3, kAccuracy = 1e-9,
+                   kNearCriticalAccuracy = 1e-6;
+  double split = std::fabs(X[Unknowns::kLnRhoLiquid] - X[Unknowns::kLnRhoVapour]);
+  for (int i = 0; i < size(); ++i) split = std::max(split, std::fabs(X[Unknowns::kLnK + i]));
+  const double beta = X[Unknowns::kBeta];
+  const double v_liquid = std::exp(-X[Unknowns::kLnRhoLiquid]),
+               v_vapour = std::exp(-X[Unknowns::kLnRhoVapour]);
+  const double spread =
+      std::fabs(v_vapour - v_liquid) / ((1.0 - beta) * v_liquid + beta * v_vapour);
+  const bool close = split < kClose;
+  if (!close && !(spread >= kVolumeSpread)) return true;
+  const double accuracy = close ? kNearCriticalAccuracy : kAccuracy;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(X, first, second);
+  return u.beta <= accuracy * quality_scale(equilibrium_->state(X).p) && u.volume <= accuracy;
 }
 
 bool Blend::inside_dome(double T, double p) const {
   if (!(p < critical().p)) {
     // Above the critical pressure, up to the cricondenbar: between the dew
     // and the bubble pressure at T.
-    U bubble, dew;
+    Unknowns bubble, dew;
     if (!(T < critical().T) || !curves_->at_T(Curve::bubble, T, bubble) ||
         !curves_->at_T(Curve::dew, T, dew)) {
       return false;
@@ -291,27 +312,27 @@ bool Blend::inside_dome(double T, double p) const {
   double T_dew = curves_->temperature(Curve::dew, p);
   if (std::isnan(T_bubble) || std::isnan(T_dew)) {
     // Between the expansions' ends and the critical point.
-    U bubble, dew;
+    Unknowns bubble, dew;
     if (!curves_->at_p(Curve::bubble, p, bubble) || !curves_->at_p(Curve::dew, p, dew)) {
       return false;
     }
-    T_bubble = std::exp(bubble[U::kLnT]);
-    T_dew = std::exp(dew[U::kLnT]);
+    T_bubble = std::exp(bubble[Unknowns::kLnT]);
+    T_dew = std::exp(dew[Unknowns::kLnT]);
   }
   const double margin = 1e-9 * T;
   return T > T_bubble + margin && T < T_dew - margin;
 }
 
-BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& second) const {
+BlendState Blend::two_phase(Unknowns X, const Constraint& first, const Constraint& second) const {
   BlendState state;
   if (!equilibrium_->solve(X, first, second)) return state;
   // Near the critical point Newton's method can end with the lighter phase in
   // the liquid's slot, where the phases nearly coincide and the split is
   // ill-determined: no state.
-  if (X[U::kLnRhoVapour] > X[U::kLnRhoLiquid]) return state;
+  if (X[Unknowns::kLnRhoVapour] > X[Unknowns::kLnRhoLiquid]) return state;
   // β within rounding of the dome's edge (a state specified at the bubble or
   // dew point itself) belongs to the dome.
-  const double beta = X[U::kBeta];
+  const double beta = X[Unknowns::kBeta];
   if (!(beta >= -1e-9 && beta <= 1.0 + 1e-9)) return state;
   const TwoPhaseState s = equilibrium_->state(X);
   if (!(s.p > 0.0 && s.p <= p_max_ && within_range(s.T) && within_dome(s.T, s.p)) ||
@@ -326,12 +347,12 @@ BlendState Blend::two_phase(U X, const Constraint& first, const Constraint& seco
   return state;
 }
 
-BlendState Blend::on_curve(const U& X, double p, double x) const {
+BlendState Blend::on_curve(const Unknowns& X, double p, double x) const {
   BlendState state;
-  const double T = std::exp(X[U::kLnT]);
+  const double T = std::exp(X[Unknowns::kLnT]);
   if (!(p > 0.0 && p <= p_max_ && within_range(T) && within_dome(T, p))) return state;
   // Phases in exchanged slots: the caller's x is not this state's.
-  if (X[U::kLnRhoVapour] > X[U::kLnRhoLiquid]) return state;
+  if (X[Unknowns::kLnRhoVapour] > X[Unknowns::kLnRhoLiquid]) return state;
   state.exists = state.two_phase = true;
   state.T = std::clamp(T, T_min_, T_max_);
   state.p = p;
@@ -340,17 +361,18 @@ BlendState Blend::on_curve(const U& X, double p, double x) const {
   return state;
 }
 
-BlendState Blend::along(U X, const Constraint& fixed, Kind kind, double from, double to) const {
+BlendState Blend::along(Unknowns X, const Constraint& fixed, Kind kind, double from,
+                        double to) const {
   // From a predicted start Newton's method converges in a few steps, or the
   // step is too long: each solve is held to kStepIterations.
   constexpr int kSteps = 32, kStepIterations = 10;
   const double distance = std::fabs(to - from);
   double at = from, step = 0.05 * distance;
   for (int i = 0; i < kSteps && at != to && step > 1e-3 * distance; ++i) {
-    U sensitivity[2];
+    Unknowns sensitivity[2];
     if (!equilibrium_->sensitivities(X, fixed, {kind, at}, sensitivity)) return BlendState{};
     const double next = std::fabs(to - at) <= step ? to : at + std::copysign(step, to - at);
-    U predicted = X;
+    Unknowns predicted = X;
     for (int k = 0; k < size() + 4; ++k) predicted[k] += (next - at) * sensitivity[1][k];
     if (equilibrium_->solve(predicted, fixed, {kind, next}, nullptr, kStepIterations)) {
       X = predicted;
@@ -377,7 +399,7 @@ BlendState Blend::from_a_curve(bool by_temperature, double value, const Constrai
       by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
   for (const Curve curve : bubble_first ? std::array{Curve::bubble, Curve::dew}
                                         : std::array{Curve::dew, Curve::bubble}) {
-    U X;
+    Unknowns X;
     const bool found = by_temperature ? saturation_at_T(curve, value, X, true)
                                       : saturation_at_p(curve, value, X, true);
     if (!found) continue;
@@ -410,7 +432,7 @@ BlendState Blend::single_phase(double T, double rho, const Constraint& first,
       const Constraint& constraint = *constraints[s];
       switch (constraint.kind) {
         case Kind::unknown:
-          E[s] = (constraint.index == U::kLnT ? ln_T : ln_rho) - constraint.value;
+          E[s] = (constraint.index == Unknowns::kLnT ? ln_T : ln_rho) - constraint.value;
           break;
         case Kind::ln_pressure:
           // ln p where p is about proportional to ρ (a gas); p itself where
@@ -457,7 +479,7 @@ BlendState Blend::at_pT(double p, double T) const {
     return BlendState{};
   }
   // The curves' points serve as bounds and starts: the expansions' own, not refined.
-  U bubble, dew;
+  Unknowns bubble, dew;
   const bool both = saturation_at_T(Curve::bubble, T, bubble, false) &&
                     saturation_at_T(Curve::dew, T, dew, false);
   if (both) {
@@ -471,8 +493,9 @@ BlendState Blend::at_pT(double p, double T) const {
       return at_pressure(
           p,
           single(T,
-                 liquid ? liquid_density_from_below(T, p, std::exp(bubble[U::kLnRhoLiquid]))
-                        : vapour_density_from(T, p, std::exp(dew[U::kLnRhoVapour]), p_dew_expanded),
+                 liquid ? liquid_density_from_below(T, p, std::exp(bubble[Unknowns::kLnRhoLiquid]))
+                        : vapour_density_from(T, p, std::exp(dew[Unknowns::kLnRhoVapour]),
+                                              p_dew_expanded),
                  true));
     }
     // Between the curves, or close to one: the two phases, or the phase the
@@ -496,7 +519,8 @@ BlendState Blend::at_pT(double p, double T) const {
     // the curves' points at p, where it has the lower Gibbs energy.
     if (saturation_at_p(Curve::bubble, p, bubble, false) &&
         saturation_at_p(Curve::dew, p, dew, false)) {
-      const double T_bubble = std::exp(bubble[U::kLnT]), T_dew = std::exp(dew[U::kLnT]);
+      const double T_bubble = std::exp(bubble[Unknowns::kLnT]),
+                   T_dew = std::exp(dew[Unknowns::kLnT]);
       if (T > T_bubble && T < T_dew) {
         const double w = (T - T_bubble) / (T_dew - T_bubble);
         BlendState other = two_phase(between(bubble, dew, w, size()), Constraint::temperature(T),
@@ -518,35 +542,31 @@ BlendState Blend::at_pT(double p, double T) const {
 
 BlendState Blend::determined_by_pT(const BlendState& state) const {
   if (!state.exists || !state.two_phase) return state;
-  // The split's vapour fraction follows T at fixed p by 1/glide: the
-  // roundings of T and of the equations (about 1e-14 in ln T) move β by that
-  // slope times 1e-14, and v = v′ + x(v″ − v′) and h by x's uncertainty times
-  // (v″ − v′)/v and (h″ − h′)/(1e5 J/kg): at a few kPa, where v″/v′ is in
-  // the thousands, a β uncertain by 1e-12 leaves v uncertain by 1e-9. Where
-  // (p, T) do not determine the state to 1e-9 they give none; within the
-  // uncertainty of a curve they give its point, which the state cannot be
-  // told from.
-  constexpr double kRoundingLnT = 1e-14, kAccuracy = 1e-9, kEnthalpyScale = 1e5;
-  U slopes[2];
-  if (!equilibrium_->sensitivities(state.X, Constraint::temperature(state.T),
-                                   Constraint::pressure(state.p), slopes)) {
-    return BlendState{};
-  }
-  const double uncertainty = kRoundingLnT * std::fabs(slopes[0][U::kBeta]);
-  if (!(uncertainty <= kAccuracy)) return BlendState{};
-  const double beta = state.X[U::kBeta];
-  if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
-    const bool bubble = beta <= uncertainty;
-    U X;
+  // The split's vapour fraction follows T at fixed p by 1/glide: where the
+  // glide is a few millikelvin (an azeotrope, the critical point near), the
+  // roundings of the equations move x by more than its accuracy (1e-9 of its
+  // scale), and v = v′ + x(v″ − v′) by x's uncertainty times (v″ − v′)/v (at
+  // a few kPa, where v″/v′ is in the thousands, a β uncertain by 1e-12 leaves
+  // v uncertain by 1e-9) by more than 1e-9 of v. Where (p, T) do not
+  // determine the state that well they give none; within the uncertainty of a
+  // curve they give its point, which the state cannot be told from. Within
+  // 1e-2 of the critical temperature and pressure, where the phases nearly
+  // coincide, the state is held to a thousandth of that.
+  constexpr double kAccuracy = 1e-9, kNearCritical = 1e-2, kNearCriticalAccuracy = 1e-6;
+  const bool near_critical = std::fabs(state.T / critical().T - 1.0) <= kNearCritical &&
+                             std::fabs(state.p / critical().p - 1.0) <= kNearCritical;
+  const double allowed = near_critical ? kNearCriticalAccuracy : kAccuracy;
+  const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(
+      state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
+  if (!(u.beta <= allowed * quality_scale(state.p))) return BlendState{};
+  const double beta = state.X[Unknowns::kBeta];
+  if (beta <= u.beta || 1.0 - beta <= u.beta) {
+    const bool bubble = beta <= u.beta;
+    Unknowns X;
     if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
     return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
   }
-  const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
-  const double x = state.quality;
-  const double v = (1.0 - x) / liquid_phase.rho + x / vapour_phase.rho;
-  const double amplification = std::max({1.0, (1.0 / vapour_phase.rho - 1.0 / liquid_phase.rho) / v,
-                                         (vapour_phase.h - liquid_phase.h) / kEnthalpyScale});
-  return uncertainty * amplification <= kAccuracy ? state : BlendState{};
+  return u.volume <= allowed ? state : BlendState{};
 }
 
 bool Blend::gibbs_below_single_phase(const BlendState& split) const {
@@ -587,13 +607,13 @@ BlendState Blend::split(double T, double p, double rho) const {
   const double rho_w = trial_denser ? rho_trial : rho_other;
   if (std::isnan(rho_w)) return BlendState{};
   // The feed is most of the whole: the trial phase is the incipient one.
-  U X;
-  X[U::kLnT] = std::log(T);
-  X[U::kLnRhoLiquid] = std::log(trial_denser ? rho_w : rho);
-  X[U::kLnRhoVapour] = std::log(trial_denser ? rho : rho_w);
-  X[U::kBeta] = trial_denser ? 0.9 : 0.1;
+  Unknowns X;
+  X[Unknowns::kLnT] = std::log(T);
+  X[Unknowns::kLnRhoLiquid] = std::log(trial_denser ? rho_w : rho);
+  X[Unknowns::kLnRhoVapour] = std::log(trial_denser ? rho : rho_w);
+  X[Unknowns::kBeta] = trial_denser ? 0.9 : 0.1;
   for (int i = 0; i < n; ++i) {
-    X[U::kLnK + i] = trial_denser ? std::log(z[i] / w[i]) : std::log(w[i] / z[i]);
+    X[Unknowns::kLnK + i] = trial_denser ? std::log(z[i] / w[i]) : std::log(w[i] / z[i]);
   }
   return two_phase(X, Constraint::temperature(T), Constraint::pressure(p));
 }
@@ -615,7 +635,7 @@ bool Blend::reproduces(const BlendState& state, const Constraint& c) const {
   const double M = molar_mass(), R = gas_constant();
   switch (c.kind) {
     case Kind::unknown:
-      if (c.index == U::kLnT) return std::fabs(std::log(state.T) - c.value) <= 1e-12;
+      if (c.index == Unknowns::kLnT) return std::fabs(std::log(state.T) - c.value) <= 1e-12;
       return false;
     case Kind::ln_pressure: {
       // A liquid's pressure to the rounding of its density, p changing by
@@ -655,7 +675,7 @@ BlendState Blend::curve_and(bool by_temperature, double value, const Constraint&
   const Constraint first =
       by_temperature ? Constraint::temperature(value) : Constraint::pressure(value);
   const double target = second.value;
-  U bubble, dew;
+  Unknowns bubble, dew;
   const bool saturated = by_temperature ? saturation_at_T(Curve::bubble, value, bubble, false) &&
                                               saturation_at_T(Curve::dew, value, dew, false)
                                         : saturation_at_p(Curve::bubble, value, bubble, false) &&
@@ -794,14 +814,14 @@ BlendState Blend::at_Tv(double T, double v) const {
 BlendState Blend::at_px(double p, double x) const {
   // In two phases the curves' points are starts; beyond, h′ and h″ define x.
   const bool inside = x >= 0.0 && x <= 1.0;
-  U bubble, dew;
+  Unknowns bubble, dew;
   if (!std::isfinite(x) || !saturation_at_p(Curve::bubble, p, bubble, !inside) ||
       !saturation_at_p(Curve::dew, p, dew, !inside)) {
     return BlendState{};
   }
   if (x == 0.0 || x == 1.0) {
     // On a curve: its point at p, exact as far as the equations' condition allows.
-    U X;
+    Unknowns X;
     return saturation_at_p(x == 0.0 ? Curve::bubble : Curve::dew, p, X) ? on_curve(X, p, x)
                                                                         : BlendState{};
   }
@@ -818,7 +838,7 @@ BlendState Blend::at_px(double p, double x) const {
 double Blend::quality(const BlendState& state) const {
   if (!state.exists) return kNaN;
   if (state.two_phase) return state.quality;
-  U bubble, dew;
+  Unknowns bubble, dew;
   if (!saturation_at_p(Curve::bubble, state.p, bubble) ||
       !saturation_at_p(Curve::dew, state.p, dew)) {
     return kNaN;
@@ -830,7 +850,7 @@ double Blend::quality(const BlendState& state) const {
 }
 
 BlendState Blend::at_Tx(double T, double x) const {
-  U bubble, dew;
+  Unknowns bubble, dew;
   if (!std::isfinite(x) || !(T >= T_min_ && T <= T_max_)) return BlendState{};
   const bool saturated = saturation_at_T(Curve::bubble, T, bubble, false) &&
                          saturation_at_T(Curve::dew, T, dew, false);
@@ -841,7 +861,7 @@ BlendState Blend::at_Tx(double T, double x) const {
     return at_T_with_quality(T, x, curves_->p_low(Curve::dew), critical().p);
   }
   if (x == 0.0 || x == 1.0) {
-    U X;
+    Unknowns X;
     return saturation_at_T(x == 0.0 ? Curve::bubble : Curve::dew, T, X)
                ? on_curve(X, equilibrium_->state(X).p, x)
                : BlendState{};

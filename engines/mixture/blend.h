@@ -152,6 +152,9 @@ class Blend {
   // Whether (T, p) lies between the bubble and the dew curve where the
   // expansions reach p.
   bool within_dome(double T, double p) const;
+  // The factor by which x's accuracy exceeds 1e-9 at pressure p: 1e5 J/kg
+  // over h″ − h′ where that exceeds 1.
+  double quality_scale(double p) const;
   // Whether the split X's vapour fraction is determined by the equations
   // (with the two constraints) to the library's accuracy.
   bool well_determined(const TwoPhaseUnknowns& X, const Constraint& first,

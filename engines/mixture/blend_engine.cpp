@@ -15,7 +15,7 @@ namespace refeng {
 namespace {
 
 using RefrigerantProperties::ConcentrationProperties;
-using U = TwoPhaseUnknowns;
+using Unknowns = TwoPhaseUnknowns;
 
 // Where the concentration record holds each phase's first component.
 constexpr int kLiquidFields = 0, kVapourFields = 20, kMaxFields = 20;
@@ -76,7 +76,7 @@ std::string reference_state(const BlendTable& table, const Blend& blend) {
     text += std::string(done.size() > 1 ? "; " : "") + names + ": " + state;
   }
   text += ") with the ideal entropy of mixing";
-  U X;
+  Unknowns X;
   if (blend.valid() && blend.saturation_at_T(Curve::bubble, 273.15, X)) {
     const PhaseValues<double> liquid = blend.liquid(X);
     char values[96];
@@ -132,7 +132,7 @@ BlendEngine::BlendEngine(const BlendTable& table)
   const SaturationCurves& curves = model_.curves();
   const double lo = std::log(curves.p_low(Curve::dew)), hi = std::log(curves.p_high(Curve::dew));
   for (int k = 0; k <= 200; ++k) {
-    U X;
+    Unknowns X;
     if (!curves.at_p(Curve::dew, std::exp(lo + (hi - lo) * k / 200.0), X)) continue;
     mass_fractions(model_.equilibrium().state(X).x.data(), w);
     xil_max_ = std::max(xil_max_, w[0]);
@@ -157,7 +157,7 @@ void BlendEngine::mass_fractions(const double* x, double* out) const {
 double BlendEngine::saturation_pressure(Curve curve, double T) const {
   const double p = model_.curves().pressure(curve, T);
   if (!std::isnan(p)) return p;
-  U X;  // between the expansions' end and the critical point
+  Unknowns X;  // between the expansions' end and the critical point
   return model_.saturation_at_T(curve, T, X) ? model_.equilibrium().state(X).p : kNaN;
 }
 
@@ -210,22 +210,27 @@ BlendState BlendEngine::at_p_with_superheat(double p, double dTsh) const {
   if (dTsh == 0.0) return model_.at_px(p, 1.0);
   const Curve curve = curve_of(dTsh > 0.0);
   double Ts = model_.curves().temperature(curve, p);
-  U X;  // between the expansions' end and the critical point
-  if (std::isnan(Ts) && model_.saturation_at_p(curve, p, X)) Ts = std::exp(X[U::kLnT]);
+  Unknowns X;  // between the expansions' end and the critical point
+  if (std::isnan(Ts) && model_.saturation_at_p(curve, p, X)) Ts = std::exp(X[Unknowns::kLnT]);
   return std::isnan(Ts) ? BlendState{} : model_.at_pT(p, Ts + dTsh);
 }
 
 // A saturation temperature Ts is the dew point of a vapour state and the
 // bubble point of a liquid one; between the two, the equilibrium temperature.
+// The state at the curve's pressure is returned only where its own Ts is the
+// one asked for: at the bottom of the range a dew point lies at a pressure
+// below pbegin, where the state has no saturation temperature.
 BlendState BlendEngine::state_TTs(double T, double Ts) const {
   if (T == Ts) return model_.at_Tx(T, 1.0);  // the dew point itself, as at 0 K superheat
-  return model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
+  const BlendState state = model_.at_pT(saturation_pressure(curve_of(T >= Ts), Ts), T);
+  return holds(state, Quantity::Ts, Ts) ? state : BlendState{};
 }
 BlendState BlendEngine::state_TdTsh(double T, double dTsh) const {
   // A superheat of 0 K is the saturated vapour at T itself, also where T's dew
   // pressure lies at the end of the range, whose dew point rounds outside it.
   if (dTsh == 0.0) return model_.at_Tx(T, 1.0);
-  return model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
+  const BlendState state = model_.at_pT(saturation_pressure(curve_of(dTsh >= 0.0), T - dTsh), T);
+  return holds(state, Quantity::dTsh, dTsh) ? state : BlendState{};
 }
 BlendState BlendEngine::state_Tsx(double Ts, double x) const {
   if (x >= 0.0 && x <= 1.0) return model_.at_Tx(Ts, x);
@@ -238,7 +243,9 @@ BlendState BlendEngine::state_Tsv(double Ts, double v) const {
   return search_pressure([&](double p) { return model_.at_pv(p, v); }, Quantity::Ts, Ts);
 }
 BlendState BlendEngine::state_TsdTsh(double Ts, double dTsh) const {
-  return at_p_with_superheat(saturation_pressure(curve_of(dTsh >= 0.0), Ts), dTsh);
+  const BlendState state =
+      at_p_with_superheat(saturation_pressure(curve_of(dTsh >= 0.0), Ts), dTsh);
+  return holds(state, Quantity::Ts, Ts) ? state : BlendState{};
 }
 BlendState BlendEngine::state_Tss(double Ts, double s) const {
   return search_pressure([&](double p) { return model_.at_ps(p, s); }, Quantity::Ts, Ts);
@@ -314,7 +321,7 @@ const char* BlendEngine::getFldFileInfo() { return data_source_.c_str(); }
 void BlendEngine::computeConcentration_px(double p, double x, ConcentrationProperties& r) {
   const BlendState state = model_.at_px(p, x);
   if (!state.exists) return;
-  U X = state.X;
+  Unknowns X = state.X;
   if (!state.two_phase && !model_.saturation_at_p(curve_of(x > 1.0), p, X)) return;
   const TwoPhaseState s = model_.equilibrium().state(X);
   mass_fractions(s.x.data(), &r.field[kLiquidFields]);

@@ -8,7 +8,7 @@
 namespace refeng {
 namespace {
 
-using U = TwoPhaseUnknowns;
+using Unknowns = TwoPhaseUnknowns;
 
 // The two phases of an equilibrium as numbers that carry derivatives along K
 // directions of its unknowns (dX/dv for K chosen variables v).
@@ -20,7 +20,8 @@ struct PhasesAlong {
 };
 
 template <int K>
-PhasesAlong<K> phases_along(const Blend& blend, const U& X, const U (&directions)[K]) {
+PhasesAlong<K> phases_along(const Blend& blend, const Unknowns& X,
+                            const Unknowns (&directions)[K]) {
   const int n = blend.size();
   Dual<K> u[kMaxUnknowns];
   for (int k = 0; k < n + 4; ++k) {
@@ -28,16 +29,16 @@ PhasesAlong<K> phases_along(const Blend& blend, const U& X, const U (&directions
     for (int j = 0; j < K; ++j) u[k].d[j] = directions[j][k];
   }
   PhasesAlong<K> out;
-  out.T = exp(u[U::kLnT]);
-  const Dual<K>& beta = u[U::kBeta];
+  out.T = exp(u[Unknowns::kLnT]);
+  const Dual<K>& beta = u[Unknowns::kBeta];
   Dual<K> x[kMaxComponents], y[kMaxComponents];
   for (int i = 0; i < n; ++i) {
-    const Dual<K> K_i = exp(u[U::kLnK + i]);
+    const Dual<K> K_i = exp(u[Unknowns::kLnK + i]);
     x[i] = blend.composition()[i] / (1.0 + beta * (K_i - 1.0));
     y[i] = K_i * x[i];
   }
-  out.liquid = blend.phase(out.T, exp(u[U::kLnRhoLiquid]), x, 3);
-  out.vapour = blend.phase(out.T, exp(u[U::kLnRhoVapour]), y, 3);
+  out.liquid = blend.phase(out.T, exp(u[Unknowns::kLnRhoLiquid]), x, 3);
+  out.vapour = blend.phase(out.T, exp(u[Unknowns::kLnRhoVapour]), y, 3);
   for (int i = 0; i < n; ++i) {
     out.x[i] = x[i];
     out.y[i] = y[i];
@@ -48,7 +49,8 @@ PhasesAlong<K> phases_along(const Blend& blend, const U& X, const U (&directions
 
 // The directions of the unknowns for derivatives with respect to (p, v)
 // from their sensitivities to (ln p, v).
-void by_pressure_and(const U (&sensitivities)[2], double p, int unknowns, U (&directions)[2]) {
+void by_pressure_and(const Unknowns (&sensitivities)[2], double p, int unknowns,
+                     Unknowns (&directions)[2]) {
   for (int k = 0; k < unknowns; ++k) {
     directions[0][k] = sensitivities[0][k] / p;
     directions[1][k] = sensitivities[1][k];
@@ -191,8 +193,8 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
     // Along the bubble and dew curves: the sensitivities of their points to ln p.
     for (Curve curve : {Curve::bubble, Curve::dew}) {
       const bool bubble = curve == Curve::bubble;
-      const U& X = bubble ? bubble_ : dew_;
-      U sensitivities[2], directions[2]{};
+      const Unknowns& X = bubble ? bubble_ : dew_;
+      Unknowns sensitivities[2], directions[2]{};
       if (!equilibrium.sensitivities(X, Constraint::vapour_fraction(bubble ? 0.0 : 1.0),
                                      Constraint::pressure(L.p), sensitivities)) {
         D.exists = false;
@@ -214,7 +216,7 @@ const BlendLocal<Dual<2>>& BlendEvaluation::with_derivatives(Inputs inputs) {
   if (L.two_phase) {
     // The equilibrium's sensitivities to (ln p, x) or (ln p, h).
     const double h = lever(L.quality, L.liquid.h, L.vapour.h);
-    U sensitivities[2], directions[2];
+    Unknowns sensitivities[2], directions[2];
     if (!equilibrium.sensitivities(
             state_.X, Constraint::pressure(L.p),
             by_quality ? Constraint::quality(L.quality) : Constraint::enthalpy_of(h),
@@ -272,7 +274,7 @@ double BlendEvaluation::heat_capacity_at_constant_pressure() {
 double BlendEvaluation::heat_capacity_at_constant_volume() {
   const BlendLocal<double>& L = values_;
   const double v = compute(L, Quantity::v);
-  U sensitivities[2], directions[1];
+  Unknowns sensitivities[2], directions[1];
   if (!blend_.equilibrium().sensitivities(state_.X, Constraint::temperature(L.T),
                                           Constraint::volume_of(v), sensitivities)) {
     return kNaN;
@@ -285,7 +287,7 @@ double BlendEvaluation::heat_capacity_at_constant_volume() {
 double BlendEvaluation::sound_speed() {
   const BlendLocal<double>& L = values_;
   const double s = compute(L, Quantity::s);
-  U sensitivities[2], directions[1];
+  Unknowns sensitivities[2], directions[1];
   if (!blend_.equilibrium().sensitivities(state_.X, Constraint::pressure(L.p),
                                           Constraint::entropy_of(s), sensitivities)) {
     return kNaN;
@@ -298,7 +300,7 @@ double BlendEvaluation::sound_speed() {
 
 double BlendEvaluation::pressure_differential(double dT, double dx) {
   const BlendLocal<double>& L = values_;
-  U sensitivities[2], directions[2];
+  Unknowns sensitivities[2], directions[2];
   if (!(L.exists && L.two_phase) ||
       !blend_.equilibrium().sensitivities(state_.X, Constraint::temperature(L.T),
                                           Constraint::quality(L.quality), sensitivities)) {

@@ -13,8 +13,13 @@ constexpr int kMaxSubstitutions = 300;
 // Newton has converged when no unknown moves by more than kConverged (they
 // are logarithms and a fraction, all of order 1), or, where the Jacobian is
 // ill-conditioned (near a critical point), when every equation holds to
-// kResidual (each is scaled to order 1) and the steps are small.
-constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5;
+// kResidual (each is scaled to order 1) and the steps are small, or when
+// steps below kStalledStep stop shrinking: they are then the rounding of the
+// equations, scaled by the terms they sum, which lies far above kResidual
+// where a phase's terms sum large (a dense liquid near its lowest
+// temperature, whose fugacities sum terms of 1e5). How far that rounding
+// leaves the state uncertain is uncertainty()'s to say.
+constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5, kStalledStep = 1e-8;
 // Or when a step of at most kShrinkingStep predicts, from the quadratic
 // convergence of the steps, a next one of at most kNegligible.
 constexpr double kShrinkingStep = 1e-5, kNegligible = 1e-15;
@@ -291,9 +296,10 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
     // step²·(step/previous²), would be negligible.
     const bool quadratic = sensitivities == nullptr && largest <= kShrinkingStep &&
                            largest * largest * largest <= kNegligible * previous * previous;
+    const bool stalled = largest <= kStalledStep && previous <= kStalledStep && largest >= previous;
     previous = scale == 1.0 ? largest : kNaN;
-    if (scale == 1.0 &&
-        (largest <= kConverged || quadratic || (residual <= kResidual && largest <= kSmallStep))) {
+    if (scale == 1.0 && (largest <= kConverged || quadratic || stalled ||
+                         (residual <= kResidual && largest <= kSmallStep))) {
       if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
         return false;
       }
@@ -321,35 +327,56 @@ bool PhaseEquilibrium::sensitivities_for(const TwoPhaseUnknowns& X, const Constr
 }
 
 template <int N>
-double PhaseEquilibrium::amplification_for(const TwoPhaseUnknowns& X, const Constraint& first,
-                                           const Constraint& second) const {
+PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty_for(const TwoPhaseUnknowns& X,
+                                                                const Constraint& first,
+                                                                const Constraint& second) const {
+  constexpr int M = N + 4;
   Matrix J;
   Vector E;
   double scales[2];
   bool distinct = false;
-  if (!equations<N>(X, first, second, J, E, scales, distinct)) return kNaN;
-  double largest = 0.0;
-  for (int row = 0; row <= N; ++row) {
-    Matrix copy = J;
-    Vector unit{};
-    unit[row] = 1.0;
-    if (!solve_linear<kMaxUnknowns>(N + 4, copy.a, unit.v)) return kNaN;
-    largest = std::max(largest, std::fabs(unit[TwoPhaseUnknowns::kBeta]));
-  }
-  return largest;
+  if (!equations<N>(X, first, second, J, E, scales, distinct)) return {kNaN, kNaN};
+  double rounding = kEquationRounding;
+  for (int row = 0; row <= N; ++row) rounding = std::max(rounding, std::fabs(E[row]));
+  // ∂q/∂Eᵣ = −(g J⁻¹)ᵣ for q's gradient g in the unknowns: the solution w of Jᵀw = g.
+  auto along = [&](const Vector& gradient) {
+    Matrix transposed;
+    for (int r = 0; r < M; ++r) {
+      for (int c = 0; c < M; ++c) transposed[r][c] = J[c][r];
+    }
+    Vector w = gradient;
+    if (!solve_linear<kMaxUnknowns>(M, transposed.a, w.v)) return kNaN;
+    double amplification = 0.0;
+    for (int row = 0; row <= N; ++row) amplification += std::fabs(w[row]);
+    return rounding * amplification;
+  };
+  Vector beta{};
+  beta[TwoPhaseUnknowns::kBeta] = 1.0;
+  // v ∝ (1 − β)/ρ′ + β/ρ″ a mole (the phases' molar masses follow from x, y,
+  // which move with the K-factors; their share is left out, as v's own
+  // dependence on the densities and β dominates where they are uncertain).
+  const double b = X[TwoPhaseUnknowns::kBeta];
+  const double v_liquid = std::exp(-X[TwoPhaseUnknowns::kLnRhoLiquid]);
+  const double v_vapour = std::exp(-X[TwoPhaseUnknowns::kLnRhoVapour]);
+  const double v = (1.0 - b) * v_liquid + b * v_vapour;
+  Vector volume{};
+  volume[TwoPhaseUnknowns::kLnRhoLiquid] = -(1.0 - b) * v_liquid / v;
+  volume[TwoPhaseUnknowns::kLnRhoVapour] = -b * v_vapour / v;
+  volume[TwoPhaseUnknowns::kBeta] = (v_vapour - v_liquid) / v;
+  return {along(beta), along(volume)};
 }
 
-double PhaseEquilibrium::vapour_fraction_amplification(const TwoPhaseUnknowns& X,
-                                                       const Constraint& first,
-                                                       const Constraint& second) const {
+PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty(const TwoPhaseUnknowns& X,
+                                                            const Constraint& first,
+                                                            const Constraint& second) const {
   switch (size()) {
-    case 1: return amplification_for<1>(X, first, second);
-    case 2: return amplification_for<2>(X, first, second);
-    case 3: return amplification_for<3>(X, first, second);
-    case 4: return amplification_for<4>(X, first, second);
-    case 5: return amplification_for<5>(X, first, second);
-    case 6: return amplification_for<6>(X, first, second);
-    default: return kNaN;
+    case 1: return uncertainty_for<1>(X, first, second);
+    case 2: return uncertainty_for<2>(X, first, second);
+    case 3: return uncertainty_for<3>(X, first, second);
+    case 4: return uncertainty_for<4>(X, first, second);
+    case 5: return uncertainty_for<5>(X, first, second);
+    case 6: return uncertainty_for<6>(X, first, second);
+    default: return {kNaN, kNaN};
   }
 }
 

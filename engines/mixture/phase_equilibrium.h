@@ -100,12 +100,20 @@ class PhaseEquilibrium {
   bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                      TwoPhaseUnknowns (&out)[2]) const;
 
-  // How far β moves per unit of rounding in the phase equilibrium's own
-  // equations at a solved state X (the largest |∂β/∂Eᵣ| over the fugacity and
-  // pressure rows): where the phases nearly coincide, or the glide is tiny, it
-  // grows without bound. NaN where the Jacobian is singular.
-  double vapour_fraction_amplification(const TwoPhaseUnknowns& X, const Constraint& first,
-                                       const Constraint& second) const;
+  // How far the rounding of the phase equilibrium's own equations leaves β,
+  // and the specific volume of the whole (relative), uncertain at a solved
+  // state X: Σ |∂q/∂Eᵣ| over the fugacity and pressure rows times their
+  // rounding, which is what remains of them at the solution (the larger of
+  // their residuals there and kEquationRounding). Where the phases nearly
+  // coincide, or the glide is tiny, ∂q/∂Eᵣ grows without bound; where the
+  // terms of a dense liquid's fugacities sum large, so does their rounding.
+  // NaN where the Jacobian is singular.
+  static constexpr double kEquationRounding = 2e-15;
+  struct Uncertainty {
+    double beta, volume;
+  };
+  Uncertainty uncertainty(const TwoPhaseUnknowns& X, const Constraint& first,
+                          const Constraint& second) const;
 
   // A bubble (beta = 0) or dew point (beta = 1) at temperature T or pressure p
   // (`at_temperature`), from Wilson's K-factors and successive substitution:
@@ -143,8 +151,8 @@ class PhaseEquilibrium {
   bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
   template <int N>
-  double amplification_for(const TwoPhaseUnknowns& X, const Constraint& first,
-                           const Constraint& second) const;
+  Uncertainty uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
+                              const Constraint& second) const;
   template <int N>
   bool sensitivities_for(const TwoPhaseUnknowns& X, const Constraint& first,
                          const Constraint& second, TwoPhaseUnknowns (&out)[2]) const;

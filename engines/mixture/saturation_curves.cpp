@@ -9,7 +9,7 @@
 namespace refeng {
 namespace {
 
-using U = TwoPhaseUnknowns;
+using Unknowns = TwoPhaseUnknowns;
 
 // The expansions end where |ln ρ′ − ln ρ″| falls below kEndSplit, or short of
 // an extremum of their variable by kExtremumMargin (in ln T or ln p).
@@ -18,26 +18,26 @@ constexpr double kEndSplit = 0.1, kExtremumMargin = 1e-4;
 // or p still converge to the point (below it they lose the condition to).
 constexpr double kWellConditionedSplit = 0.02;
 
-double split(const U& X) { return X[U::kLnRhoLiquid] - X[U::kLnRhoVapour]; }
+double split(const Unknowns& X) { return X[Unknowns::kLnRhoLiquid] - X[Unknowns::kLnRhoVapour]; }
 
 // A traced point (overall composition in the liquid slot) in the labelling of
 // its curve: on the dew side the overall composition is the vapour's, β = 1,
 // and K = y/x is the inverse of the traced one.
-U labelled(const U& traced, Curve curve, int n) {
+Unknowns labelled(const Unknowns& traced, Curve curve, int n) {
   if (curve == Curve::bubble) return traced;
-  U X = traced;
-  X[U::kLnRhoLiquid] = traced[U::kLnRhoVapour];
-  X[U::kLnRhoVapour] = traced[U::kLnRhoLiquid];
-  X[U::kBeta] = 1.0;
-  for (int i = 0; i < n; ++i) X[U::kLnK + i] = -traced[U::kLnK + i];
+  Unknowns X = traced;
+  X[Unknowns::kLnRhoLiquid] = traced[Unknowns::kLnRhoVapour];
+  X[Unknowns::kLnRhoVapour] = traced[Unknowns::kLnRhoLiquid];
+  X[Unknowns::kBeta] = 1.0;
+  for (int i = 0; i < n; ++i) X[Unknowns::kLnK + i] = -traced[Unknowns::kLnK + i];
   return X;
 }
 
 Constraint on_curve(Curve curve) {
-  return {Constraint::Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, U::kBeta};
+  return {Constraint::Kind::unknown, curve == Curve::bubble ? 0.0 : 1.0, Unknowns::kBeta};
 }
 Constraint at(bool by_temperature, double value) {
-  return by_temperature ? Constraint{Constraint::Kind::unknown, value, U::kLnT}
+  return by_temperature ? Constraint{Constraint::Kind::unknown, value, Unknowns::kLnT}
                         : Constraint{Constraint::Kind::ln_pressure, value};
 }
 
@@ -45,7 +45,7 @@ Constraint at(bool by_temperature, double value) {
 // as the variable (ln T or ln p) keeps rising and the phases stay distinct.
 struct TracedBranch {
   std::vector<double> variable;
-  std::vector<U> X;
+  std::vector<Unknowns> X;
   double end = 0.0;
 };
 
@@ -60,7 +60,7 @@ TracedBranch branch_of(const PhaseEnvelope& envelope, Curve curve, bool by_tempe
   }
   TracedBranch b;
   for (const EnvelopePoint* p : ordered) {
-    const double v = by_temperature ? p->X[U::kLnT] : p->ln_p;
+    const double v = by_temperature ? p->X[Unknowns::kLnT] : p->ln_p;
     if (!b.variable.empty() && v <= b.variable.back()) {
       b.end = b.variable.back() - kExtremumMargin;
       break;
@@ -74,11 +74,11 @@ TracedBranch branch_of(const PhaseEnvelope& envelope, Curve curve, bool by_tempe
 }
 
 // The unknowns at `value` of the branch's variable, linear between its points.
-U guess(const TracedBranch& b, double value, int unknowns) {
+Unknowns guess(const TracedBranch& b, double value, int unknowns) {
   const auto upper = std::upper_bound(b.variable.begin(), b.variable.end(), value);
   const size_t i = std::clamp<size_t>(upper - b.variable.begin(), 1, b.variable.size() - 1);
   const double w = (value - b.variable[i - 1]) / (b.variable[i] - b.variable[i - 1]);
-  U X;
+  Unknowns X;
   for (int k = 0; k < unknowns; ++k) X[k] = (1.0 - w) * b.X[i - 1][k] + w * b.X[i][k];
   return X;
 }
@@ -89,18 +89,18 @@ U guess(const TracedBranch& b, double value, int unknowns) {
 // point, it is found in the density split between the traced points about
 // it, with the split given (well conditioned up to the critical point).
 bool point_at(const PhaseEquilibrium& equilibrium, const TracedBranch& b, Curve curve,
-              bool by_temperature, double value, U& X) {
+              bool by_temperature, double value, Unknowns& X) {
   const int unknowns = equilibrium.size() + 4;
   X = guess(b, value, unknowns);
   if (equilibrium.solve(X, on_curve(curve), at(by_temperature, value))) return true;
   const auto upper = std::upper_bound(b.variable.begin(), b.variable.end(), value);
   const size_t i = std::clamp<size_t>(upper - b.variable.begin(), 1, b.variable.size() - 1);
-  const U &lo = b.X[i - 1], &hi = b.X[i];
+  const Unknowns &lo = b.X[i - 1], &hi = b.X[i];
   auto mismatch = [&](double s) {
     const double w = (s - split(lo)) / (split(hi) - split(lo));
     for (int k = 0; k < unknowns; ++k) X[k] = (1.0 - w) * lo[k] + w * hi[k];
     if (!equilibrium.solve(X, on_curve(curve), {Constraint::Kind::density_split, s})) return kNaN;
-    return (by_temperature ? X[U::kLnT] : std::log(equilibrium.state(X).p)) - value;
+    return (by_temperature ? X[Unknowns::kLnT] : std::log(equilibrium.state(X).p)) - value;
   };
   const double s = regula_falsi(mismatch, split(lo), b.variable[i - 1] - value, split(hi),
                                 b.variable[i] - value);
@@ -113,9 +113,10 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
                                    const PhaseEnvelope& envelope)
     : equilibrium_(equilibrium) {
   if (!envelope.ok() || !build_critical_series(envelope)) return;
-  const U critical = critical_series(0.0);
-  critical_point_ = {std::exp(critical[U::kLnT]), std::exp(critical_series_ln_p(0.0)),
-                     std::exp(0.5 * (critical[U::kLnRhoLiquid] + critical[U::kLnRhoVapour]))};
+  const Unknowns critical = critical_series(0.0);
+  critical_point_ = {
+      std::exp(critical[Unknowns::kLnT]), std::exp(critical_series_ln_p(0.0)),
+      std::exp(0.5 * (critical[Unknowns::kLnRhoLiquid] + critical[Unknowns::kLnRhoVapour]))};
   const int n = equilibrium.size(), functions = n + 3;
   for (Curve curve : {Curve::bubble, Curve::dew}) {
     for (bool by_temperature : {true, false}) {
@@ -129,18 +130,19 @@ SaturationCurves::SaturationCurves(const PhaseEquilibrium& equilibrium,
       // Each sample starts from the branch's points about it and is solved exactly.
       auto sample = [&](double t, double* out) {
         const double variable = by_temperature ? std::log(t) : t;
-        U X;
+        Unknowns X;
         if (!point_at(equilibrium, b, curve, by_temperature, variable, X)) return false;
-        out[0] = by_temperature ? std::log(equilibrium.state(X).p) : std::exp(X[U::kLnT]);
-        out[1] = X[U::kLnRhoLiquid];
-        out[2] = X[U::kLnRhoVapour];
-        for (int i = 0; i < n; ++i) out[3 + i] = X[U::kLnK + i];
+        out[0] = by_temperature ? std::log(equilibrium.state(X).p) : std::exp(X[Unknowns::kLnT]);
+        out[1] = X[Unknowns::kLnRhoLiquid];
+        out[2] = X[Unknowns::kLnRhoVapour];
+        for (int i = 0; i < n; ++i) out[3 + i] = X[Unknowns::kLnK + i];
         return true;
       };
       const double lo = by_temperature ? std::exp(b.variable.front()) : b.variable.front();
       const double hi = by_temperature ? std::exp(b.end) : b.end;
       Expansion& e = (by_temperature ? by_T_ : by_ln_p_)[index(curve)];
-      if (!e.set.build_sampled(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample)) return;
+      if (!e.set.build_sampled(lo, hi, functions, tolerance.data(), 1e-4 * (hi - lo), sample))
+        return;
       // The top: the end, or the first of the points stepping back from it
       // (by decades of the range) where the expansion's T or ln p holds.
       e.top = kNaN;
@@ -170,10 +172,10 @@ bool SaturationCurves::build_critical_series(const PhaseEnvelope& envelope) {
       ++i;
     }
     if (i == points.size()) return false;
-    const U& a = points[i - 1].X;
-    const U& b = points[i].X;
+    const Unknowns& a = points[i - 1].X;
+    const Unknowns& b = points[i].X;
     const double w = (s - split(a)) / (split(b) - split(a));
-    U X;
+    Unknowns X;
     for (int j = 0; j < unknowns; ++j) X[j] = (1.0 - w) * a[j] + w * b[j];
     if (!equilibrium_.solve(X, on_curve(Curve::bubble), {Constraint::Kind::density_split, s})) {
       return false;
@@ -186,12 +188,12 @@ bool SaturationCurves::build_critical_series(const PhaseEnvelope& envelope) {
   return true;
 }
 
-U SaturationCurves::critical_series(double s) const {
-  U X;
+Unknowns SaturationCurves::critical_series(double s) const {
+  Unknowns X;
   for (int j = 0; j < equilibrium_.size() + 4; ++j) {
     X[j] = CriticalSeries::evaluate(critical_[j], s / kCriticalHalfWidth);
   }
-  X[U::kBeta] = 0.0;
+  X[Unknowns::kBeta] = 0.0;
   return X;
 }
 
@@ -208,20 +210,20 @@ double SaturationCurves::within(const Expansion& e, double t) {
 }
 
 bool SaturationCurves::unknowns(const Expansion& e, double t, bool by_temperature, Curve curve,
-                                U& X) const {
+                                Unknowns& X) const {
   double values[kMaxComponents + 3];
   t = within(e, t);
   if (!(t <= e.top) || !e.set.values(t, values)) return false;
-  X[U::kLnT] = by_temperature ? std::log(t) : std::log(values[0]);
-  X[U::kLnRhoLiquid] = values[1];
-  X[U::kLnRhoVapour] = values[2];
-  X[U::kBeta] = curve == Curve::bubble ? 0.0 : 1.0;
-  for (int i = 0; i < equilibrium_.size(); ++i) X[U::kLnK + i] = values[3 + i];
+  X[Unknowns::kLnT] = by_temperature ? std::log(t) : std::log(values[0]);
+  X[Unknowns::kLnRhoLiquid] = values[1];
+  X[Unknowns::kLnRhoVapour] = values[2];
+  X[Unknowns::kBeta] = curve == Curve::bubble ? 0.0 : 1.0;
+  for (int i = 0; i < equilibrium_.size(); ++i) X[Unknowns::kLnK + i] = values[3 + i];
   return true;
 }
 
 bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bool exact,
-                              U& X) const {
+                              Unknowns& X) const {
   // Between the end of the expansion and the critical point: the point of
   // the near-critical series, found in s from the expansion's end towards
   // s = 0 on the curve's side.
@@ -232,14 +234,15 @@ bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bo
   const double limit = by_temperature ? critical_point_.T : std::log(critical_point_.p);
   const bool retrograde = by_temperature && curve == Curve::dew;
   if (e.set.empty() || !(value > e.top && (retrograde || value <= limit))) return false;
-  U end;
+  Unknowns end;
   if (!unknowns(e, e.top, by_temperature, curve, end)) return false;
   const double side = curve == Curve::bubble ? 1.0 : -1.0;
   // From a little before the expansion's end, for the series and the
   // expansion differ by their roundings there.
   const double s_end = side * std::min(1.2 * split(end), kCriticalHalfWidth);
   auto mismatch = [&](double s) {
-    return (by_temperature ? std::exp(critical_series(s)[U::kLnT]) : critical_series_ln_p(s)) -
+    return (by_temperature ? std::exp(critical_series(s)[Unknowns::kLnT])
+                           : critical_series_ln_p(s)) -
            value;
   };
   constexpr int kSteps = 32;
@@ -259,7 +262,7 @@ bool SaturationCurves::beyond(Curve curve, double value, bool by_temperature, bo
   // Where the phases still differ enough for the equations to pin the
   // unknowns down, Newton's method makes the point exact.
   if (exact && std::fabs(s) >= kWellConditionedSplit) {
-    U refined = X;
+    Unknowns refined = X;
     if (equilibrium_.solve(refined, on_curve(curve),
                            at(by_temperature, by_temperature ? std::log(value) : value))) {
       X = refined;
@@ -298,14 +301,14 @@ bool SaturationCurves::expanded_at_p(Curve curve, double p, double& T, double& l
   return true;
 }
 
-bool SaturationCurves::at_T(Curve curve, double T, U& X, bool exact) const {
+bool SaturationCurves::at_T(Curve curve, double T, Unknowns& X, bool exact) const {
   if (unknowns(by_T_[index(curve)], T, true, curve, X)) {
     return !exact || equilibrium_.solve(X, on_curve(curve), at(true, std::log(T)));
   }
   return beyond(curve, T, true, exact, X);
 }
 
-bool SaturationCurves::at_p(Curve curve, double p, U& X, bool exact) const {
+bool SaturationCurves::at_p(Curve curve, double p, Unknowns& X, bool exact) const {
   if (!(p > 0.0)) return false;
   const double ln_p = std::log(p);
   if (unknowns(by_ln_p_[index(curve)], ln_p, false, curve, X)) {

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.5999999999999999, 0.4};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR400 = {
-    "R400",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-12/114 (60.0/40.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R400",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-12/114 (60.0/40.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.44000000000000006, 0.52, 0.04000000000000001}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR404A = {
-    "R404A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/143a/134a (44.0/52.0/4.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R404A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/143a/134a (44.0/52.0/4.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.19999999999999998, 0.4, 0.39999999999999997};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407A = {
-    "R407A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (20.0/40.0/40.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (20.0/40.0/40.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.1, 0.7, 0.2};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407B = {
-    "R407B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (10.0/70.0/20.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (10.0/70.0/20.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

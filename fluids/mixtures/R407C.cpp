@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.23, 0.25, 0.52};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407C = {
-    "R407C",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (23.0/25.0/52.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407C",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (23.0/25.0/52.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.15, 0.15, 0.7000000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407D = {
-    "R407D",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (15.0/15.0/70.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407D",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (15.0/15.0/70.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.25000000000000006, 0.15000000000000002, 0.6};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407E = {
-    "R407E",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (25.0/15.0/60.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407E",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (25.0/15.0/60.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

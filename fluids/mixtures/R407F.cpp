@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.3, 0.3, 0.39999999999999997};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407F = {
-    "R407F",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (30.0/30.0/40.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407F",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (30.0/30.0/40.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.025000000000000005, 0.025, 0.9500000000000001
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407G = {
-    "R407G",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (2.5/2.5/95.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407G",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (2.5/2.5/95.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.325, 0.15, 0.525};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407H = {
-    "R407H",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (32.5/15.0/52.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R407H",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (32.5/15.0/52.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

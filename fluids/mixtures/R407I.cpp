@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.19499999999999998, 0.08499999999999999, 0.72}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR407I = {
-    "R407I",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/134a (19.5/8.5/72.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R407I",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/134a (19.5/8.5/72.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

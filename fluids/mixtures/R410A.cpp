@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.5, 0.5};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR410A = {
-    "R410A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125 (50.0/50.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R410A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125 (50.0/50.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

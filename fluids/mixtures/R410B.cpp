@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.45000000000000007, 0.55};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR410B = {
-    "R410B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125 (45.0/55.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R410B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125 (45.0/55.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.014999999999999998, 0.875, 0.1099999999999999
 }  // namespace
 
 extern const refeng::BlendTable kBlendR411A = {
-    "R411A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/22/152a (1.5/87.5/11.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R411A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/22/152a (1.5/87.5/11.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.03, 0.94, 0.030000000000000002};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR411B = {
-    "R411B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/22/152a (3.0/94.0/3.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R411B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/22/152a (3.0/94.0/3.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.8200000000000001, 0.18000000000000002};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR415A = {
-    "R415A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-22/152a (82.0/18.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R415A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-22/152a (82.0/18.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.25, 0.7499999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR415B = {
-    "R415B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-22/152a (25.0/75.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R415B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-22/152a (25.0/75.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

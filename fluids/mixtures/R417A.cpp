@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.46599999999999997, 0.49999999999999994, 0.034
 }  // namespace
 
 extern const refeng::BlendTable kBlendR417A = {
-    "R417A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600 (46.6/50.0/3.4)",
-    0.0,
-    nullptr};
+    /*name=*/"R417A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600 (46.6/50.0/3.4)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

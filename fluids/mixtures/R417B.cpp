@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.7899999999999999, 0.18299999999999997, 0.0270
 }  // namespace
 
 extern const refeng::BlendTable kBlendR417B = {
-    "R417B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600 (79.0/18.3/2.7)",
-    0.0,
-    nullptr};
+    /*name=*/"R417B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600 (79.0/18.3/2.7)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.195, 0.7879999999999999, 0.017000000000000005
 }  // namespace
 
 extern const refeng::BlendTable kBlendR417C = {
-    "R417C",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600 (19.5/78.8/1.7)",
-    0.0,
-    nullptr};
+    /*name=*/"R417C",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600 (19.5/78.8/1.7)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.014999999999999998, 0.9599999999999999, 0.024
 }  // namespace
 
 extern const refeng::BlendTable kBlendR418A = {
-    "R418A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-290/22/152a (1.5/96.0/2.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R418A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-290/22/152a (1.5/96.0/2.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

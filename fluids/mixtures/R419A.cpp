@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.77, 0.19, 0.04};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR419A = {
-    "R419A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/E170 (77.0/19.0/4.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R419A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/E170 (77.0/19.0/4.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.48499999999999993, 0.48000000000000004, 0.035
 }  // namespace
 
 extern const refeng::BlendTable kBlendR419B = {
-    "R419B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/E170 (48.5/48.0/3.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R419B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/E170 (48.5/48.0/3.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

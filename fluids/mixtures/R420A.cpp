@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.88, 0.12000000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR420A = {
-    "R420A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-134a/142b (88.0/12.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R420A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-134a/142b (88.0/12.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.58, 0.42};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR421A = {
-    "R421A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a (58.0/42.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R421A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a (58.0/42.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

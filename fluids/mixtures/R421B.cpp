@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.85, 0.15};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR421B = {
-    "R421B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a (85.0/15.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R421B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a (85.0/15.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

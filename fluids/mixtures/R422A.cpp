@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.8510000000000001, 0.115, 0.034};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR422A = {
-    "R422A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600a (85.1/11.5/3.4)",
-    0.0,
-    nullptr};
+    /*name=*/"R422A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600a (85.1/11.5/3.4)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

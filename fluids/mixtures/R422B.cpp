@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.55, 0.41999999999999993, 0.029999999999999995
 }  // namespace
 
 extern const refeng::BlendTable kBlendR422B = {
-    "R422B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600a (55.0/42.0/3.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R422B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600a (55.0/42.0/3.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.82, 0.15, 0.03};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR422C = {
-    "R422C",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600a (82.0/15.0/3.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R422C",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600a (82.0/15.0/3.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.651, 0.315, 0.034};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR422D = {
-    "R422D",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600a (65.1/31.5/3.4)",
-    0.0,
-    nullptr};
+    /*name=*/"R422D",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600a (65.1/31.5/3.4)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.58, 0.39299999999999996, 0.027000000000000007
 }  // namespace
 
 extern const refeng::BlendTable kBlendR422E = {
-    "R422E",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-125/134a/600a (58.0/39.3/2.7)",
-    0.0,
-    nullptr};
+    /*name=*/"R422E",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-125/134a/600a (58.0/39.3/2.7)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.525, 0.47500000000000003};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR423A = {
-    "R423A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-134a/227ea (52.5/47.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R423A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-134a/227ea (52.5/47.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.18500000000000003, 0.695, 0.12000000000000002
 }  // namespace
 
 extern const refeng::BlendTable kBlendR425A = {
-    "R425A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/134a/227ea (18.5/69.5/12)",
-    0.0,
-    nullptr};
+    /*name=*/"R425A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/134a/227ea (18.5/69.5/12)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.15, 0.25, 0.1, 0.49999999999999994};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR427A = {
-    "R427A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R427A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (15.0/25.0/10.0/50.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.25000000000000006, 0.25, 0.10000000000000002,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR427C = {
-    "R427C",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R427C",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/143a/134a (25.0/25.0/10.0/40.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

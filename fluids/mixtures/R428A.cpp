@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.7749999999999999, 0.19999999999999998, 0.006,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR428A = {
-    "R428A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R428A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-125/143a/290/600a (77.5/20.0/0.6/1.9)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

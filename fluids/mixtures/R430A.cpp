@@ -15,7 +15,11 @@ const double kMassFractions[] = {0.76, 0.23999999999999996};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR430A = {
-    "R430A",        2,
-    kComponents,    kMoleFractions,
-    kMassFractions, "ASHRAE 34 nominal mass composition, R-152a/600a (76.0/24.0)",
-    205.0,          "below about 197 K, near 203 K in the compressed liquid"};
+    /*name=*/"R430A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-152a/600a (76.0/24.0)",
+    /*lowest_temperature=*/205.0,
+    /*lowest_temperature_reason=*/"below about 197 K, near 203 K in the compressed liquid"};

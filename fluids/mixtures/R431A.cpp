@@ -15,12 +15,13 @@ const double kMassFractions[] = {0.71, 0.29000000000000004};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR431A = {
-    "R431A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-290/152a (71.0/29.0)",
-    200.0,
+    /*name=*/"R431A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-290/152a (71.0/29.0)",
+    /*lowest_temperature=*/200.0,
+    /*lowest_temperature_reason=*/
     "below about 194 K, where its dew curve has the kink of a three-phase line (vapour and two "
     "liquids) and the traced dew curve folds back up to 196.5 K"};

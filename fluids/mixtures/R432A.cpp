@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.8, 0.2};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR432A = {
-    "R432A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/E170 (80.0/20.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R432A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/E170 (80.0/20.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.30000000000000004, 0.7000000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR433A = {
-    "R433A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/290 (30.0/70.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R433A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/290 (30.0/70.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

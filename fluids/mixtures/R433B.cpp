@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.05000000000000002, 0.9500000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR433B = {
-    "R433B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/290 (5.0/95.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R433B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/290 (5.0/95.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.25, 0.75};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR433C = {
-    "R433C",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/290 (25.0/75.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R433C",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/290 (25.0/75.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.632, 0.18000000000000002, 0.16, 0.02799999999
 }  // namespace
 
 extern const refeng::BlendTable kBlendR434A = {
-    "R434A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R434A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-125/143a/134a/600a (63.2/18.0/16.0/2.8)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.56, 0.4399999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR436A = {
-    "R436A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-290/600a (56.0/44.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R436A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-290/600a (56.0/44.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

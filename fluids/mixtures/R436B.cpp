@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.52, 0.48};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR436B = {
-    "R436B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-290/600a (52.0/48.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R436B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-290/600a (52.0/48.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

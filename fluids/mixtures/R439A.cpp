@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.5, 0.47000000000000003, 0.030000000000000002}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR439A = {
-    "R439A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/600a (50.0/47.0/3.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R439A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/600a (50.0/47.0/3.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

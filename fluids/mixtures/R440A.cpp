@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.005999999999999998, 0.015999999999999997, 0.9
 }  // namespace
 
 extern const refeng::BlendTable kBlendR440A = {
-    "R440A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-290/134a/152a (0.6/1.6/97.8)",
-    0.0,
-    nullptr};
+    /*name=*/"R440A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-290/134a/152a (0.6/1.6/97.8)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

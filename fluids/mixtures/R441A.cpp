@@ -17,11 +17,12 @@ const double kMassFractions[] = {0.03100000000000001, 0.548, 0.06000000000000001
 }  // namespace
 
 extern const refeng::BlendTable kBlendR441A = {
-    "R441A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R441A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-170/290/600a/600 (3.1/54.8/6.0/36.1)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

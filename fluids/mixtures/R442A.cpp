@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.31, 0.31, 0.3, 0.03, 0.05};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR442A = {
-    "R442A",
-    5,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R442A",
+    /*component_count=*/5,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/134a/152a/227ea (31.0/31.0/30.0/3.0/5.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.55, 0.4, 0.05};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR443A = {
-    "R443A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1270/290/600a (55.0/40.0/5.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R443A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1270/290/600a (55.0/40.0/5.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.12000000000000002, 0.05000000000000001, 0.83}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR444A = {
-    "R444A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R444A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/152a/1234ze(E) (12.0/5.0/83.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

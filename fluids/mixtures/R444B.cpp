@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.41500000000000004, 0.1, 0.4849999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR444B = {
-    "R444B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R444B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/152a/1234ze(E)  (41.5/10.0/48.5)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.060000000000000005, 0.09, 0.8500000000000001}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR445A = {
-    "R445A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R445A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-744/134a/1234ze(E) (6.0/9.0/85.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

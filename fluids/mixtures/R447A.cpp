@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.68, 0.035, 0.28500000000000003};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR447A = {
-    "R447A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234ze(E) (68.0/3.5/28.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R447A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/1234ze(E) (68.0/3.5/28.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.6799999999999999, 0.07999999999999999, 0.24};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR447B = {
-    "R447B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234ze(E) (68.0/8.0/24.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R447B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/1234ze(E) (68.0/8.0/24.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

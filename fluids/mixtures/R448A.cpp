@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.26000000000000006, 0.26, 0.2, 0.21, 0.0700000
 }  // namespace
 
 extern const refeng::BlendTable kBlendR448A = {
-    "R448A",
-    5,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R448A",
+    /*component_count=*/5,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a/1234ze(E) (26.0/26.0/20.0/21.0/7.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -17,11 +17,12 @@ const double kMassFractions[] = {0.20999999999999994, 0.20999999999999994, 0.199
 }  // namespace
 
 extern const refeng::BlendTable kBlendR448B = {
-    "R448B",
-    5,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R448B",
+    /*component_count=*/5,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a/1234ze(E) (21.0/21.0/20.0/31.0/7.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.243, 0.247, 0.253, 0.257};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR449A = {
-    "R449A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R449A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32 /125 /1234yf /134a (24.3/24.7/25.3/25.7)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.252, 0.24300000000000002, 0.23199999999999998
 }  // namespace
 
 extern const refeng::BlendTable kBlendR449B = {
-    "R449B",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R449B",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (25.2/24.3/23.2/27.3)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.20000000000000004, 0.2, 0.31, 0.2900000000000
 }  // namespace
 
 extern const refeng::BlendTable kBlendR449C = {
-    "R449C",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R449C",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/1234yf/134a (20.0/20.0/31.0/29.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.42000000000000004, 0.58};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR450A = {
-    "R450A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-134a/1234ze(E) (42.0/58.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R450A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-134a/1234ze(E) (42.0/58.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.8979999999999999, 0.102};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR451A = {
-    "R451A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1234yf/134a (89.8/10.2)",
-    0.0,
-    nullptr};
+    /*name=*/"R451A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1234yf/134a (89.8/10.2)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.888, 0.11199999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR451B = {
-    "R451B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1234yf/134a (88.8/11.2)",
-    0.0,
-    nullptr};
+    /*name=*/"R451B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1234yf/134a (88.8/11.2)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.10999999999999997, 0.59, 0.3};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR452A = {
-    "R452A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf (11.0/59.0/30.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R452A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/1234yf (11.0/59.0/30.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.67, 0.07, 0.26000000000000006};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR452B = {
-    "R452B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf (67.0/7.0/26.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R452B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/1234yf (67.0/7.0/26.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

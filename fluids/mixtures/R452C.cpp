@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.12500000000000003, 0.61, 0.265};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR452C = {
-    "R452C",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/1234yf (12.5/61.0/26.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R452C",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/1234yf (12.5/61.0/26.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

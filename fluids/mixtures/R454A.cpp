@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.35, 0.65};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR454A = {
-    "R454A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf (35.0/65.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R454A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf (35.0/65.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.689, 0.31099999999999994};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR454B = {
-    "R454B",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf (68.9/31.1)",
-    0.0,
-    nullptr};
+    /*name=*/"R454B",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf (68.9/31.1)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.215, 0.785};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR454C = {
-    "R454C",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf (21.5/78.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R454C",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf (21.5/78.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

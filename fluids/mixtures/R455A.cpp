@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.029999999999999992, 0.215, 0.7549999999999999
 }  // namespace
 
 extern const refeng::BlendTable kBlendR455A = {
-    "R455A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-744/32/1234yf (3.0/21.5/75.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R455A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-744/32/1234yf (3.0/21.5/75.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

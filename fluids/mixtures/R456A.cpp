@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.06, 0.45, 0.49000000000000005};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR456A = {
-    "R456A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R456A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/134a/1234ze(E) (6.0/45.0/49.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

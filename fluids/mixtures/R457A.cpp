@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.18, 0.7000000000000001, 0.12000000000000001};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR457A = {
-    "R457A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf/152a (18.0/70.0/12.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R457A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf/152a (18.0/70.0/12.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.35, 0.55, 0.1};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR457B = {
-    "R457B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf/152a (35.0/55.0/10.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R457B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf/152a (35.0/55.0/10.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

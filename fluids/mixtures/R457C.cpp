@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.075, 0.78, 0.14500000000000002};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR457C = {
-    "R457C",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/1234yf/152a (7.5/78.0/14.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R457C",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/1234yf/152a (7.5/78.0/14.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

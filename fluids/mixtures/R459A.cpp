@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.68, 0.26, 0.06};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR459A = {
-    "R459A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R459A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/1234yf/1234ze(E) (68.0/26.0/6.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

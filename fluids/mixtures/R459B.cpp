@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.21, 0.6900000000000001, 0.09999999999999999};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR459B = {
-    "R459B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R459B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/1234yf/1234ze(E) (21.0/69.0/10.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

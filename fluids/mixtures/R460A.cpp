@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.11999999999999998, 0.5199999999999999, 0.14, 
 }  // namespace
 
 extern const refeng::BlendTable kBlendR460A = {
-    "R460A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R460A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (12.0/52.0/14.0/22.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -17,11 +17,12 @@ const double kMassFractions[] = {0.28, 0.24999999999999997, 0.19999999999999996,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR460B = {
-    "R460B",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R460B",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (28.0/25.0/20.0/27.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.025, 0.025, 0.46, 0.49000000000000005};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR460C = {
-    "R460C",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R460C",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/134a/1234ze(E) (2.5/2.5/46.0/49.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -17,11 +17,12 @@ const double kMassFractions[] = {0.09, 0.42000000000000004, 0.020000000000000004
 }  // namespace
 
 extern const refeng::BlendTable kBlendR462A = {
-    "R462A",
-    5,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R462A",
+    /*component_count=*/5,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/143a/134a/600 (9.0/42.0/2.0/44.0/3.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.05999999999999999, 0.36, 0.30000000000000004,
 }  // namespace
 
 extern const refeng::BlendTable kBlendR463A = {
-    "R463A",
-    5,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R463A",
+    /*component_count=*/5,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-744/32/125/1234yf/134a (6.0/36.0/30.0/14.0/14.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.27, 0.27, 0.39999999999999997, 0.060000000000
 }  // namespace
 
 extern const refeng::BlendTable kBlendR464A = {
-    "R464A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R464A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/1234ze(E)/227ea (27.0/27.0/40.0/6.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.21000000000000002, 0.079, 0.711};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR465A = {
-    "R465A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/290/1234yf (21.0/7.9/71.1)",
-    0.0,
-    nullptr};
+    /*name=*/"R465A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/290/1234yf (21.0/7.9/71.1)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.49000000000000005, 0.11500000000000003, 0.395
 }  // namespace
 
 extern const refeng::BlendTable kBlendR466A = {
-    "R466A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-32/125/13I1 (49.0/11.5/39.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R466A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-32/125/13I1 (49.0/11.5/39.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -16,11 +16,12 @@ const double kMassFractions[] = {0.22, 0.05, 0.7240000000000001, 0.006};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR467A = {
-    "R467A",
-    4,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R467A",
+    /*component_count=*/4,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-32/125/134a/600a (22.0/5.0/72.4/0.6)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.35000000000000003, 0.32499999999999996, 0.325
 }  // namespace
 
 extern const refeng::BlendTable kBlendR469A = {
-    "R469A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-744/32/125 (35.0/32.5/32.5)",
-    0.0,
-    nullptr};
+    /*name=*/"R469A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-744/32/125 (35.0/32.5/32.5)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -18,12 +18,13 @@ const double kMassFractions[] = {0.09999999999999999, 0.16999999999999998, 0.189
 }  // namespace
 
 extern const refeng::BlendTable kBlendR470A = {
-    "R470A",
-    6,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R470A",
+    /*component_count=*/6,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-744/32/125/134a/1234ze(E)/227ea "
     "(10.0/17.0/19.0/7.0/44.0/3.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -18,12 +18,13 @@ const double kMassFractions[] = {0.10000000000000002, 0.115, 0.115, 0.0300000000
 }  // namespace
 
 extern const refeng::BlendTable kBlendR470B = {
-    "R470B",
-    6,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R470B",
+    /*component_count=*/6,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-744/32/125/134a/1234ze(E)/227ea "
     "(10.0/11.5/11.5/3.0/57.0/7.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

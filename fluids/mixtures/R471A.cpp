@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.787, 0.043, 0.17};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR471A = {
-    "R471A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R471A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-1234ze(E)/227ea/1336mzz(E) (78.7/4.3/17.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.69, 0.12000000000000002, 0.19};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR472A = {
-    "R472A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-744/32/134a (69.0/12.0/19.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R472A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-744/32/134a (69.0/12.0/19.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

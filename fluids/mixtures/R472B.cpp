@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.58, 0.09999999999999999, 0.32000000000000006}
 }  // namespace
 
 extern const refeng::BlendTable kBlendR472B = {
-    "R472B",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-744/32/134a (58.0/10.0/32.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R472B",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-744/32/134a (58.0/10.0/32.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

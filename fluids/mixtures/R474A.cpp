@@ -15,11 +15,11 @@ const double kMassFractions[] = {0.23, 0.77};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR474A = {
-    "R474A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
-    "ASHRAE 34 nominal mass composition, R-1132(E)/1234yf (23.0/77.0)",
-    0.0,
-    nullptr};
+    /*name=*/"R474A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/"ASHRAE 34 nominal mass composition, R-1132(E)/1234yf (23.0/77.0)",
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

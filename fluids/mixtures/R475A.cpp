@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.45, 0.42999999999999994, 0.12};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR475A = {
-    "R475A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R475A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-1234yf/134a/1234ze(E) (45.0/43.0/12.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

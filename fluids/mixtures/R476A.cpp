@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.09999999999999998, 0.78, 0.12};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR476A = {
-    "R476A",
-    3,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R476A",
+    /*component_count=*/3,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "ASHRAE 34 nominal mass composition, R-134a/1234ze(E)/1336mzz(E) (10.0/78.0/12.0)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

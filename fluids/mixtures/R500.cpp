@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.7380000000000001, 0.262};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR500 = {
-    "R500",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R500",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    180.0,
-    "below about 177 K"};
+    /*lowest_temperature=*/180.0,
+    /*lowest_temperature_reason=*/"below about 177 K"};

@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.40099999999999963, 0.5990000000000003};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR503 = {
-    "R503",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R503",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    150.0,
-    "below about 144 K"};
+    /*lowest_temperature=*/150.0,
+    /*lowest_temperature_reason=*/"below about 144 K"};

@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.4819999999999998, 0.5180000000000002};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR504 = {
-    "R504",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R504",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    210.0,
-    "below about 206 K"};
+    /*lowest_temperature=*/210.0,
+    /*lowest_temperature_reason=*/"below about 206 K"};

@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.4399999999999995, 0.5600000000000005};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR509A = {
-    "R509A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R509A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    200.0,
-    "below about 196 K"};
+    /*lowest_temperature=*/200.0,
+    /*lowest_temperature_reason=*/"below about 196 K"};

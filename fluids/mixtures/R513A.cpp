@@ -15,11 +15,12 @@ const double kMassFractions[] = {0.5600000155564288, 0.4399999844435713};
 }  // namespace
 
 extern const refeng::BlendTable kBlendR513A = {
-    "R513A",
-    2,
-    kComponents,
-    kMoleFractions,
-    kMassFractions,
+    /*name=*/"R513A",
+    /*component_count=*/2,
+    /*components=*/kComponents,
+    /*mole_fractions=*/kMoleFractions,
+    /*mass_fractions=*/kMassFractions,
+    /*composition_source=*/
     "mole fractions of the blend data (no nominal mass composition is stated there)",
-    0.0,
-    nullptr};
+    /*lowest_temperature=*/0.0,
+    /*lowest_temperature_reason=*/nullptr};

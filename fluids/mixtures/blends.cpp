@@ -19,8 +19,8 @@ const refeng::BlendTable* const kTables[] = {
     &kBlendR459B, &kBlendR460A, &kBlendR460B, &kBlendR460C, &kBlendR462A, &kBlendR463A,
     &kBlendR464A, &kBlendR465A, &kBlendR466A, &kBlendR467A, &kBlendR469A, &kBlendR470A,
     &kBlendR470B, &kBlendR471A, &kBlendR472A, &kBlendR472B, &kBlendR474A, &kBlendR475A,
-    &kBlendR476A, &kBlendR500,  &kBlendR502,  &kBlendR503,  &kBlendR504,  &kBlendR508A,
-    &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A, &kBlendR512A};
+    &kBlendR476A, &kBlendR500,  &kBlendR501,  &kBlendR502,  &kBlendR503,  &kBlendR504,
+    &kBlendR508A, &kBlendR508B, &kBlendR509A, &kBlendR510A, &kBlendR511A, &kBlendR512A};
 }  // namespace
 
-extern const refeng::BlendList kBlends = {107, kTables};
+extern const refeng::BlendList kBlends = {/*count=*/108, /*blends=*/kTables};

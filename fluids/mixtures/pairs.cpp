@@ -16,16 +16,18 @@ const double kDepartureR32R125_0_t[] = {4.5, 0.57, 1.9, 1.2, 0.5, 2.6, 11.4, 4.5
 const double kDepartureR32R125_0_l[] = {1.0, 1.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0};
 
 const ResidualTermBlock kDepartureR32R125_blocks[] = {
-    {ResidualTermType::kPower, 8, kDepartureR32R125_0_n, kDepartureR32R125_0_d,
-     kDepartureR32R125_0_t, kDepartureR32R125_0_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/8, /*n=*/kDepartureR32R125_0_n,
+     /*d=*/kDepartureR32R125_0_d, /*t=*/kDepartureR32R125_0_t, /*l=*/kDepartureR32R125_0_l,
+     /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr,
+     /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR32R125 = {
-    "R32-R125",
+    /*name=*/"R32-R125", /*citation=*/
     "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
     "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
     "[BibTeX key: Lemmon-JPCRD-2004]",
-    "Lemmon-JPCRD-2004", 1, kDepartureR32R125_blocks};
+    /*bibtex_key=*/"Lemmon-JPCRD-2004", /*block_count=*/1, /*blocks=*/kDepartureR32R125_blocks};
 
 const double kDepartureR32R134a_0_n[] = {0.22909, 0.094074, 0.00039876, 0.021113};
 
@@ -36,16 +38,18 @@ const double kDepartureR32R134a_0_t[] = {1.9, 0.25, 0.07, 2.0};
 const double kDepartureR32R134a_0_l[] = {1.0, 1.0, 1.0, 2.0};
 
 const ResidualTermBlock kDepartureR32R134a_blocks[] = {
-    {ResidualTermType::kPower, 4, kDepartureR32R134a_0_n, kDepartureR32R134a_0_d,
-     kDepartureR32R134a_0_t, kDepartureR32R134a_0_l, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/4, /*n=*/kDepartureR32R134a_0_n,
+     /*d=*/kDepartureR32R134a_0_d, /*t=*/kDepartureR32R134a_0_t, /*l=*/kDepartureR32R134a_0_l,
+     /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr,
+     /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR32R134a = {
-    "R32-R134a",
+    /*name=*/"R32-R134a", /*citation=*/
     "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
     "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
     "[BibTeX key: Lemmon-JPCRD-2004]",
-    "Lemmon-JPCRD-2004", 1, kDepartureR32R134a_blocks};
+    /*bibtex_key=*/"Lemmon-JPCRD-2004", /*block_count=*/1, /*blocks=*/kDepartureR32R134a_blocks};
 
 const double kDepartureGeneralizedHFC_0_n[] = {-0.013073, 0.018259, 8.1299e-06, 0.0078496};
 
@@ -56,16 +60,19 @@ const double kDepartureGeneralizedHFC_0_t[] = {7.4, 0.35, 10.0, 5.3};
 const double kDepartureGeneralizedHFC_0_l[] = {1.0, 1.0, 2.0, 3.0};
 
 const ResidualTermBlock kDepartureGeneralizedHFC_blocks[] = {
-    {ResidualTermType::kPower, 4, kDepartureGeneralizedHFC_0_n, kDepartureGeneralizedHFC_0_d,
-     kDepartureGeneralizedHFC_0_t, kDepartureGeneralizedHFC_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/4, /*n=*/kDepartureGeneralizedHFC_0_n,
+     /*d=*/kDepartureGeneralizedHFC_0_d, /*t=*/kDepartureGeneralizedHFC_0_t,
+     /*l=*/kDepartureGeneralizedHFC_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedHFC = {
-    "GeneralizedHFC",
+    /*name=*/"GeneralizedHFC", /*citation=*/
     "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
     "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
     "[BibTeX key: Lemmon-JPCRD-2004]",
-    "Lemmon-JPCRD-2004", 1, kDepartureGeneralizedHFC_blocks};
+    /*bibtex_key=*/"Lemmon-JPCRD-2004", /*block_count=*/1,
+    /*blocks=*/kDepartureGeneralizedHFC_blocks};
 
 const double kDepartureCarbonDioxideWater_0_n[] = {0.39440467,  -1.7634732, 0.14620755,
                                                    0.008752232, 2.0349398,  -0.09035025,
@@ -79,16 +86,18 @@ const double kDepartureCarbonDioxideWater_0_t[] = {0.88,  2.932, 2.433, 1.33,
 const double kDepartureCarbonDioxideWater_0_l[] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 2.0, 2.0};
 
 const ResidualTermBlock kDepartureCarbonDioxideWater_blocks[] = {
-    {ResidualTermType::kPower, 8, kDepartureCarbonDioxideWater_0_n,
-     kDepartureCarbonDioxideWater_0_d, kDepartureCarbonDioxideWater_0_t,
-     kDepartureCarbonDioxideWater_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/8, /*n=*/kDepartureCarbonDioxideWater_0_n,
+     /*d=*/kDepartureCarbonDioxideWater_0_d, /*t=*/kDepartureCarbonDioxideWater_0_t,
+     /*l=*/kDepartureCarbonDioxideWater_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureCarbonDioxideWater = {
-    "CarbonDioxide-Water",
+    /*name=*/"CarbonDioxide-Water", /*citation=*/
     "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS Mixtures. "
     "Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-    "Gernert-Thesis-2013", 1, kDepartureCarbonDioxideWater_blocks};
+    /*bibtex_key=*/"Gernert-Thesis-2013", /*block_count=*/1,
+    /*blocks=*/kDepartureCarbonDioxideWater_blocks};
 
 const double kDepartureNitrogenCarbonDioxide_0_n[] = {0.28661625028399, -0.10919833861247};
 
@@ -114,22 +123,26 @@ const double kDepartureNitrogenCarbonDioxide_1_beta[] = {0.75, 1.0, 2.0, 3.0};
 const double kDepartureNitrogenCarbonDioxide_1_gamma[] = {0.5, 0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureNitrogenCarbonDioxide_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureNitrogenCarbonDioxide_0_n,
-     kDepartureNitrogenCarbonDioxide_0_d, kDepartureNitrogenCarbonDioxide_0_t,
-     kDepartureNitrogenCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 4, kDepartureNitrogenCarbonDioxide_1_n,
-     kDepartureNitrogenCarbonDioxide_1_d, kDepartureNitrogenCarbonDioxide_1_t, nullptr, nullptr,
-     kDepartureNitrogenCarbonDioxide_1_eta, kDepartureNitrogenCarbonDioxide_1_epsilon,
-     kDepartureNitrogenCarbonDioxide_1_beta, kDepartureNitrogenCarbonDioxide_1_gamma, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureNitrogenCarbonDioxide_0_n,
+     /*d=*/kDepartureNitrogenCarbonDioxide_0_d, /*t=*/kDepartureNitrogenCarbonDioxide_0_t,
+     /*l=*/kDepartureNitrogenCarbonDioxide_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/4, /*n=*/kDepartureNitrogenCarbonDioxide_1_n,
+     /*d=*/kDepartureNitrogenCarbonDioxide_1_d, /*t=*/kDepartureNitrogenCarbonDioxide_1_t,
+     /*l=*/nullptr, /*m=*/nullptr, /*eta=*/kDepartureNitrogenCarbonDioxide_1_eta,
+     /*epsilon=*/kDepartureNitrogenCarbonDioxide_1_epsilon,
+     /*beta=*/kDepartureNitrogenCarbonDioxide_1_beta,
+     /*gamma=*/kDepartureNitrogenCarbonDioxide_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureNitrogenCarbonDioxide = {
-    "Nitrogen-CarbonDioxide",
+    /*name=*/"Nitrogen-CarbonDioxide", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureNitrogenCarbonDioxide_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2,
+    /*blocks=*/kDepartureNitrogenCarbonDioxide_blocks};
 
 const double kDepartureArgonCarbonDioxide_0_n[] = {0.20483577, -0.11465124};
 
@@ -154,21 +167,25 @@ const double kDepartureArgonCarbonDioxide_1_beta[] = {0.75, 1.0, 1.05, 3.0};
 const double kDepartureArgonCarbonDioxide_1_gamma[] = {0.5, 0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureArgonCarbonDioxide_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureArgonCarbonDioxide_0_n,
-     kDepartureArgonCarbonDioxide_0_d, kDepartureArgonCarbonDioxide_0_t,
-     kDepartureArgonCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 4, kDepartureArgonCarbonDioxide_1_n,
-     kDepartureArgonCarbonDioxide_1_d, kDepartureArgonCarbonDioxide_1_t, nullptr, nullptr,
-     kDepartureArgonCarbonDioxide_1_eta, kDepartureArgonCarbonDioxide_1_epsilon,
-     kDepartureArgonCarbonDioxide_1_beta, kDepartureArgonCarbonDioxide_1_gamma, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureArgonCarbonDioxide_0_n,
+     /*d=*/kDepartureArgonCarbonDioxide_0_d, /*t=*/kDepartureArgonCarbonDioxide_0_t,
+     /*l=*/kDepartureArgonCarbonDioxide_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/4, /*n=*/kDepartureArgonCarbonDioxide_1_n,
+     /*d=*/kDepartureArgonCarbonDioxide_1_d, /*t=*/kDepartureArgonCarbonDioxide_1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kDepartureArgonCarbonDioxide_1_eta,
+     /*epsilon=*/kDepartureArgonCarbonDioxide_1_epsilon,
+     /*beta=*/kDepartureArgonCarbonDioxide_1_beta, /*gamma=*/kDepartureArgonCarbonDioxide_1_gamma,
+     /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureArgonCarbonDioxide = {
-    "Argon-CarbonDioxide",
+    /*name=*/"Argon-CarbonDioxide", /*citation=*/
     "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS Mixtures. "
     "Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-    "Gernert-Thesis-2013", 2, kDepartureArgonCarbonDioxide_blocks};
+    /*bibtex_key=*/"Gernert-Thesis-2013", /*block_count=*/2,
+    /*blocks=*/kDepartureArgonCarbonDioxide_blocks};
 
 const double kDepartureGeneralizedAirWater_0_n[] = {4.0142079, -1.1573939, -7.2102425, -5.3251223,
                                                     -2.2155867};
@@ -180,16 +197,18 @@ const double kDepartureGeneralizedAirWater_0_t[] = {0.547, 0.055, 1.925, 0.552, 
 const double kDepartureGeneralizedAirWater_0_l[] = {0.0, 1.0, 1.0, 1.0, 1.0};
 
 const ResidualTermBlock kDepartureGeneralizedAirWater_blocks[] = {
-    {ResidualTermType::kPower, 5, kDepartureGeneralizedAirWater_0_n,
-     kDepartureGeneralizedAirWater_0_d, kDepartureGeneralizedAirWater_0_t,
-     kDepartureGeneralizedAirWater_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/5, /*n=*/kDepartureGeneralizedAirWater_0_n,
+     /*d=*/kDepartureGeneralizedAirWater_0_d, /*t=*/kDepartureGeneralizedAirWater_0_t,
+     /*l=*/kDepartureGeneralizedAirWater_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedAirWater = {
-    "GeneralizedAirWater",
+    /*name=*/"GeneralizedAirWater", /*citation=*/
     "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS Mixtures. "
     "Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-    "Gernert-Thesis-2013", 1, kDepartureGeneralizedAirWater_blocks};
+    /*bibtex_key=*/"Gernert-Thesis-2013", /*block_count=*/1,
+    /*blocks=*/kDepartureGeneralizedAirWater_blocks};
 
 const double kDepartureMethaneNitrogen_0_n[] = {-0.0098038985517335, 0.00042487270143005};
 
@@ -216,21 +235,25 @@ const double kDepartureMethaneNitrogen_1_beta[] = {1.0, 1.0, 2.5, 3.0, 3.0, 3.0,
 const double kDepartureMethaneNitrogen_1_gamma[] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureMethaneNitrogen_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureMethaneNitrogen_0_n, kDepartureMethaneNitrogen_0_d,
-     kDepartureMethaneNitrogen_0_t, kDepartureMethaneNitrogen_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 7, kDepartureMethaneNitrogen_1_n, kDepartureMethaneNitrogen_1_d,
-     kDepartureMethaneNitrogen_1_t, nullptr, nullptr, kDepartureMethaneNitrogen_1_eta,
-     kDepartureMethaneNitrogen_1_epsilon, kDepartureMethaneNitrogen_1_beta,
-     kDepartureMethaneNitrogen_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureMethaneNitrogen_0_n,
+     /*d=*/kDepartureMethaneNitrogen_0_d, /*t=*/kDepartureMethaneNitrogen_0_t,
+     /*l=*/kDepartureMethaneNitrogen_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/7, /*n=*/kDepartureMethaneNitrogen_1_n,
+     /*d=*/kDepartureMethaneNitrogen_1_d, /*t=*/kDepartureMethaneNitrogen_1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kDepartureMethaneNitrogen_1_eta,
+     /*epsilon=*/kDepartureMethaneNitrogen_1_epsilon, /*beta=*/kDepartureMethaneNitrogen_1_beta,
+     /*gamma=*/kDepartureMethaneNitrogen_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneNitrogen = {
-    "Methane-Nitrogen",
+    /*name=*/"Methane-Nitrogen", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureMethaneNitrogen_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2,
+    /*blocks=*/kDepartureMethaneNitrogen_blocks};
 
 const double kDepartureMethaneCarbonDioxide_0_n[] = {-0.10859387354942, 0.080228576727389,
                                                      -0.0093303985115717};
@@ -257,22 +280,26 @@ const double kDepartureMethaneCarbonDioxide_1_beta[] = {1.0, 2.0, 3.0};
 const double kDepartureMethaneCarbonDioxide_1_gamma[] = {0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureMethaneCarbonDioxide_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureMethaneCarbonDioxide_0_n,
-     kDepartureMethaneCarbonDioxide_0_d, kDepartureMethaneCarbonDioxide_0_t,
-     kDepartureMethaneCarbonDioxide_0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 3, kDepartureMethaneCarbonDioxide_1_n,
-     kDepartureMethaneCarbonDioxide_1_d, kDepartureMethaneCarbonDioxide_1_t, nullptr, nullptr,
-     kDepartureMethaneCarbonDioxide_1_eta, kDepartureMethaneCarbonDioxide_1_epsilon,
-     kDepartureMethaneCarbonDioxide_1_beta, kDepartureMethaneCarbonDioxide_1_gamma, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureMethaneCarbonDioxide_0_n,
+     /*d=*/kDepartureMethaneCarbonDioxide_0_d, /*t=*/kDepartureMethaneCarbonDioxide_0_t,
+     /*l=*/kDepartureMethaneCarbonDioxide_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/3, /*n=*/kDepartureMethaneCarbonDioxide_1_n,
+     /*d=*/kDepartureMethaneCarbonDioxide_1_d, /*t=*/kDepartureMethaneCarbonDioxide_1_t,
+     /*l=*/nullptr, /*m=*/nullptr, /*eta=*/kDepartureMethaneCarbonDioxide_1_eta,
+     /*epsilon=*/kDepartureMethaneCarbonDioxide_1_epsilon,
+     /*beta=*/kDepartureMethaneCarbonDioxide_1_beta,
+     /*gamma=*/kDepartureMethaneCarbonDioxide_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneCarbonDioxide = {
-    "Methane-CarbonDioxide",
+    /*name=*/"Methane-CarbonDioxide", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureMethaneCarbonDioxide_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2,
+    /*blocks=*/kDepartureMethaneCarbonDioxide_blocks};
 
 const double kDepartureMethaneEthane_0_n[] = {-0.00080926050298746, -0.00075381925080059};
 
@@ -302,21 +329,24 @@ const double kDepartureMethaneEthane_1_beta[] = {1.0, 1.0, 1.0, 1.25, 1.5, 2.0, 
 const double kDepartureMethaneEthane_1_gamma[] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureMethaneEthane_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureMethaneEthane_0_n, kDepartureMethaneEthane_0_d,
-     kDepartureMethaneEthane_0_t, kDepartureMethaneEthane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 10, kDepartureMethaneEthane_1_n, kDepartureMethaneEthane_1_d,
-     kDepartureMethaneEthane_1_t, nullptr, nullptr, kDepartureMethaneEthane_1_eta,
-     kDepartureMethaneEthane_1_epsilon, kDepartureMethaneEthane_1_beta,
-     kDepartureMethaneEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureMethaneEthane_0_n,
+     /*d=*/kDepartureMethaneEthane_0_d, /*t=*/kDepartureMethaneEthane_0_t,
+     /*l=*/kDepartureMethaneEthane_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/10, /*n=*/kDepartureMethaneEthane_1_n,
+     /*d=*/kDepartureMethaneEthane_1_d, /*t=*/kDepartureMethaneEthane_1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kDepartureMethaneEthane_1_eta,
+     /*epsilon=*/kDepartureMethaneEthane_1_epsilon, /*beta=*/kDepartureMethaneEthane_1_beta,
+     /*gamma=*/kDepartureMethaneEthane_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureMethaneEthane = {
-    "Methane-Ethane",
+    /*name=*/"Methane-Ethane", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureMethaneEthane_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2, /*blocks=*/kDepartureMethaneEthane_blocks};
 
 const double kDepartureMethanePropane_0_n[] = {0.013746429958576, -0.0074425012129552,
                                                -0.0045516600213685, -0.0054546603350237,
@@ -344,21 +374,24 @@ const double kDepartureMethanePropane_1_beta[] = {0.75, 1.0, 2.0, 3.0};
 const double kDepartureMethanePropane_1_gamma[] = {0.5, 0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureMethanePropane_blocks[] = {
-    {ResidualTermType::kPower, 5, kDepartureMethanePropane_0_n, kDepartureMethanePropane_0_d,
-     kDepartureMethanePropane_0_t, kDepartureMethanePropane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 4, kDepartureMethanePropane_1_n, kDepartureMethanePropane_1_d,
-     kDepartureMethanePropane_1_t, nullptr, nullptr, kDepartureMethanePropane_1_eta,
-     kDepartureMethanePropane_1_epsilon, kDepartureMethanePropane_1_beta,
-     kDepartureMethanePropane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/5, /*n=*/kDepartureMethanePropane_0_n,
+     /*d=*/kDepartureMethanePropane_0_d, /*t=*/kDepartureMethanePropane_0_t,
+     /*l=*/kDepartureMethanePropane_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/4, /*n=*/kDepartureMethanePropane_1_n,
+     /*d=*/kDepartureMethanePropane_1_d, /*t=*/kDepartureMethanePropane_1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kDepartureMethanePropane_1_eta,
+     /*epsilon=*/kDepartureMethanePropane_1_epsilon, /*beta=*/kDepartureMethanePropane_1_beta,
+     /*gamma=*/kDepartureMethanePropane_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureMethanePropane = {
-    "Methane-Propane",
+    /*name=*/"Methane-Propane", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureMethanePropane_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2, /*blocks=*/kDepartureMethanePropane_blocks};
 
 const double kDepartureGeneralizedAlkane_0_n[] = {
     2.5574776844118,  -7.9846357136353,  4.7859131465806,   -0.73265392369587, 1.3805471345312,
@@ -372,16 +405,19 @@ const double kDepartureGeneralizedAlkane_0_t[] = {1.0, 1.55, 1.7, 0.25, 1.35,
 const double kDepartureGeneralizedAlkane_0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 
 const ResidualTermBlock kDepartureGeneralizedAlkane_blocks[] = {
-    {ResidualTermType::kPower, 10, kDepartureGeneralizedAlkane_0_n, kDepartureGeneralizedAlkane_0_d,
-     kDepartureGeneralizedAlkane_0_t, kDepartureGeneralizedAlkane_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kDepartureGeneralizedAlkane_0_n,
+     /*d=*/kDepartureGeneralizedAlkane_0_d, /*t=*/kDepartureGeneralizedAlkane_0_t,
+     /*l=*/kDepartureGeneralizedAlkane_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureGeneralizedAlkane = {
-    "GeneralizedAlkane",
+    /*name=*/"GeneralizedAlkane", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 1, kDepartureGeneralizedAlkane_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/1,
+    /*blocks=*/kDepartureGeneralizedAlkane_blocks};
 
 const double kDepartureNitrogenEthane_0_n[] = {-0.47376518126608, 0.48961193461001,
                                                -0.0057011062090535};
@@ -408,21 +444,24 @@ const double kDepartureNitrogenEthane_1_beta[] = {1.0, 1.0, 1.25};
 const double kDepartureNitrogenEthane_1_gamma[] = {0.5, 0.5, 0.5};
 
 const ResidualTermBlock kDepartureNitrogenEthane_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureNitrogenEthane_0_n, kDepartureNitrogenEthane_0_d,
-     kDepartureNitrogenEthane_0_t, kDepartureNitrogenEthane_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGerg2008, 3, kDepartureNitrogenEthane_1_n, kDepartureNitrogenEthane_1_d,
-     kDepartureNitrogenEthane_1_t, nullptr, nullptr, kDepartureNitrogenEthane_1_eta,
-     kDepartureNitrogenEthane_1_epsilon, kDepartureNitrogenEthane_1_beta,
-     kDepartureNitrogenEthane_1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureNitrogenEthane_0_n,
+     /*d=*/kDepartureNitrogenEthane_0_d, /*t=*/kDepartureNitrogenEthane_0_t,
+     /*l=*/kDepartureNitrogenEthane_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGerg2008, /*count=*/3, /*n=*/kDepartureNitrogenEthane_1_n,
+     /*d=*/kDepartureNitrogenEthane_1_d, /*t=*/kDepartureNitrogenEthane_1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kDepartureNitrogenEthane_1_eta,
+     /*epsilon=*/kDepartureNitrogenEthane_1_epsilon, /*beta=*/kDepartureNitrogenEthane_1_beta,
+     /*gamma=*/kDepartureNitrogenEthane_1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureNitrogenEthane = {
-    "Nitrogen-Ethane",
+    /*name=*/"Nitrogen-Ethane", /*citation=*/
     "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
     "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
     "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-    "Kunz-JCED-2012", 2, kDepartureNitrogenEthane_blocks};
+    /*bibtex_key=*/"Kunz-JCED-2012", /*block_count=*/2, /*blocks=*/kDepartureNitrogenEthane_blocks};
 
 const double kDepartureHeliumArgon_0_n[] = {-2.643654, -0.347501, 0.201207};
 
@@ -447,20 +486,24 @@ const double kDepartureHeliumArgon_1_beta[] = {0.32, 1.247, 1.152, 0.245, 1.03};
 const double kDepartureHeliumArgon_1_gamma[] = {1.409, 1.709, 0.705, 1.162, 0.869};
 
 const ResidualTermBlock kDepartureHeliumArgon_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureHeliumArgon_0_n, kDepartureHeliumArgon_0_d,
-     kDepartureHeliumArgon_0_t, kDepartureHeliumArgon_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kDepartureHeliumArgon_1_n, kDepartureHeliumArgon_1_d,
-     kDepartureHeliumArgon_1_t, nullptr, nullptr, kDepartureHeliumArgon_1_eta,
-     kDepartureHeliumArgon_1_epsilon, kDepartureHeliumArgon_1_beta, kDepartureHeliumArgon_1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureHeliumArgon_0_n,
+     /*d=*/kDepartureHeliumArgon_0_d, /*t=*/kDepartureHeliumArgon_0_t,
+     /*l=*/kDepartureHeliumArgon_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kDepartureHeliumArgon_1_n,
+     /*d=*/kDepartureHeliumArgon_1_d, /*t=*/kDepartureHeliumArgon_1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kDepartureHeliumArgon_1_eta, /*epsilon=*/kDepartureHeliumArgon_1_epsilon,
+     /*beta=*/kDepartureHeliumArgon_1_beta, /*gamma=*/kDepartureHeliumArgon_1_gamma, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureHeliumArgon = {
-    "Helium-Argon",
+    /*name=*/"Helium-Argon", /*citation=*/
     "J. Tkaczuk, E. W. Lemmon, I. H. Bell, N. Luchier, F. Millet (2020). Equations of State for "
     "the Thermodynamic Properties of Cryogenic Mixtures for Helium-4, Neon, and Argon. J. Phys. "
     "Chem. Ref. Data 49(2), 023101. doi:10.1063/1.5142275. [BibTeX key: Tkaczuk-JPCRD-2020]",
-    "Tkaczuk-JPCRD-2020", 2, kDepartureHeliumArgon_blocks};
+    /*bibtex_key=*/"Tkaczuk-JPCRD-2020", /*block_count=*/2,
+    /*blocks=*/kDepartureHeliumArgon_blocks};
 
 const double kDepartureR32R1234yf_0_n[] = {0.449487, -0.099708, 0.098897};
 
@@ -471,16 +514,18 @@ const double kDepartureR32R1234yf_0_t[] = {2.538296, 3.208604, 0.456509};
 const double kDepartureR32R1234yf_0_l[] = {1.0, 1.0, 1.0};
 
 const ResidualTermBlock kDepartureR32R1234yf_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureR32R1234yf_0_n, kDepartureR32R1234yf_0_d,
-     kDepartureR32R1234yf_0_t, kDepartureR32R1234yf_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureR32R1234yf_0_n,
+     /*d=*/kDepartureR32R1234yf_0_d, /*t=*/kDepartureR32R1234yf_0_t, /*l=*/kDepartureR32R1234yf_0_l,
+     /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr,
+     /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234yf = {
-    "R32-R1234yf",
+    /*name=*/"R32-R1234yf", /*citation=*/
     "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
     "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
     "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-    "Bell-JPCRD-2023", 1, kDepartureR32R1234yf_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2023", /*block_count=*/1, /*blocks=*/kDepartureR32R1234yf_blocks};
 
 const double kDepartureR32R1234zeE_0_n[] = {0.295192, -0.737904, 0.542962, -0.201951};
 
@@ -491,16 +536,18 @@ const double kDepartureR32R1234zeE_0_t[] = {0.500457, 3.104735, 3.20172, 2.56711
 const double kDepartureR32R1234zeE_0_l[] = {1.0, 1.0, 1.0, 1.0};
 
 const ResidualTermBlock kDepartureR32R1234zeE_blocks[] = {
-    {ResidualTermType::kPower, 4, kDepartureR32R1234zeE_0_n, kDepartureR32R1234zeE_0_d,
-     kDepartureR32R1234zeE_0_t, kDepartureR32R1234zeE_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/4, /*n=*/kDepartureR32R1234zeE_0_n,
+     /*d=*/kDepartureR32R1234zeE_0_d, /*t=*/kDepartureR32R1234zeE_0_t,
+     /*l=*/kDepartureR32R1234zeE_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR32R1234zeE = {
-    "R32-R1234ze(E)",
+    /*name=*/"R32-R1234ze(E)", /*citation=*/
     "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
     "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
     "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-    "Bell-JPCRD-2023", 1, kDepartureR32R1234zeE_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2023", /*block_count=*/1, /*blocks=*/kDepartureR32R1234zeE_blocks};
 
 const double kDepartureR1336mzzZR1130E_0_n[] = {-0.277036};
 
@@ -511,19 +558,22 @@ const double kDepartureR1336mzzZR1130E_0_t[] = {2.956973};
 const double kDepartureR1336mzzZR1130E_0_l[] = {1.0};
 
 const ResidualTermBlock kDepartureR1336mzzZR1130E_blocks[] = {
-    {ResidualTermType::kPower, 1, kDepartureR1336mzzZR1130E_0_n, kDepartureR1336mzzZR1130E_0_d,
-     kDepartureR1336mzzZR1130E_0_t, kDepartureR1336mzzZR1130E_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/1, /*n=*/kDepartureR1336mzzZR1130E_0_n,
+     /*d=*/kDepartureR1336mzzZR1130E_0_d, /*t=*/kDepartureR1336mzzZR1130E_0_t,
+     /*l=*/kDepartureR1336mzzZR1130E_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR1336mzzZR1130E = {
-    "R1336mzz(Z)-R1130(E)",
+    /*name=*/"R1336mzz(Z)-R1130(E)", /*citation=*/
     "Mark O. McLinden, Katrina N. Avery, Ala Bazyleva, Ian H. Bell, Tara J. Fortin, Marcia L. "
     "Huber, Andrei F. Kazakov, Eric W. Lemmon, Stephanie L. Outcalt, Richard A. Perkins, Elizabeth "
     "G. Rasmussen, Demian Riccardi, Aaron J. Rowane (2025). Refrigerant Properties Development R&D "
     "- Final Report to U.S. Department of Energy on Interagency Agreements 892434-19-S-EE000031 "
     "and 892434-23-S-EE000120. National Institute of Standards and Technology, Gaithersburg, MD. "
     "doi:10.6028/NIST.IR.8570. [BibTeX key: McLinden-NISTIR-8570]",
-    "McLinden-NISTIR-8570", 1, kDepartureR1336mzzZR1130E_blocks};
+    /*bibtex_key=*/"McLinden-NISTIR-8570", /*block_count=*/1,
+    /*blocks=*/kDepartureR1336mzzZR1130E_blocks};
 
 const double kDepartureR125R1234yf_0_n[] = {-0.032013};
 
@@ -534,16 +584,18 @@ const double kDepartureR125R1234yf_0_t[] = {0.00803};
 const double kDepartureR125R1234yf_0_l[] = {1.0};
 
 const ResidualTermBlock kDepartureR125R1234yf_blocks[] = {
-    {ResidualTermType::kPower, 1, kDepartureR125R1234yf_0_n, kDepartureR125R1234yf_0_d,
-     kDepartureR125R1234yf_0_t, kDepartureR125R1234yf_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/1, /*n=*/kDepartureR125R1234yf_0_n,
+     /*d=*/kDepartureR125R1234yf_0_d, /*t=*/kDepartureR125R1234yf_0_t,
+     /*l=*/kDepartureR125R1234yf_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR125R1234yf = {
-    "R125-R1234yf",
+    /*name=*/"R125-R1234yf", /*citation=*/
     "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
     "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
     "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-    "Bell-JPCRD-2023", 1, kDepartureR125R1234yf_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2023", /*block_count=*/1, /*blocks=*/kDepartureR125R1234yf_blocks};
 
 const double kDepartureR1234yfR134a_0_n[] = {0.0519, -0.011472};
 
@@ -554,16 +606,18 @@ const double kDepartureR1234yfR134a_0_t[] = {2.477314, 0.070541};
 const double kDepartureR1234yfR134a_0_l[] = {1.0, 2.0};
 
 const ResidualTermBlock kDepartureR1234yfR134a_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureR1234yfR134a_0_n, kDepartureR1234yfR134a_0_d,
-     kDepartureR1234yfR134a_0_t, kDepartureR1234yfR134a_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureR1234yfR134a_0_n,
+     /*d=*/kDepartureR1234yfR134a_0_d, /*t=*/kDepartureR1234yfR134a_0_t,
+     /*l=*/kDepartureR1234yfR134a_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR134a = {
-    "R1234yf-R134a",
+    /*name=*/"R1234yf-R134a", /*citation=*/
     "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
     "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
     "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-    "Bell-JPCRD-2022", 1, kDepartureR1234yfR134a_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2022", /*block_count=*/1, /*blocks=*/kDepartureR1234yfR134a_blocks};
 
 const double kDepartureR1234yfR152a_0_n[] = {0.009165, 0.014392, -0.014246};
 
@@ -574,16 +628,18 @@ const double kDepartureR1234yfR152a_0_t[] = {3.221227, 1.007082, 3.790953};
 const double kDepartureR1234yfR152a_0_l[] = {1.0, 1.0, 1.0};
 
 const ResidualTermBlock kDepartureR1234yfR152a_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureR1234yfR152a_0_n, kDepartureR1234yfR152a_0_d,
-     kDepartureR1234yfR152a_0_t, kDepartureR1234yfR152a_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureR1234yfR152a_0_n,
+     /*d=*/kDepartureR1234yfR152a_0_d, /*t=*/kDepartureR1234yfR152a_0_t,
+     /*l=*/kDepartureR1234yfR152a_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR152a = {
-    "R1234yf-R152a",
+    /*name=*/"R1234yf-R152a", /*citation=*/
     "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
     "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
     "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-    "Bell-JPCRD-2023", 1, kDepartureR1234yfR152a_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2023", /*block_count=*/1, /*blocks=*/kDepartureR1234yfR152a_blocks};
 
 const double kDepartureR1234yfR1234zeE_0_n[] = {0.07264, -0.024746};
 
@@ -594,16 +650,19 @@ const double kDepartureR1234yfR1234zeE_0_t[] = {0.012645, 3.992829};
 const double kDepartureR1234yfR1234zeE_0_l[] = {1.0, 2.0};
 
 const ResidualTermBlock kDepartureR1234yfR1234zeE_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureR1234yfR1234zeE_0_n, kDepartureR1234yfR1234zeE_0_d,
-     kDepartureR1234yfR1234zeE_0_t, kDepartureR1234yfR1234zeE_0_l, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureR1234yfR1234zeE_0_n,
+     /*d=*/kDepartureR1234yfR1234zeE_0_d, /*t=*/kDepartureR1234yfR1234zeE_0_t,
+     /*l=*/kDepartureR1234yfR1234zeE_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR1234yfR1234zeE = {
-    "R1234yf-R1234ze(E)",
+    /*name=*/"R1234yf-R1234ze(E)", /*citation=*/
     "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
     "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
     "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-    "Bell-JPCRD-2022", 1, kDepartureR1234yfR1234zeE_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2022", /*block_count=*/1,
+    /*blocks=*/kDepartureR1234yfR1234zeE_blocks};
 
 const double kDepartureR134aR1234zeE_0_n[] = {0.068889, -0.004831};
 
@@ -614,16 +673,18 @@ const double kDepartureR134aR1234zeE_0_t[] = {3.184446, 2.034344};
 const double kDepartureR134aR1234zeE_0_l[] = {1.0, 2.0};
 
 const ResidualTermBlock kDepartureR134aR1234zeE_blocks[] = {
-    {ResidualTermType::kPower, 2, kDepartureR134aR1234zeE_0_n, kDepartureR134aR1234zeE_0_d,
-     kDepartureR134aR1234zeE_0_t, kDepartureR134aR1234zeE_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/2, /*n=*/kDepartureR134aR1234zeE_0_n,
+     /*d=*/kDepartureR134aR1234zeE_0_d, /*t=*/kDepartureR134aR1234zeE_0_t,
+     /*l=*/kDepartureR134aR1234zeE_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR134aR1234zeE = {
-    "R134a-R1234ze(E)",
+    /*name=*/"R134a-R1234ze(E)", /*citation=*/
     "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
     "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
     "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-    "Bell-JPCRD-2022", 1, kDepartureR134aR1234zeE_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2022", /*block_count=*/1, /*blocks=*/kDepartureR134aR1234zeE_blocks};
 
 const double kDepartureR1234zeER227ea_0_n[] = {-0.057178, 0.031318, -0.027496};
 
@@ -634,2868 +695,3270 @@ const double kDepartureR1234zeER227ea_0_t[] = {1.290298, 0.038796, 2.640532};
 const double kDepartureR1234zeER227ea_0_l[] = {1.0, 1.0, 1.0};
 
 const ResidualTermBlock kDepartureR1234zeER227ea_blocks[] = {
-    {ResidualTermType::kPower, 3, kDepartureR1234zeER227ea_0_n, kDepartureR1234zeER227ea_0_d,
-     kDepartureR1234zeER227ea_0_t, kDepartureR1234zeER227ea_0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/3, /*n=*/kDepartureR1234zeER227ea_0_n,
+     /*d=*/kDepartureR1234zeER227ea_0_d, /*t=*/kDepartureR1234zeER227ea_0_t,
+     /*l=*/kDepartureR1234zeER227ea_0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const DepartureFunctionTable kDepartureR1234zeER227ea = {
-    "R1234ze(E)-R227ea",
+    /*name=*/"R1234ze(E)-R227ea", /*citation=*/
     "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
     "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
     "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-    "Bell-JPCRD-2023", 1, kDepartureR1234zeER227ea_blocks};
+    /*bibtex_key=*/"Bell-JPCRD-2023", /*block_count=*/1,
+    /*blocks=*/kDepartureR1234zeER227ea_blocks};
 
 const BinaryPairTable kPairs[] = {
-    {"R32", "R125", 1.0, 1.0420900819859578, 1.0, 1.00509341280861, 1.0, &kDepartureR32R125,
+    {/*component_1=*/"R32", /*component_2=*/"R125", /*beta_T=*/1.0, /*gamma_T=*/1.0420900819859578,
+     /*beta_v=*/1.0, /*gamma_v=*/1.00509341280861, /*F=*/1.0, /*departure=*/&kDepartureR32R125,
+     /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: pair-specific. "
      "Kunz-Wagner form: beta = 1, gammas from xi = 28.95 K, zeta = -6.008e-06 m^3/mol."},
-    {"R32", "R134a", 1.0, 1.0114075810415268, 1.0, 1.013720725881553, 1.0, &kDepartureR32R134a,
+    {/*component_1=*/"R32", /*component_2=*/"R134a", /*beta_T=*/1.0, /*gamma_T=*/1.0114075810415268,
+     /*beta_v=*/1.0, /*gamma_v=*/1.013720725881553, /*F=*/1.0, /*departure=*/&kDepartureR32R134a,
+     /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: pair-specific. "
      "Kunz-Wagner form: beta = 1, gammas from xi = 7.909 K, zeta = -2.039e-06 m^3/mol."},
-    {"R125", "R134a", 1.0, 1.000599138705133, 1.0, 0.999297721470804, 1.0,
-     &kDepartureGeneralizedHFC,
+    {/*component_1=*/"R125", /*component_2=*/"R134a", /*beta_T=*/1.0, /*gamma_T=*/1.000599138705133,
+     /*beta_v=*/1.0, /*gamma_v=*/0.999297721470804, /*F=*/1.0,
+     /*departure=*/&kDepartureGeneralizedHFC, /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: the generalized HFC "
      "function. Kunz-Wagner form: beta = 1, gammas from xi = -0.4326 K, zeta = -3.453e-07 "
      "m^3/mol."},
-    {"R125", "R143a", 1.0, 1.0081512857406922, 1.0, 0.99931321302345, 1.1697,
-     &kDepartureGeneralizedHFC,
+    {/*component_1=*/"R125", /*component_2=*/"R143a", /*beta_T=*/1.0,
+     /*gamma_T=*/1.0081512857406922, /*beta_v=*/1.0, /*gamma_v=*/0.99931321302345, /*F=*/1.1697,
+     /*departure=*/&kDepartureGeneralizedHFC, /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: the generalized HFC "
      "function. Kunz-Wagner form: beta = 1, gammas from xi = 5.551 K, zeta = -4.452e-07 m^3/mol."},
-    {"R134a", "R143a", 1.0, 1.0040046507006735, 1.0, 1.001634906079269, 0.5557,
-     &kDepartureGeneralizedHFC,
+    {/*component_1=*/"R134a", /*component_2=*/"R143a", /*beta_T=*/1.0,
+     /*gamma_T=*/1.0040046507006735, /*beta_v=*/1.0, /*gamma_v=*/1.001634906079269, /*F=*/0.5557,
+     /*departure=*/&kDepartureGeneralizedHFC, /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: the generalized HFC "
      "function. Kunz-Wagner form: beta = 1, gammas from xi = 2.324 K, zeta = 6.182e-07 m^3/mol."},
-    {"R134a", "R152a", 1.0, 1.0056546887021358, 1.0, 1.0121687120298404, 2.0,
-     &kDepartureGeneralizedHFC,
+    {/*component_1=*/"R134a", /*component_2=*/"R152a", /*beta_T=*/1.0,
+     /*gamma_T=*/1.0056546887021358, /*beta_v=*/1.0, /*gamma_v=*/1.0121687120298404, /*F=*/2.0,
+     /*departure=*/&kDepartureGeneralizedHFC, /*citation=*/
      "Eric W. Lemmon, Richard T. Jacobsen (2004). Equations of State for Mixtures of R-32, R-125, "
      "R-134a, R-143a, and R-152a. J. Phys. Chem. Ref. Data 33(2), 593-620. doi:10.1063/1.1649997. "
      "[BibTeX key: Lemmon-JPCRD-2004]",
-     "Lemmon-JPCRD-2004", PairFit::kFitted,
+     /*bibtex_key=*/"Lemmon-JPCRD-2004", /*fit=*/PairFit::kFitted, /*note=*/
      "Lemmon & Jacobsen (2004): the reducing-function parameters xi (K) and zeta (m^3/mol) and the "
      "factor F were fitted to mixture data for this pair; departure function: the generalized HFC "
      "function. Kunz-Wagner form: beta = 1, gammas from xi = 4.202 K, zeta = 4.223e-06 m^3/mol."},
-    {"R744", "R718", 1.030538, 0.828472, 1.021392, 0.895156, 1.0, &kDepartureCarbonDioxideWater,
+    {/*component_1=*/"R744", /*component_2=*/"R718", /*beta_T=*/1.030538, /*gamma_T=*/0.828472,
+     /*beta_v=*/1.021392, /*gamma_v=*/0.895156, /*F=*/1.0,
+     /*departure=*/&kDepartureCarbonDioxideWater, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); "
      "departure function CarbonDioxide-Water with F = 1.0."},
-    {"R744", "R728", 0.994140013, 1.107654104, 1.022709642, 1.047578256, 1.0,
-     &kDepartureNitrogenCarbonDioxide,
+    {/*component_1=*/"R744", /*component_2=*/"R728", /*beta_T=*/0.994140013,
+     /*gamma_T=*/1.107654104, /*beta_v=*/1.022709642, /*gamma_v=*/1.047578256, /*F=*/1.0,
+     /*departure=*/&kDepartureNitrogenCarbonDioxide, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); "
      "departure function Nitrogen-CarbonDioxide with F = 1.0."},
-    {"R744", "R740", 1.027147, 0.968781, 1.001378, 1.02971, 1.0, &kDepartureArgonCarbonDioxide,
+    {/*component_1=*/"R744", /*component_2=*/"R740", /*beta_T=*/1.027147, /*gamma_T=*/0.968781,
+     /*beta_v=*/1.001378, /*gamma_v=*/1.02971, /*F=*/1.0,
+     /*departure=*/&kDepartureArgonCarbonDioxide, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); "
      "departure function Argon-CarbonDioxide with F = 1.0."},
-    {"R718", "R728", 0.954149, 0.805147, 1.079628, 0.733443, 1.0, &kDepartureGeneralizedAirWater,
+    {/*component_1=*/"R718", /*component_2=*/"R728", /*beta_T=*/0.954149, /*gamma_T=*/0.805147,
+     /*beta_v=*/1.079628, /*gamma_v=*/0.733443, /*F=*/1.0,
+     /*departure=*/&kDepartureGeneralizedAirWater, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); "
      "departure function GeneralizedAirWater with F = 1.0."},
-    {"R718", "R740", 0.679104, 0.921, 0.940398, 1.050952, 0.0, nullptr,
+    {/*component_1=*/"R718", /*component_2=*/"R740", /*beta_T=*/0.679104, /*gamma_T=*/0.921,
+     /*beta_v=*/0.940398, /*gamma_v=*/1.050952, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); no "
      "departure function (F = 0)."},
-    {"R728", "R740", 0.999442, 0.989311, 1.006697, 1.001549, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R740", /*beta_T=*/0.999442, /*gamma_T=*/0.989311,
+     /*beta_v=*/1.006697, /*gamma_v=*/1.001549, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Georg Johannes Gernert (2013). A New Helmholtz Energy Model for Humid Gases and CCS "
      "Mixtures. Ruhr-Universit\303\244t Bochum. [BibTeX key: Gernert-Thesis-2013]",
-     "Gernert-Thesis-2013", PairFit::kFitted,
+     /*bibtex_key=*/"Gernert-Thesis-2013", /*fit=*/PairFit::kFitted, /*note=*/
      "EOS-CG (Gernert 2013) binary-specific reducing parameters (all four differ from 1); no "
      "departure function (F = 0)."},
-    {"R50", "R728", 0.99809883, 0.979273013, 0.998721377, 1.013950311, 1.0,
-     &kDepartureMethaneNitrogen,
+    {/*component_1=*/"R50", /*component_2=*/"R728", /*beta_T=*/0.99809883, /*gamma_T=*/0.979273013,
+     /*beta_v=*/0.998721377, /*gamma_v=*/1.013950311, /*F=*/1.0,
+     /*departure=*/&kDepartureMethaneNitrogen, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); binary-specific "
      "departure function (Methane-Nitrogen, F = 1)."},
-    {"R50", "R744", 1.02262449, 0.975665369, 0.999518072, 1.002806594, 1.0,
-     &kDepartureMethaneCarbonDioxide,
+    {/*component_1=*/"R50", /*component_2=*/"R744", /*beta_T=*/1.02262449, /*gamma_T=*/0.975665369,
+     /*beta_v=*/0.999518072, /*gamma_v=*/1.002806594, /*F=*/1.0,
+     /*departure=*/&kDepartureMethaneCarbonDioxide, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); binary-specific "
      "departure function (Methane-CarbonDioxide, F = 1)."},
-    {"R50", "R170", 0.996336508, 1.049707697, 0.997547866, 1.006617867, 1.0,
-     &kDepartureMethaneEthane,
+    {/*component_1=*/"R50", /*component_2=*/"R170", /*beta_T=*/0.996336508, /*gamma_T=*/1.049707697,
+     /*beta_v=*/0.997547866, /*gamma_v=*/1.006617867, /*F=*/1.0,
+     /*departure=*/&kDepartureMethaneEthane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); binary-specific "
      "departure function (Methane-Ethane, F = 1)."},
-    {"R50", "R290", 0.989680305, 1.098655531, 1.00482707, 1.038470657, 1.0,
-     &kDepartureMethanePropane,
+    {/*component_1=*/"R50", /*component_2=*/"R290", /*beta_T=*/0.989680305, /*gamma_T=*/1.098655531,
+     /*beta_v=*/1.00482707, /*gamma_v=*/1.038470657, /*F=*/1.0,
+     /*departure=*/&kDepartureMethanePropane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); binary-specific "
      "departure function (Methane-Propane, F = 1)."},
-    {"R50", "R600", 0.99417491, 1.171607691, 0.979105972, 1.045375122, 1.0,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R50", /*component_2=*/"R600", /*beta_T=*/0.99417491, /*gamma_T=*/1.171607691,
+     /*beta_v=*/0.979105972, /*gamma_v=*/1.045375122, /*F=*/1.0,
+     /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R50", "R600a", 0.980315756, 1.161117729, 1.011240388, 1.054319053, 0.771035405688,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R50", /*component_2=*/"R600a", /*beta_T=*/0.980315756,
+     /*gamma_T=*/1.161117729, /*beta_v=*/1.011240388, /*gamma_v=*/1.054319053, /*F=*/0.771035405688,
+     /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R50", "R601", 0.992127525, 1.249173968, 0.94833012, 1.124508039, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R601", /*beta_T=*/0.992127525, /*gamma_T=*/1.249173968,
+     /*beta_v=*/0.94833012, /*gamma_v=*/1.124508039, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R50", "R601a", 1.0, 1.188899743, 1.0, 1.343685343, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.188899743,
+     /*beta_v=*/1.0, /*gamma_v=*/1.343685343, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R50", "R718", 1.063333913, 0.775810513, 1.012783169, 1.585018334, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R718", /*beta_T=*/1.063333913, /*gamma_T=*/0.775810513,
+     /*beta_v=*/1.012783169, /*gamma_v=*/1.585018334, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R50", "R704", 1.0, 3.159776855, 1.0, 0.881405683, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/3.159776855,
+     /*beta_v=*/1.0, /*gamma_v=*/0.881405683, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R50", "R740", 0.990954281, 0.989843388, 1.034630259, 1.014678542, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R740", /*beta_T=*/0.990954281, /*gamma_T=*/0.989843388,
+     /*beta_v=*/1.034630259, /*gamma_v=*/1.014678542, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R728", "R170", 1.007671428, 1.098650964, 0.978880168, 1.042352891, 1.0,
-     &kDepartureNitrogenEthane,
+    {/*component_1=*/"R728", /*component_2=*/"R170", /*beta_T=*/1.007671428,
+     /*gamma_T=*/1.098650964, /*beta_v=*/0.978880168, /*gamma_v=*/1.042352891, /*F=*/1.0,
+     /*departure=*/&kDepartureNitrogenEthane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); binary-specific "
      "departure function (Nitrogen-Ethane, F = 1)."},
-    {"R728", "R290", 1.002677329, 1.201264026, 0.974424681, 1.081025408, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R290", /*beta_T=*/1.002677329,
+     /*gamma_T=*/1.201264026, /*beta_v=*/0.974424681, /*gamma_v=*/1.081025408, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R728", "R600", 0.994515234, 1.304886838, 0.99608261, 1.146949309, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R600", /*beta_T=*/0.994515234,
+     /*gamma_T=*/1.304886838, /*beta_v=*/0.99608261, /*gamma_v=*/1.146949309, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R728", "R600a", 0.99286813, 1.284462634, 0.98641583, 1.100576129, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R600a", /*beta_T=*/0.99286813,
+     /*gamma_T=*/1.284462634, /*beta_v=*/0.98641583, /*gamma_v=*/1.100576129, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R728", "R601", 1.0, 1.419029041, 1.0, 1.078877166, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R601", /*beta_T=*/1.0, /*gamma_T=*/1.419029041,
+     /*beta_v=*/1.0, /*gamma_v=*/1.078877166, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R728", "R601a", 1.0, 1.38177077, 1.0, 1.154135439, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.38177077,
+     /*beta_v=*/1.0, /*gamma_v=*/1.154135439, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R728", "R704", 0.692868765, 1.47183158, 0.969501055, 0.932629867, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R704", /*beta_T=*/0.692868765, /*gamma_T=*/1.47183158,
+     /*beta_v=*/0.969501055, /*gamma_v=*/0.932629867, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R170", 1.013871147, 0.90094953, 1.002525718, 1.032876701, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R170", /*beta_T=*/1.013871147, /*gamma_T=*/0.90094953,
+     /*beta_v=*/1.002525718, /*gamma_v=*/1.032876701, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R290", 1.033620538, 0.908772477, 0.996898004, 1.047596298, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R290", /*beta_T=*/1.033620538,
+     /*gamma_T=*/0.908772477, /*beta_v=*/0.996898004, /*gamma_v=*/1.047596298, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R600", 1.018171004, 0.911498231, 1.174760923, 1.222437324, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R600", /*beta_T=*/1.018171004,
+     /*gamma_T=*/0.911498231, /*beta_v=*/1.174760923, /*gamma_v=*/1.222437324, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R600a", 1.023339824, 0.929982936, 1.076551882, 1.081909003, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R600a", /*beta_T=*/1.023339824,
+     /*gamma_T=*/0.929982936, /*beta_v=*/1.076551882, /*gamma_v=*/1.081909003, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R601", 1.027000795, 0.979217302, 1.024311498, 1.068406078, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R601", /*beta_T=*/1.027000795,
+     /*gamma_T=*/0.979217302, /*beta_v=*/1.024311498, /*gamma_v=*/1.068406078, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R601a", 1.019180957, 0.961218039, 1.060793104, 1.116793198, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R601a", /*beta_T=*/1.019180957,
+     /*gamma_T=*/0.961218039, /*beta_v=*/1.060793104, /*gamma_v=*/1.116793198, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R744", "R704", 0.76837763, 3.207456948, 0.846647561, 0.864141549, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R704", /*beta_T=*/0.76837763, /*gamma_T=*/3.207456948,
+     /*beta_v=*/0.846647561, /*gamma_v=*/0.864141549, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R170", "R290", 0.996199694, 1.01473019, 0.997607277, 1.00303472, 0.13042476515,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R170", /*component_2=*/"R290", /*beta_T=*/0.996199694, /*gamma_T=*/1.01473019,
+     /*beta_v=*/0.997607277, /*gamma_v=*/1.00303472, /*F=*/0.13042476515,
+     /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R170", "R600", 0.999130554, 1.034832749, 0.999157205, 1.006179146, 0.281570073085,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R170", /*component_2=*/"R600", /*beta_T=*/0.999130554,
+     /*gamma_T=*/1.034832749, /*beta_v=*/0.999157205, /*gamma_v=*/1.006179146, /*F=*/0.281570073085,
+     /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R170", "R600a", 1.0, 1.033283811, 1.0, 1.006616886, 0.260632376098,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R170", /*component_2=*/"R600a", /*beta_T=*/1.0, /*gamma_T=*/1.033283811,
+     /*beta_v=*/1.0, /*gamma_v=*/1.006616886, /*F=*/0.260632376098,
+     /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R170", "R601", 0.998688946, 1.066665676, 0.993851009, 1.026085655, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R601", /*beta_T=*/0.998688946,
+     /*gamma_T=*/1.066665676, /*beta_v=*/0.993851009, /*gamma_v=*/1.026085655, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R170", "R601a", 1.0, 1.021150247, 1.0, 1.045439935, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.021150247,
+     /*beta_v=*/1.0, /*gamma_v=*/1.045439935, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 linear combining rule: betaT = betaV = 1, gammaT and gammaV from the pure-fluid "
      "critical values (gammaT matches the rule to 4.1e-10 with this file's reducing values); not "
      "fitted; F = 0."},
-    {"R170", "R718", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R170", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R170", "R740", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R290", "R600", 1.000310289, 1.007392782, 0.999795868, 1.003264179, 0.0312572600489,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R290", /*component_2=*/"R600", /*beta_T=*/1.000310289,
+     /*gamma_T=*/1.007392782, /*beta_v=*/0.999795868, /*gamma_v=*/1.003264179,
+     /*F=*/0.0312572600489, /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R290", "R600a", 0.998012298, 1.005250774, 0.999243146, 1.001156119, -0.0551609771024,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R290", /*component_2=*/"R600a", /*beta_T=*/0.998012298,
+     /*gamma_T=*/1.005250774, /*beta_v=*/0.999243146, /*gamma_v=*/1.001156119,
+     /*F=*/-0.0551609771024, /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R290", "R601", 0.996484021, 1.008344412, 1.044919431, 1.019921513, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R601", /*beta_T=*/0.996484021,
+     /*gamma_T=*/1.008344412, /*beta_v=*/1.044919431, /*gamma_v=*/1.019921513, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R290", "R601a", 0.994364425, 1.0032695, 1.040459289, 0.999432118, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R601a", /*beta_T=*/0.994364425, /*gamma_T=*/1.0032695,
+     /*beta_v=*/1.040459289, /*gamma_v=*/0.999432118, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); no departure "
      "function (F = 0)."},
-    {"R290", "R718", 1.0, 0.600340961, 1.0, 1.011759763, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/0.600340961,
+     /*beta_v=*/1.0, /*gamma_v=*/1.011759763, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R290", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R290", "R740", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R600", "R600a", 1.000077547, 1.001432824, 1.000880464, 1.00041444, -0.0551240293009,
-     &kDepartureGeneralizedAlkane,
+    {/*component_1=*/"R600", /*component_2=*/"R600a", /*beta_T=*/1.000077547,
+     /*gamma_T=*/1.001432824, /*beta_v=*/1.000880464, /*gamma_v=*/1.00041444,
+     /*F=*/-0.0551240293009, /*departure=*/&kDepartureGeneralizedAlkane, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kFitted, /*note=*/
      "GERG-2008 binary-specific reducing parameters (all four differ from 1); generalized "
      "departure function (GeneralizedAlkane) with a fitted factor F."},
-    {"R600", "R601", 1.0, 1.00214364, 1.0, 1.01815965, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R601", /*beta_T=*/1.0, /*gamma_T=*/1.00214364,
+     /*beta_v=*/1.0, /*gamma_v=*/1.01815965, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R600", "R601a", 1.0, 1.000792201, 1.0, 1.002728434, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.000792201,
+     /*beta_v=*/1.0, /*gamma_v=*/1.002728434, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 linear combining rule: betaT = betaV = 1, gammaT and gammaV from the pure-fluid "
      "critical values (gammaT matches the rule to 2.8e-10 with this file's reducing values); not "
      "fitted; F = 0."},
-    {"R600", "R718", 1.0, 0.615512682, 1.0, 1.223638763, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/0.615512682,
+     /*beta_v=*/1.0, /*gamma_v=*/1.223638763, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R600", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R600", "R740", 1.0, 1.245039498, 1.0, 1.214638734, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.245039498,
+     /*beta_v=*/1.0, /*gamma_v=*/1.214638734, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R600a", "R601", 1.0, 1.002495889, 1.0, 1.002779804, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R601", /*beta_T=*/1.0, /*gamma_T=*/1.002495889,
+     /*beta_v=*/1.0, /*gamma_v=*/1.002779804, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 linear combining rule: betaT = betaV = 1, gammaT and gammaV from the pure-fluid "
      "critical values (gammaT matches the rule to 6.0e-07 with this file's reducing values); not "
      "fitted; F = 0."},
-    {"R600a", "R601a", 1.0, 1.001835788, 1.0, 1.002284353, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.001835788,
+     /*beta_v=*/1.0, /*gamma_v=*/1.002284353, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 linear combining rule: betaT = betaV = 1, gammaT and gammaV from the pure-fluid "
      "critical values (gammaT matches the rule to 5.2e-07 with this file's reducing values); not "
      "fitted; F = 0."},
-    {"R600a", "R718", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R600a", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R600a", "R740", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R601", "R601a", 1.0, 1.000050537, 1.0, 1.000024335, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R601a", /*beta_T=*/1.0, /*gamma_T=*/1.000050537,
+     /*beta_v=*/1.0, /*gamma_v=*/1.000024335, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 linear combining rule: betaT = betaV = 1, gammaT and gammaV from the pure-fluid "
      "critical values (gammaT matches the rule to 4.8e-10 with this file's reducing values); not "
      "fitted; F = 0."},
-    {"R601", "R718", 1.0, 0.447666011, 1.0, 0.95667731, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/0.447666011,
+     /*beta_v=*/1.0, /*gamma_v=*/0.95667731, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "GERG-2008: betaT = betaV = 1 (symmetric reducing functions), only gammaT and gammaV adjusted "
      "(they differ from the linear combining rule, see linear_combining_rule_check); no departure "
      "function (F = 0)."},
-    {"R601", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R601", "R740", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R601a", "R718", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R718", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R601a", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R601a", "R740", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R740", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R718", "R704", 1.0, 1.0, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R718", /*component_2=*/"R704", /*beta_T=*/1.0, /*gamma_T=*/1.0,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "O. Kunz, W. Wagner (2012). The GERG-2008 Wide-Range Equation of State for Natural Gases and "
      "Other Mixtures: An Expansion of GERG-2004. J. Chem. Eng. Data 57, 3032-3091. "
      "doi:10.1021/je300655b. [BibTeX key: Kunz-JCED-2012]",
-     "Kunz-JCED-2012", PairFit::kEstimated,
+     /*bibtex_key=*/"Kunz-JCED-2012", /*fit=*/PairFit::kEstimated, /*note=*/
      "GERG-2008 without binary-specific parameters: betaT = gammaT = betaV = gammaV = 1 (combining "
      "rule, nothing fitted for this pair); F = 0."},
-    {"R704", "R740", 1.031, 1.113, 1.048, 0.862, 1.0, &kDepartureHeliumArgon,
+    {/*component_1=*/"R704", /*component_2=*/"R740", /*beta_T=*/1.031, /*gamma_T=*/1.113,
+     /*beta_v=*/1.048, /*gamma_v=*/0.862, /*F=*/1.0, /*departure=*/&kDepartureHeliumArgon,
+     /*citation=*/
      "J. Tkaczuk, E. W. Lemmon, I. H. Bell, N. Luchier, F. Millet (2020). Equations of State for "
      "the Thermodynamic Properties of Cryogenic Mixtures for Helium-4, Neon, and Argon. J. Phys. "
      "Chem. Ref. Data 49(2), 023101. doi:10.1063/1.5142275. [BibTeX key: Tkaczuk-JPCRD-2020]",
-     "Tkaczuk-JPCRD-2020", PairFit::kFitted,
+     /*bibtex_key=*/"Tkaczuk-JPCRD-2020", /*fit=*/PairFit::kFitted, /*note=*/
      "Tkaczuk et al. (2020) full model: four reducing parameters plus pair-specific departure "
      "function (Helium-Argon, F = 1.0)."},
-    {"R134a", "R245fa", 1.0, 1.00643, 0.992025, 1.0, 0.107754, &kDepartureMethaneEthane,
+    {/*component_1=*/"R134a", /*component_2=*/"R245fa", /*beta_T=*/1.0, /*gamma_T=*/1.00643,
+     /*beta_v=*/0.992025, /*gamma_v=*/1.0, /*F=*/0.107754, /*departure=*/&kDepartureMethaneEthane,
+     /*citation=*/
      "Ryo Akasaka (2014). A Thermodynamic Property Model for the R-134a/245fa Mixtures. 15th "
      "International Refrigeration and Air Conditioning Conference at Purdue, July 14-17, 2014. "
      "[BibTeX key: Akasaka-Purdue-2014]",
-     "Akasaka-Purdue-2014", PairFit::kFitted,
+     /*bibtex_key=*/"Akasaka-Purdue-2014", /*fit=*/PairFit::kFitted, /*note=*/
      "gammaT, betaV and the factor F fitted (betaT = gammaV = 1 as given); the departure function "
      "is the GERG-2008 methane-ethane function (Methane-Ethane) scaled by F, as the source stores "
      "it. Source record gives betaT and gammaV as integers."},
-    {"R32", "R1234yf", 1.011011, 0.966965, 1.007852, 1.037663, 1.0, &kDepartureR32R1234yf,
+    {/*component_1=*/"R32", /*component_2=*/"R1234yf", /*beta_T=*/1.011011, /*gamma_T=*/0.966965,
+     /*beta_v=*/1.007852, /*gamma_v=*/1.037663, /*F=*/1.0, /*departure=*/&kDepartureR32R1234yf,
+     /*citation=*/
      "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
      "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
      "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-     "Bell-JPCRD-2023", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2023", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2023)."},
-    {"R32", "R1234ze(E)", 1.005148, 0.946105, 0.999032, 1.029821, 1.0, &kDepartureR32R1234zeE,
+    {/*component_1=*/"R32", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.005148, /*gamma_T=*/0.946105,
+     /*beta_v=*/0.999032, /*gamma_v=*/1.029821, /*F=*/1.0, /*departure=*/&kDepartureR32R1234zeE,
+     /*citation=*/
      "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
      "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
      "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-     "Bell-JPCRD-2023", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2023", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2023)."},
-    {"R1132(E)", "R32", 0.9509, 1.0281, 1.0336, 1.004, 0.0, nullptr,
+    {/*component_1=*/"R1132(E)", /*component_2=*/"R32", /*beta_T=*/0.9509, /*gamma_T=*/1.0281,
+     /*beta_v=*/1.0336, /*gamma_v=*/1.004, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Mark O. McLinden, Katrina N. Avery, Ala Bazyleva, Ian H. Bell, Tara J. Fortin, Marcia L. "
      "Huber, Andrei F. Kazakov, Eric W. Lemmon, Stephanie L. Outcalt, Richard A. Perkins, "
      "Elizabeth G. Rasmussen, Demian Riccardi, Aaron J. Rowane (2025). Refrigerant Properties "
      "Development R&D - Final Report to U.S. Department of Energy on Interagency Agreements "
      "892434-19-S-EE000031 and 892434-23-S-EE000120. National Institute of Standards and "
      "Technology, Gaithersburg, MD. doi:10.6028/NIST.IR.8570. [BibTeX key: McLinden-NISTIR-8570]",
-     "McLinden-NISTIR-8570", PairFit::kFitted,
+     /*bibtex_key=*/"McLinden-NISTIR-8570", /*fit=*/PairFit::kFitted, /*note=*/
      "McLinden et al. (NIST IR 8570): four reducing parameters adjusted; F = 0 (no departure "
      "function)."},
-    {"R1132(E)", "R1234yf", 0.9835, 0.9999, 0.9972, 1.0197, 0.0, nullptr,
+    {/*component_1=*/"R1132(E)", /*component_2=*/"R1234yf", /*beta_T=*/0.9835, /*gamma_T=*/0.9999,
+     /*beta_v=*/0.9972, /*gamma_v=*/1.0197, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Mark O. McLinden, Katrina N. Avery, Ala Bazyleva, Ian H. Bell, Tara J. Fortin, Marcia L. "
      "Huber, Andrei F. Kazakov, Eric W. Lemmon, Stephanie L. Outcalt, Richard A. Perkins, "
      "Elizabeth G. Rasmussen, Demian Riccardi, Aaron J. Rowane (2025). Refrigerant Properties "
      "Development R&D - Final Report to U.S. Department of Energy on Interagency Agreements "
      "892434-19-S-EE000031 and 892434-23-S-EE000120. National Institute of Standards and "
      "Technology, Gaithersburg, MD. doi:10.6028/NIST.IR.8570. [BibTeX key: McLinden-NISTIR-8570]",
-     "McLinden-NISTIR-8570", PairFit::kFitted,
+     /*bibtex_key=*/"McLinden-NISTIR-8570", /*fit=*/PairFit::kFitted, /*note=*/
      "McLinden et al. (NIST IR 8570): four reducing parameters adjusted; F = 0 (no departure "
      "function)."},
-    {"R1336mzz(Z)", "R1130(E)", 0.974, 0.9195, 1.148, 0.9251, 1.0, &kDepartureR1336mzzZR1130E,
+    {/*component_1=*/"R1336mzz(Z)", /*component_2=*/"R1130(E)", /*beta_T=*/0.974,
+     /*gamma_T=*/0.9195, /*beta_v=*/1.148, /*gamma_v=*/0.9251, /*F=*/1.0,
+     /*departure=*/&kDepartureR1336mzzZR1130E, /*citation=*/
      "Mark O. McLinden, Katrina N. Avery, Ala Bazyleva, Ian H. Bell, Tara J. Fortin, Marcia L. "
      "Huber, Andrei F. Kazakov, Eric W. Lemmon, Stephanie L. Outcalt, Richard A. Perkins, "
      "Elizabeth G. Rasmussen, Demian Riccardi, Aaron J. Rowane (2025). Refrigerant Properties "
      "Development R&D - Final Report to U.S. Department of Energy on Interagency Agreements "
      "892434-19-S-EE000031 and 892434-23-S-EE000120. National Institute of Standards and "
      "Technology, Gaithersburg, MD. doi:10.6028/NIST.IR.8570. [BibTeX key: McLinden-NISTIR-8570]",
-     "McLinden-NISTIR-8570", PairFit::kFitted,
+     /*bibtex_key=*/"McLinden-NISTIR-8570", /*fit=*/PairFit::kFitted, /*note=*/
      "McLinden et al. (NIST IR 8570): four reducing parameters plus pair-specific departure "
      "function (R1336mzz(Z)-R1130(E), F = 1.0)."},
-    {"R717", "R740", 1.03498, 1.06504, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R740", /*beta_T=*/1.03498, /*gamma_T=*/1.06504,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R717", "R600", 1.05871, 0.80552, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R600", /*beta_T=*/1.05871, /*gamma_T=*/0.80552,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R717", "R601", 1.09752, 0.8445, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R601", /*beta_T=*/1.09752, /*gamma_T=*/0.8445,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source; fitted in 2016, before the sheet's R601 EOS (Thol-FPE-2019-alkanes-pentane) was "
      "published; the EOS used in the fit is not stated in the source."},
-    {"R717", "R290", 1.04145, 0.79017, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R290", /*beta_T=*/1.04145, /*gamma_T=*/0.79017,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R717", "R1270", 1.02533, 0.84826, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R1270", /*beta_T=*/1.02533, /*gamma_T=*/0.84826,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R717", "R125", 1.04548, 0.96866, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R125", /*beta_T=*/1.04548, /*gamma_T=*/0.96866,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R717", "R13", 1.03859, 0.76464, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R13", /*beta_T=*/1.03859, /*gamma_T=*/0.76464,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R717 EOS (Gao-JPCRD-2020) was published; the EOS used in the fit is not stated in the "
      "source."},
-    {"R740", "R22", 0.98668, 1.20531, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R740", /*component_2=*/"R22", /*beta_T=*/0.98668, /*gamma_T=*/1.20531,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "RE170", 0.99621, 0.96541, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"RE170", /*beta_T=*/0.99621, /*gamma_T=*/0.96541,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R1150", 1.02263, 1.05892, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R1150", /*beta_T=*/1.02263, /*gamma_T=*/1.05892,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R113", 1.0029, 0.99168, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R113", /*beta_T=*/1.0029, /*gamma_T=*/0.99168,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R125", 0.99482, 0.90412, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R125", /*beta_T=*/0.99482, /*gamma_T=*/0.90412,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R13", 0.9973, 0.98279, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R13", /*beta_T=*/0.9973, /*gamma_T=*/0.98279,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R134a", 1.00409, 0.89057, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R134a", /*beta_T=*/1.00409, /*gamma_T=*/0.89057,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R143a", 1.00093, 0.91912, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R143a", /*beta_T=*/1.00093, /*gamma_T=*/0.91912,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R152a", 1.00243, 0.91179, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R152a", /*beta_T=*/1.00243, /*gamma_T=*/0.91179,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R227ea", 1.01441, 0.90171, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R227ea", /*beta_T=*/1.01441, /*gamma_T=*/0.90171,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R23", 0.97624, 0.89836, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R23", /*beta_T=*/0.97624, /*gamma_T=*/0.89836,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R245fa", 1.01634, 0.90319, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R245fa", /*beta_T=*/1.01634, /*gamma_T=*/0.90319,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600", "R32", 0.98166, 0.8699, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R32", /*beta_T=*/0.98166, /*gamma_T=*/0.8699,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13I1", "R600a", 1.002, 0.98459, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13I1", /*component_2=*/"R600a", /*beta_T=*/1.002, /*gamma_T=*/0.98459,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13I1", "R728", 1.00123, 1.30226, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13I1", /*component_2=*/"R728", /*beta_T=*/1.00123, /*gamma_T=*/1.30226,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13I1", "R290", 0.99452, 0.98807, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13I1", /*component_2=*/"R290", /*beta_T=*/0.99452, /*gamma_T=*/0.98807,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13I1", "R1234ze(E)", 1.00346, 0.96604, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13I1", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.00346, /*gamma_T=*/0.96604,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13I1", "R152a", 0.99875, 0.96404, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13I1", /*component_2=*/"R152a", /*beta_T=*/0.99875, /*gamma_T=*/0.96404,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "RE170", 0.99723, 1.03116, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"RE170", /*beta_T=*/0.99723, /*gamma_T=*/1.03116,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R1150", 1.00402, 0.95576, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1150", /*beta_T=*/1.00402, /*gamma_T=*/0.95576,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R1270", 1.01217, 0.93465, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1270", /*beta_T=*/1.01217, /*gamma_T=*/0.93465,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R116", 1.03808, 0.89857, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R116", /*beta_T=*/1.03808, /*gamma_T=*/0.89857,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R12", 1.01811, 0.9576, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R12", /*beta_T=*/1.01811, /*gamma_T=*/0.9576,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R123", 0.98639, 1.05886, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R123", /*beta_T=*/0.98639, /*gamma_T=*/1.05886,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R1234yf", 1.025281, 0.972965, 1.051991, 1.029336, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1234yf", /*beta_T=*/1.025281, /*gamma_T=*/0.972965,
+     /*beta_v=*/1.051991, /*gamma_v=*/1.029336, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R744", "R1234ze(E)", 1.008025, 0.973804, 1.142918, 1.076023, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.008025,
+     /*gamma_T=*/0.973804, /*beta_v=*/1.142918, /*gamma_v=*/1.076023, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R744", "R124", 0.99517, 1.01028, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R124", /*beta_T=*/0.99517, /*gamma_T=*/1.01028,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R125", 1.0115, 0.96741, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R125", /*beta_T=*/1.0115, /*gamma_T=*/0.96741,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R134a", 1.01036, 1.01129, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R134a", /*beta_T=*/1.01036, /*gamma_T=*/1.01129,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R142b", 1.01196, 1.00776, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R142b", /*beta_T=*/1.01196, /*gamma_T=*/1.00776,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R143a", 1.02027, 0.98474, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R143a", /*beta_T=*/1.02027, /*gamma_T=*/0.98474,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R152a", 1.00224, 1.00646, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R152a", /*beta_T=*/1.00224, /*gamma_T=*/1.00646,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R22", 1.00394, 1.01254, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R22", /*beta_T=*/1.00394, /*gamma_T=*/1.01254,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R227ea", 1.00608, 1.00235, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R227ea", /*beta_T=*/1.00608, /*gamma_T=*/1.00235,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R23", 1.00402, 0.9847, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R23", /*beta_T=*/1.00402, /*gamma_T=*/0.9847,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R32", 1.00312, 0.99971, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R32", /*beta_T=*/1.00312, /*gamma_T=*/0.99971,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R41", 0.99603, 1.003, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R41", /*beta_T=*/0.99603, /*gamma_T=*/1.003,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744", "R764", 1.00511, 1.0107, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R764", /*beta_T=*/1.00511, /*gamma_T=*/1.0107,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R600a", 1.00227, 0.96302, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R600a", /*beta_T=*/1.00227, /*gamma_T=*/0.96302,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R50", 1.00956, 1.14009, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R50", /*beta_T=*/1.00956, /*gamma_T=*/1.14009,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R601", 1.03571, 0.99489, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R601", /*beta_T=*/1.03571, /*gamma_T=*/0.99489,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"RE170", "R290", 0.99761, 0.96354, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R290", /*beta_T=*/0.99761, /*gamma_T=*/0.96354,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R1270", 0.99733, 0.98909, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R1270", /*beta_T=*/0.99733, /*gamma_T=*/0.98909,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R125", 1.00899, 1.03733, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R125", /*beta_T=*/1.00899, /*gamma_T=*/1.03733,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R134a", 0.99604, 1.01372, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R134a", /*beta_T=*/0.99604, /*gamma_T=*/1.01372,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R143a", 1.00012, 0.99059, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R143a", /*beta_T=*/1.00012, /*gamma_T=*/0.99059,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R22", 1.01491, 1.07125, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R22", /*beta_T=*/1.01491, /*gamma_T=*/1.07125,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R227ea", 1.01575, 1.05765, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R227ea", /*beta_T=*/1.01575, /*gamma_T=*/1.05765,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R236ea", 0.98075, 1.06804, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R236ea", /*beta_T=*/0.98075, /*gamma_T=*/1.06804,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R236fa", 0.98997, 1.04344, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R236fa", /*beta_T=*/0.98997, /*gamma_T=*/1.04344,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R32", 0.99399, 0.99941, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R32", /*beta_T=*/0.99399, /*gamma_T=*/0.99941,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"RE170", "R40", 0.99969, 1.01217, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"RE170", /*component_2=*/"R40", /*beta_T=*/0.99969, /*gamma_T=*/1.01217,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R1150", 1.00375, 0.99401, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R1150", /*beta_T=*/1.00375, /*gamma_T=*/0.99401,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R1270", 0.99928, 1.0056, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R1270", /*beta_T=*/0.99928, /*gamma_T=*/1.0056,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R116", 1.03539, 0.89844, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R116", /*beta_T=*/1.03539, /*gamma_T=*/0.89844,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R14", 1.01483, 0.89216, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R14", /*beta_T=*/1.01483, /*gamma_T=*/0.89216,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R218", 1.03147, 0.93581, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R218", /*beta_T=*/1.03147, /*gamma_T=*/0.93581,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R170", "R23", 1.00597, 0.87082, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R23", /*beta_T=*/1.00597, /*gamma_T=*/0.87082,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1150", "R600a", 0.99619, 1.05868, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1150", /*component_2=*/"R600a", /*beta_T=*/0.99619, /*gamma_T=*/1.05868,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1150", "R50", 0.99352, 1.02333, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1150", /*component_2=*/"R50", /*beta_T=*/0.99352, /*gamma_T=*/1.02333,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1150", "R728", 0.99699, 1.051, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1150", /*component_2=*/"R728", /*beta_T=*/0.99699, /*gamma_T=*/1.051,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1150", "R290", 1.00374, 1.01236, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1150", /*component_2=*/"R290", /*beta_T=*/1.00374, /*gamma_T=*/1.01236,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1150", "R1270", 1.00207, 1.01552, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1150", /*component_2=*/"R1270", /*beta_T=*/1.00207, /*gamma_T=*/1.01552,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R601a", "R23", 0.97157, 0.93001, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R23", /*beta_T=*/0.97157, /*gamma_T=*/0.93001,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R601a", "R245fa", 0.98838, 0.90433, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R245fa", /*beta_T=*/0.98838, /*gamma_T=*/0.90433,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R601a", "R365mfc", 1.01335, 0.9238, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601a", /*component_2=*/"R365mfc", /*beta_T=*/1.01335, /*gamma_T=*/0.9238,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R1270", 1.03014, 1.0126, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R1270", /*beta_T=*/1.03014, /*gamma_T=*/1.0126,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R1234yf", 1.0073, 0.93536, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R1234yf", /*beta_T=*/1.0073, /*gamma_T=*/0.93536,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, presumably with the "
      "R1234yf equation of state then current (Richter et al. 2011); the sheet's R1234yf EOS is "
      "Lemmon & Akasaka (2022)."},
-    {"R1234ze(E)", "R600a", 0.975553, 0.921592, 1.169554, 1.076561, 0.0, nullptr,
+    {/*component_1=*/"R1234ze(E)", /*component_2=*/"R600a", /*beta_T=*/0.975553,
+     /*gamma_T=*/0.921592, /*beta_v=*/1.169554, /*gamma_v=*/1.076561, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R600a", "R125", 0.98858, 0.90644, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R125", /*beta_T=*/0.98858, /*gamma_T=*/0.90644,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R13", 0.99553, 0.98045, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R13", /*beta_T=*/0.99553, /*gamma_T=*/0.98045,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R134a", 1.00145, 0.89668, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R134a", /*beta_T=*/1.00145, /*gamma_T=*/0.89668,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R143a", 1.00047, 0.9195, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R143a", /*beta_T=*/1.00047, /*gamma_T=*/0.9195,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R152a", 0.99318, 0.91845, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R152a", /*beta_T=*/0.99318, /*gamma_T=*/0.91845,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R227ea", 1.01326, 0.90916, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R227ea", /*beta_T=*/1.01326, /*gamma_T=*/0.90916,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R23", 0.97853, 0.89794, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R23", /*beta_T=*/0.97853, /*gamma_T=*/0.89794,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R245fa", 1.01357, 0.90803, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R245fa", /*beta_T=*/1.01357, /*gamma_T=*/0.90803,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R600a", "R32", 0.9765, 0.86238, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R32", /*beta_T=*/0.9765, /*gamma_T=*/0.86238,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R50", "R744A", 0.98876, 1.02354, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R744A", /*beta_T=*/0.98876, /*gamma_T=*/1.02354,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R50", "R1270", 0.99563, 1.11748, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R1270", /*beta_T=*/0.99563, /*gamma_T=*/1.11748,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R50", "R764", 1.03694, 1.07082, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R50", /*component_2=*/"R764", /*beta_T=*/1.03694, /*gamma_T=*/1.07082,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R744A", "R125", 0.97626, 0.77302, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744A", /*component_2=*/"R125", /*beta_T=*/0.97626, /*gamma_T=*/0.77302,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R728", "R13", 0.97523, 1.24069, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R13", /*beta_T=*/0.97523, /*gamma_T=*/1.24069,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R728", "R14", 0.97005, 1.10991, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R14", /*beta_T=*/0.97005, /*gamma_T=*/1.10991,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R728", "R227ea", 0.97134, 1.40945, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R728", /*component_2=*/"R227ea", /*beta_T=*/0.97134, /*gamma_T=*/1.40945,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R601", "R114", 0.99646, 0.97011, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R114", /*beta_T=*/0.99646, /*gamma_T=*/0.97011,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R1234ze(E)", 0.98894, 0.93824, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R1234ze(E)", /*beta_T=*/0.98894, /*gamma_T=*/0.93824,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R141b", 1.0027, 0.977, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R141b", /*beta_T=*/1.0027, /*gamma_T=*/0.977,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R152a", 0.98932, 0.92023, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R152a", /*beta_T=*/0.98932, /*gamma_T=*/0.92023,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R22", 0.98621, 0.96034, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R22", /*beta_T=*/0.98621, /*gamma_T=*/0.96034,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R23", 0.96622, 0.94007, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R23", /*beta_T=*/0.96622, /*gamma_T=*/0.94007,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R601", "R245fa", 1.00687, 0.89534, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R245fa", /*beta_T=*/1.00687, /*gamma_T=*/0.89534,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, before the sheet's "
      "R601 EOS (Thol-FPE-2019-alkanes-pentane) was published; the EOS used in the fit is not "
      "stated in the source."},
-    {"R290", "R1270", 0.99978, 0.9935, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1270", /*beta_T=*/0.99978, /*gamma_T=*/0.9935,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R113", 1.0047, 1.01447, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R113", /*beta_T=*/1.0047, /*gamma_T=*/1.01447,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R114", 1.00332, 0.98055, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R114", /*beta_T=*/1.00332, /*gamma_T=*/0.98055,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R116", 1.01661, 0.89173, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R116", /*beta_T=*/1.01661, /*gamma_T=*/0.89173,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R1234ze(E)", 1.01347, 0.932901, 0.997417, 1.014015, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.01347, /*gamma_T=*/0.932901,
+     /*beta_v=*/0.997417, /*gamma_v=*/1.014015, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R290", "R125", 1.00883, 0.89892, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R125", /*beta_T=*/1.00883, /*gamma_T=*/0.89892,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R134a", 1.01148, 0.89674, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R134a", /*beta_T=*/1.01148, /*gamma_T=*/0.89674,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R143a", 1.00987, 0.91581, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R143a", /*beta_T=*/1.00987, /*gamma_T=*/0.91581,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R152a", 1.01223, 0.92009, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R152a", /*beta_T=*/1.01223, /*gamma_T=*/0.92009,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R227ea", 1.02125, 0.91449, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R227ea", /*beta_T=*/1.02125, /*gamma_T=*/0.91449,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R23", 0.98814, 0.87585, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R23", /*beta_T=*/0.98814, /*gamma_T=*/0.87585,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R236ea", 1.02233, 0.92015, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R236ea", /*beta_T=*/1.02233, /*gamma_T=*/0.92015,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R236fa", 1.02204, 0.91493, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R236fa", /*beta_T=*/1.02204, /*gamma_T=*/0.91493,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R245fa", 1.02121, 0.92286, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R245fa", /*beta_T=*/1.02121, /*gamma_T=*/0.92286,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R32", 1.00067, 0.86421, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R32", /*beta_T=*/1.00067, /*gamma_T=*/0.86421,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "RC318", 1.02377, 0.9232, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"RC318", /*beta_T=*/1.02377, /*gamma_T=*/0.9232,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R290", "R764", 0.99024, 0.87281, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R764", /*beta_T=*/0.99024, /*gamma_T=*/0.87281,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R114", 1.01235, 0.97683, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R114", /*beta_T=*/1.01235, /*gamma_T=*/0.97683,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R115", 1.01487, 0.94167, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R115", /*beta_T=*/1.01487, /*gamma_T=*/0.94167,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R116", 1.01401, 0.87937, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R116", /*beta_T=*/1.01401, /*gamma_T=*/0.87937,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R12", 1.00271, 0.9883, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R12", /*beta_T=*/1.00271, /*gamma_T=*/0.9883,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R125", 1.00733, 0.92944, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R125", /*beta_T=*/1.00733, /*gamma_T=*/0.92944,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R13", 0.99688, 0.95923, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R13", /*beta_T=*/0.99688, /*gamma_T=*/0.95923,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R134a", 1.0136, 0.93494, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R134a", /*beta_T=*/1.0136, /*gamma_T=*/0.93494,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R142b", 1.00653, 0.9925, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R142b", /*beta_T=*/1.00653, /*gamma_T=*/0.9925,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R152a", 1.01177, 0.94791, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R152a", /*beta_T=*/1.01177, /*gamma_T=*/0.94791,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R22", 1.00095, 0.97836, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R22", /*beta_T=*/1.00095, /*gamma_T=*/0.97836,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R23", 0.99184, 0.9181, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R23", /*beta_T=*/0.99184, /*gamma_T=*/0.9181,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R1270", "R32", 0.99634, 0.90627, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1270", /*component_2=*/"R32", /*beta_T=*/0.99634, /*gamma_T=*/0.90627,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R11", "R12", 1.00726, 1.00102, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R11", /*component_2=*/"R12", /*beta_T=*/1.00726, /*gamma_T=*/1.00102,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R11", "R13", 0.99697, 1.01419, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R11", /*component_2=*/"R13", /*beta_T=*/0.99697, /*gamma_T=*/1.01419,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R11", "R22", 0.9996, 0.97759, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R11", /*component_2=*/"R22", /*beta_T=*/0.9996, /*gamma_T=*/0.97759,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R11", "R23", 0.97898, 0.94638, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R11", /*component_2=*/"R23", /*beta_T=*/0.97898, /*gamma_T=*/0.94638,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R114", 0.99859, 1.00476, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R114", /*beta_T=*/0.99859, /*gamma_T=*/1.00476,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R13", 0.99941, 1.05033, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R13", /*beta_T=*/0.99941, /*gamma_T=*/1.05033,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R142b", 0.99666, 0.98837, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R142b", /*beta_T=*/0.99666, /*gamma_T=*/0.98837,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R152a", 0.98806, 0.95473, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R152a", /*beta_T=*/0.98806, /*gamma_T=*/0.95473,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R22", 0.98836, 0.99757, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R22", /*beta_T=*/0.98836, /*gamma_T=*/0.99757,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R113", "R23", 0.97121, 0.98801, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R113", /*component_2=*/"R23", /*beta_T=*/0.97121, /*gamma_T=*/0.98801,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R114", "R12", 1.00164, 0.99126, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R114", /*component_2=*/"R12", /*beta_T=*/1.00164, /*gamma_T=*/0.99126,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R114", "R22", 1.003, 0.9658, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R114", /*component_2=*/"R22", /*beta_T=*/1.003, /*gamma_T=*/0.9658,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R114", "R23", 0.97633, 0.9623, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R114", /*component_2=*/"R23", /*beta_T=*/0.97633, /*gamma_T=*/0.9623,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R115", "R125", 0.99972, 0.96147, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R115", /*component_2=*/"R125", /*beta_T=*/0.99972, /*gamma_T=*/0.96147,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R115", "R22", 1.01422, 0.94989, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R115", /*component_2=*/"R22", /*beta_T=*/1.01422, /*gamma_T=*/0.94989,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R116", "R134a", 1.01284, 0.93618, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R116", /*component_2=*/"R134a", /*beta_T=*/1.01284, /*gamma_T=*/0.93618,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R116", "R143a", 1.01003, 0.93499, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R116", /*component_2=*/"R143a", /*beta_T=*/1.01003, /*gamma_T=*/0.93499,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R116", "R22", 0.99671, 0.91302, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R116", /*component_2=*/"R22", /*beta_T=*/0.99671, /*gamma_T=*/0.91302,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R116", "R23", 0.99695, 0.91114, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R116", /*component_2=*/"R23", /*beta_T=*/0.99695, /*gamma_T=*/0.91114,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R13", 0.99071, 0.97345, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R13", /*beta_T=*/0.99071, /*gamma_T=*/0.97345,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R134a", 1.0075, 0.941, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R134a", /*beta_T=*/1.0075, /*gamma_T=*/0.941,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R142b", 1.01193, 0.9765, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R142b", /*beta_T=*/1.01193, /*gamma_T=*/0.9765,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R143a", 0.9859, 0.95199, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R143a", /*beta_T=*/0.9859, /*gamma_T=*/0.95199,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R152a", 1.01876, 0.94387, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R152a", /*beta_T=*/1.01876, /*gamma_T=*/0.94387,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R22", 0.99654, 0.96477, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R22", /*beta_T=*/0.99654, /*gamma_T=*/0.96477,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "R23", 0.99206, 0.93086, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"R23", /*beta_T=*/0.99206, /*gamma_T=*/0.93086,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R12", "RC318", 1.00226, 0.96907, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R12", /*component_2=*/"RC318", /*beta_T=*/1.00226, /*gamma_T=*/0.96907,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R123", "R134a", 0.99393, 0.98277, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R123", /*component_2=*/"R134a", /*beta_T=*/0.99393, /*gamma_T=*/0.98277,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R123", "R22", 0.99482, 1.01277, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R123", /*component_2=*/"R22", /*beta_T=*/0.99482, /*gamma_T=*/1.01277,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R123", "R32", 0.98824, 0.98194, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R123", /*component_2=*/"R32", /*beta_T=*/0.98824, /*gamma_T=*/0.98194,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R123", "R718", 1.09996, 0.95847, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R123", /*component_2=*/"R718", /*beta_T=*/1.09996, /*gamma_T=*/0.95847,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R1234yf", 0.999969, 0.998028, 0.998226, 1.006068, 1.0, &kDepartureR125R1234yf,
+    {/*component_1=*/"R125", /*component_2=*/"R1234yf", /*beta_T=*/0.999969, /*gamma_T=*/0.998028,
+     /*beta_v=*/0.998226, /*gamma_v=*/1.006068, /*F=*/1.0, /*departure=*/&kDepartureR125R1234yf,
+     /*citation=*/
      "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
      "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
      "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-     "Bell-JPCRD-2023", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2023", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2023)."},
-    {"R1234yf", "R134a", 1.000026, 0.987057, 1.000272, 1.003747, 1.0, &kDepartureR1234yfR134a,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R134a", /*beta_T=*/1.000026, /*gamma_T=*/0.987057,
+     /*beta_v=*/1.000272, /*gamma_v=*/1.003747, /*F=*/1.0, /*departure=*/&kDepartureR1234yfR134a,
+     /*citation=*/
      "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
      "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
      "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-     "Bell-JPCRD-2022", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2022", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2022)."},
-    {"R1234yf", "R143a", 1.00024, 0.99523, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R143a", /*beta_T=*/1.00024, /*gamma_T=*/0.99523,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, presumably with the "
      "R1234yf equation of state then current (Richter et al. 2011); the sheet's R1234yf EOS is "
      "Lemmon & Akasaka (2022)."},
-    {"R1234yf", "R152a", 0.995987, 0.978058, 0.99971, 1.008608, 1.0, &kDepartureR1234yfR152a,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R152a", /*beta_T=*/0.995987, /*gamma_T=*/0.978058,
+     /*beta_v=*/0.99971, /*gamma_v=*/1.008608, /*F=*/1.0, /*departure=*/&kDepartureR1234yfR152a,
+     /*citation=*/
      "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
      "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
      "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-     "Bell-JPCRD-2023", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2023", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2023)."},
-    {"R1234yf", "R161", 0.99781, 0.98828, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R161", /*beta_T=*/0.99781, /*gamma_T=*/0.98828,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, presumably with the "
      "R1234yf equation of state then current (Richter et al. 2011); the sheet's R1234yf EOS is "
      "Lemmon & Akasaka (2022)."},
-    {"R1234yf", "R227ea", 0.99938, 0.99916, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R227ea", /*beta_T=*/0.99938, /*gamma_T=*/0.99916,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function). Caveat: fitted in 2016, presumably with the "
      "R1234yf equation of state then current (Richter et al. 2011); the sheet's R1234yf EOS is "
      "Lemmon & Akasaka (2022)."},
-    {"R152a", "R1234ze(E)", 1.011543, 1.00236, 0.896336, 0.932409, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.011543,
+     /*gamma_T=*/1.00236, /*beta_v=*/0.896336, /*gamma_v=*/0.932409, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R124", "R134a", 0.99881, 0.98961, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R124", /*component_2=*/"R134a", /*beta_T=*/0.99881, /*gamma_T=*/0.98961,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R124", "R142b", 0.99802, 1.0032, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R124", /*component_2=*/"R142b", /*beta_T=*/0.99802, /*gamma_T=*/1.0032,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R152a", 0.99429, 1.00282, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R152a", /*beta_T=*/0.99429, /*gamma_T=*/1.00282,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R161", 1.01043, 0.99311, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R161", /*beta_T=*/1.01043, /*gamma_T=*/0.99311,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R227ea", 1.00101, 1.00302, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R227ea", /*beta_T=*/1.00101, /*gamma_T=*/1.00302,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R23", 0.99685, 1.00309, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R23", /*beta_T=*/0.99685, /*gamma_T=*/1.00309,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R236ea", 0.99947, 1.01046, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R236ea", /*beta_T=*/0.99947, /*gamma_T=*/1.01046,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R236fa", 0.9996, 1.01028, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R236fa", /*beta_T=*/0.9996, /*gamma_T=*/1.01028,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R125", "R245fa", 0.99836, 1.01325, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R245fa", /*beta_T=*/0.99836, /*gamma_T=*/1.01325,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13", "R14", 0.99884, 0.99334, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13", /*component_2=*/"R14", /*beta_T=*/0.99884, /*gamma_T=*/0.99334,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R13", "R23", 1.00234, 0.93027, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R13", /*component_2=*/"R23", /*beta_T=*/1.00234, /*gamma_T=*/0.93027,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R141b", 1.00716, 0.96823, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R141b", /*beta_T=*/1.00716, /*gamma_T=*/0.96823,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R142b", 1.00176, 0.98544, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R142b", /*beta_T=*/1.00176, /*gamma_T=*/0.98544,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R161", 1.00101, 1.00619, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R161", /*beta_T=*/1.00101, /*gamma_T=*/1.00619,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R218", 0.99885, 0.9228, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R218", /*beta_T=*/0.99885, /*gamma_T=*/0.9228,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R22", 0.99975, 0.99196, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R22", /*beta_T=*/0.99975, /*gamma_T=*/0.99196,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R227ea", 1.00135, 0.98915, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R227ea", /*beta_T=*/1.00135, /*gamma_T=*/0.98915,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R23", 1.00246, 1.0219, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R23", /*beta_T=*/1.00246, /*gamma_T=*/1.0219,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R134a", "R236fa", 0.99958, 1.00198, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R236fa", /*beta_T=*/0.99958, /*gamma_T=*/1.00198,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R14", "R23", 1.01673, 0.94295, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R14", /*component_2=*/"R23", /*beta_T=*/1.01673, /*gamma_T=*/0.94295,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R142b", "R22", 1.0043, 1.00646, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R142b", /*component_2=*/"R22", /*beta_T=*/1.0043, /*gamma_T=*/1.00646,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R142b", "R32", 0.98803, 0.9751, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R142b", /*component_2=*/"R32", /*beta_T=*/0.98803, /*gamma_T=*/0.9751,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R143a", "R152a", 0.99955, 0.99038, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R152a", /*beta_T=*/0.99955, /*gamma_T=*/0.99038,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R143a", "R161", 0.99931, 0.99556, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R161", /*beta_T=*/0.99931, /*gamma_T=*/0.99556,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R143a", "R23", 0.99197, 1.00381, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R23", /*beta_T=*/0.99197, /*gamma_T=*/1.00381,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R143a", "R236fa", 0.99911, 1.01834, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R236fa", /*beta_T=*/0.99911, /*gamma_T=*/1.01834,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R143a", "R32", 0.99734, 0.97488, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R32", /*beta_T=*/0.99734, /*gamma_T=*/0.97488,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R152a", "R22", 1.00239, 1.01169, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R22", /*beta_T=*/1.00239, /*gamma_T=*/1.01169,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R152a", "R227ea", 1.0088, 0.99527, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R227ea", /*beta_T=*/1.0088, /*gamma_T=*/0.99527,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R152a", "R23", 1.00035, 1.02378, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R23", /*beta_T=*/1.00035, /*gamma_T=*/1.02378,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R152a", "R32", 0.99966, 0.99709, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R32", /*beta_T=*/0.99966, /*gamma_T=*/0.99709,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R161", "R227ea", 1.00966, 1.02456, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R161", /*component_2=*/"R227ea", /*beta_T=*/1.00966, /*gamma_T=*/1.02456,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R161", "R32", 1.00239, 0.98909, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R161", /*component_2=*/"R32", /*beta_T=*/1.00239, /*gamma_T=*/0.98909,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R218", "R22", 0.98269, 0.91598, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R218", /*component_2=*/"R22", /*beta_T=*/0.98269, /*gamma_T=*/0.91598,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R218", "RC318", 1.00386, 1.04248, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R218", /*component_2=*/"RC318", /*beta_T=*/1.00386, /*gamma_T=*/1.04248,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R22", "R23", 0.99569, 0.98752, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R22", /*component_2=*/"R23", /*beta_T=*/0.99569, /*gamma_T=*/0.98752,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R22", "RC318", 1.05268, 0.96966, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R22", /*component_2=*/"RC318", /*beta_T=*/1.05268, /*gamma_T=*/0.96966,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R227ea", "R23", 0.9886, 1.00208, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R227ea", /*component_2=*/"R23", /*beta_T=*/0.9886, /*gamma_T=*/1.00208,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R227ea", "R32", 0.98611, 0.97064, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R227ea", /*component_2=*/"R32", /*beta_T=*/0.98611, /*gamma_T=*/0.97064,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R23", "R32", 1.00116, 1.00385, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R23", /*component_2=*/"R32", /*beta_T=*/1.00116, /*gamma_T=*/1.00385,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R236ea", "R32", 0.99812, 1.01165, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R236ea", /*component_2=*/"R32", /*beta_T=*/0.99812, /*gamma_T=*/1.01165,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R236fa", "R32", 0.99365, 0.99661, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R236fa", /*component_2=*/"R32", /*beta_T=*/0.99365, /*gamma_T=*/0.99661,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R32", "R764", 1.00238, 0.99968, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R764", /*beta_T=*/1.00238, /*gamma_T=*/0.99968,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
-    {"R40", "R41", 0.99518, 0.9981, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R40", /*component_2=*/"R41", /*beta_T=*/0.99518, /*gamma_T=*/0.9981,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Bell, Ian H., Lemmon, Eric W. (2016). Automatic fitting of binary interaction parameters for "
      "multi-fluid Helmholtz-energy-explicit mixture models. J. Chem. Eng. Data 61. "
      "doi:10.1021/acs.jced.6b00257. [BibTeX key: Bell-JCED-2016]",
-     "Bell-JCED-2016", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-JCED-2016", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data by the automatic procedure of "
      "Bell & Lemmon (2016); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule "
      "for the volume); F = 0 (no departure function)."},
     // gamma_T = 0.993309 as published (Bell 2022, Table XI is reproduced with it),
     // not the data file's 0.999309, which is a probable transcription error.
-    {"R1234yf", "R1234ze(E)", 0.998886, 0.993309, 0.999302, 0.99859, 1.0,
-     &kDepartureR1234yfR1234zeE,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R1234ze(E)", /*beta_T=*/0.998886,
+     /*gamma_T=*/0.993309, /*beta_v=*/0.999302, /*gamma_v=*/0.99859, /*F=*/1.0,
+     /*departure=*/&kDepartureR1234yfR1234zeE, /*citation=*/
      "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
      "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
      "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-     "Bell-JPCRD-2022", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2022", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2022). gamma_T = "
      "0.993309, not the data file's 0.999309: it reproduces the published alpha^r of Bell (2022), "
      "Table XI, which 0.999309 misses by 0.9 %."},
-    {"R134a", "R1234ze(E)", 0.998593, 0.992009, 0.998995, 0.998621, 1.0, &kDepartureR134aR1234zeE,
+    {/*component_1=*/"R134a", /*component_2=*/"R1234ze(E)", /*beta_T=*/0.998593,
+     /*gamma_T=*/0.992009, /*beta_v=*/0.998995, /*gamma_v=*/0.998621, /*F=*/1.0,
+     /*departure=*/&kDepartureR134aR1234zeE, /*citation=*/
      "Ian H. Bell (2022). Mixture Models for Refrigerants R-1234yf/134a, R-1234yf/1234ze(E), and "
      "R-134a/1234ze(E) and Interim Models for R-125/1234yf, R-1234ze(E)/227ea, and R-1234yf/152a. "
      "J. Phys. Chem. Ref. Data 51(1), 013103. doi:10.1063/5.0086060. [BibTeX key: Bell-JPCRD-2022]",
-     "Bell-JPCRD-2022", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2022", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2022)."},
-    {"R1234ze(E)", "R227ea", 1.001247, 0.98918, 0.99929, 1.001581, 1.0, &kDepartureR1234zeER227ea,
+    {/*component_1=*/"R1234ze(E)", /*component_2=*/"R227ea", /*beta_T=*/1.001247,
+     /*gamma_T=*/0.98918, /*beta_v=*/0.99929, /*gamma_v=*/1.001581, /*F=*/1.0,
+     /*departure=*/&kDepartureR1234zeER227ea, /*citation=*/
      "Ian H. Bell (2023). Mixture Model for Refrigerant Pairs R-32/1234yf, R-32/1234ze(E), "
      "R-1234ze(E)/227ea, R-1234yf/152a, and R-125/1234yf. J. Phys. Chem. Ref. Data 52(1), 013101. "
      "doi:10.1063/5.0135368. [BibTeX key: Bell-JPCRD-2023]",
-     "Bell-JPCRD-2023", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JPCRD-2023", /*fit=*/PairFit::kFitted, /*note=*/
      "full model (four reducing parameters plus pair-specific departure function with F = 1) "
      "fitted to density, speed-of-sound and phase-equilibrium data (Bell-JPCRD-2023)."},
-    {"RC318", "R600", 0.98944, 0.916288, 0.954663, 0.900133, 0.0, nullptr,
+    {/*component_1=*/"RC318", /*component_2=*/"R600", /*beta_T=*/0.98944, /*gamma_T=*/0.916288,
+     /*beta_v=*/0.954663, /*gamma_v=*/0.900133, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R125", "R13I1", 0.989972, 0.955147, 1.009413, 1.004957, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R13I1", /*beta_T=*/0.989972, /*gamma_T=*/0.955147,
+     /*beta_v=*/1.009413, /*gamma_v=*/1.004957, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R32", "R13I1", 0.993026, 0.934839, 1.013481, 0.858023, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R13I1", /*beta_T=*/0.993026, /*gamma_T=*/0.934839,
+     /*beta_v=*/1.013481, /*gamma_v=*/0.858023, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R600a", "R1234ze(Z)", 0.986167, 0.895596, 1.175372, 1.148579, 0.0, nullptr,
+    {/*component_1=*/"R600a", /*component_2=*/"R1234ze(Z)", /*beta_T=*/0.986167,
+     /*gamma_T=*/0.895596, /*beta_v=*/1.175372, /*gamma_v=*/1.148579, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R1243zf", "R600a", 0.992492, 0.949404, 1.011434, 0.957174, 0.0, nullptr,
+    {/*component_1=*/"R1243zf", /*component_2=*/"R600a", /*beta_T=*/0.992492, /*gamma_T=*/0.949404,
+     /*beta_v=*/1.011434, /*gamma_v=*/0.957174, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R290", "R1234yf", 1.006037, 0.937793, 1.013434, 1.013195, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1234yf", /*beta_T=*/1.006037, /*gamma_T=*/0.937793,
+     /*beta_v=*/1.013434, /*gamma_v=*/1.013195, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R290", "R1243zf", 1.01028, 0.947551, 1.019094, 0.989477, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1243zf", /*beta_T=*/1.01028, /*gamma_T=*/0.947551,
+     /*beta_v=*/1.019094, /*gamma_v=*/0.989477, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R125", "R1234ze(E)", 0.994388, 1.00124, 1.028287, 0.999334, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R1234ze(E)", /*beta_T=*/0.994388, /*gamma_T=*/1.00124,
+     /*beta_v=*/1.028287, /*gamma_v=*/0.999334, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R125", "R1243zf", 0.98612, 0.998591, 1.115873, 1.015249, 0.0, nullptr,
+    {/*component_1=*/"R125", /*component_2=*/"R1243zf", /*beta_T=*/0.98612, /*gamma_T=*/0.998591,
+     /*beta_v=*/1.115873, /*gamma_v=*/1.015249, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R143a", "R1234ze(E)", 0.975352, 0.997695, 1.249976, 1.03652, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R1234ze(E)", /*beta_T=*/0.975352,
+     /*gamma_T=*/0.997695, /*beta_v=*/1.249976, /*gamma_v=*/1.03652, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R1243zf", "R152a", 1.016137, 1.001256, 0.870452, 0.937785, 0.0, nullptr,
+    {/*component_1=*/"R1243zf", /*component_2=*/"R152a", /*beta_T=*/1.016137, /*gamma_T=*/1.001256,
+     /*beta_v=*/0.870452, /*gamma_v=*/0.937785, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R152a", "R245fa", 1.008563, 0.959794, 1.046161, 1.001461, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R245fa", /*beta_T=*/1.008563, /*gamma_T=*/0.959794,
+     /*beta_v=*/1.046161, /*gamma_v=*/1.001461, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R1234ze(E)", "R245fa", 0.978878, 1.00424, 1.183949, 0.992729, 0.0, nullptr,
+    {/*component_1=*/"R1234ze(E)", /*component_2=*/"R245fa", /*beta_T=*/0.978878,
+     /*gamma_T=*/1.00424, /*beta_v=*/1.183949, /*gamma_v=*/0.992729, /*F=*/0.0,
+     /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R124", "RC318", 0.965569, 0.967104, 0.800141, 0.978347, 0.0, nullptr,
+    {/*component_1=*/"R124", /*component_2=*/"RC318", /*beta_T=*/0.965569, /*gamma_T=*/0.967104,
+     /*beta_v=*/0.800141, /*gamma_v=*/0.978347, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kFitted,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kFitted, /*note=*/
      "all four reducing parameters adjusted ('Phase II' four-parameter model of Bell-JCED-2025 per "
      "the source's change log); F = 0 (no departure function)."},
-    {"R744", "R13I1", 1.01377, 0.963166, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R13I1", /*beta_T=*/1.01377, /*gamma_T=*/0.963166,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell, Mark O. McLinden (2020). The Status of Thermodynamic Data and Models for CF3I "
      "and its Mixtures. Int. J. Thermophys. 41(9), 125. doi:10.1007/s10765-020-02700-4. [BibTeX "
      "key: Bell-IJT-2020]",
-     "Bell-IJT-2020", PairFit::kPartlyFitted,
+     /*bibtex_key=*/"Bell-IJT-2020", /*fit=*/PairFit::kPartlyFitted, /*note=*/
      "betaT and gammaT fitted to experimental phase-equilibrium data (Bell & McLinden 2020, CF3I "
      "mixtures); betaV = gammaV = 1 are NOT fitted but fixed (Lorentz combining rule for the "
      "volume); F = 0 (no departure function)."},
-    {"R744", "R1233zd(E)", 1.0, 1.029404, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/1.029404,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R744", "R1243zf", 1.0, 0.998004, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R1243zf", /*beta_T=*/1.0, /*gamma_T=*/0.998004,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R744", "R161", 1.0, 1.001584, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R161", /*beta_T=*/1.0, /*gamma_T=*/1.001584,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R744", "R365mfc", 1.0, 1.069544, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R744", /*component_2=*/"R365mfc", /*beta_T=*/1.0, /*gamma_T=*/1.069544,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R170", "R1234ze(E)", 1.0, 0.978541, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R170", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.0, /*gamma_T=*/0.978541,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R601", "R116", 1.0, 0.902139, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R116", /*beta_T=*/1.0, /*gamma_T=*/0.902139,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R601", "R12", 1.0, 1.0048, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R601", /*component_2=*/"R12", /*beta_T=*/1.0, /*gamma_T=*/1.0048,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R290", "R115", 1.0, 0.943234, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R115", /*beta_T=*/1.0, /*gamma_T=*/0.943234,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R290", "R1234ze(Z)", 1.0, 0.932391, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1234ze(Z)", /*beta_T=*/1.0, /*gamma_T=*/0.932391,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R290", "R14", 1.0, 0.919519, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R14", /*beta_T=*/1.0, /*gamma_T=*/0.919519,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R290", "R22", 1.0, 0.942193, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R22", /*beta_T=*/1.0, /*gamma_T=*/0.942193,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R114", "R115", 1.0, 1.018048, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R114", /*component_2=*/"R115", /*beta_T=*/1.0, /*gamma_T=*/1.018048,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R1234yf", "R1233zd(E)", 1.0, 0.988723, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1234yf", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/0.988723,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R1243zf", "R1234yf", 1.0, 0.99483, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1243zf", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/0.99483,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R1243zf", "R1234ze(E)", 1.0, 0.994508, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1243zf", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.0, /*gamma_T=*/0.994508,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R134a", "R1233zd(E)", 1.0, 0.97102, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/0.97102,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R134a", "R1243zf", 1.0, 0.991272, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R1243zf", /*beta_T=*/1.0, /*gamma_T=*/0.991272,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R142b", "R141b", 1.0, 0.997148, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R142b", /*component_2=*/"R141b", /*beta_T=*/1.0, /*gamma_T=*/0.997148,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R143a", "R22", 1.0, 1.000486, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R143a", /*component_2=*/"R22", /*beta_T=*/1.0, /*gamma_T=*/1.000486,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R14", "R1234yf", 1.0, 1.037562, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R14", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/1.037562,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R14", "R218", 1.0, 1.06198, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R14", /*component_2=*/"R218", /*beta_T=*/1.0, /*gamma_T=*/1.06198,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R717", 1.0, 0.915213, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R717", /*beta_T=*/1.0, /*gamma_T=*/0.915213,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R114", 1.0, 0.935196, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R114", /*beta_T=*/1.0, /*gamma_T=*/0.935196,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R1233zd(E)", 1.0, 0.979525, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/0.979525,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R142b", 1.0, 0.972651, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R142b", /*beta_T=*/1.0, /*gamma_T=*/0.972651,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R218", 1.0, 0.882036, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R218", /*beta_T=*/1.0, /*gamma_T=*/0.882036,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R161", "R1234ze(E)", 1.0, 1.005443, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R161", /*component_2=*/"R1234ze(E)", /*beta_T=*/1.0, /*gamma_T=*/1.005443,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R161", "R152a", 1.0, 1.001541, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R161", /*component_2=*/"R152a", /*beta_T=*/1.0, /*gamma_T=*/1.001541,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R218", "R1234yf", 1.0, 0.957668, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R218", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/0.957668,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R218", "R124", 1.0, 0.959339, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R218", /*component_2=*/"R124", /*beta_T=*/1.0, /*gamma_T=*/0.959339,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R21", "R22", 1.0, 0.999486, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R21", /*component_2=*/"R22", /*beta_T=*/1.0, /*gamma_T=*/0.999486,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R22", "R14", 1.0, 1.032615, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R22", /*component_2=*/"R14", /*beta_T=*/1.0, /*gamma_T=*/1.032615,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R236fa", "R600a", 1.0, 0.906586, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R236fa", /*component_2=*/"R600a", /*beta_T=*/1.0, /*gamma_T=*/0.906586,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R23", "R1234yf", 1.0, 0.994572, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R23", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/0.994572,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R23", "R218", 1.0, 0.929796, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R23", /*component_2=*/"R218", /*beta_T=*/1.0, /*gamma_T=*/0.929796,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R245fa", "R1233zd(E)", 1.0, 0.977334, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R245fa", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/0.977334,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R115", 1.0, 0.881714, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R115", /*beta_T=*/1.0, /*gamma_T=*/0.881714,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R116", 1.0, 0.85647, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R116", /*beta_T=*/1.0, /*gamma_T=*/0.85647,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R12", 1.0, 0.906355, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R12", /*beta_T=*/1.0, /*gamma_T=*/0.906355,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R218", 1.0, 0.851222, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R218", /*beta_T=*/1.0, /*gamma_T=*/0.851222,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R22", 1.0, 0.993276, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R22", /*beta_T=*/1.0, /*gamma_T=*/0.993276,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R40", "R32", 1.0, 0.956565, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R40", /*component_2=*/"R32", /*beta_T=*/1.0, /*gamma_T=*/0.956565,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R41", "R14", 1.0, 0.914989, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R41", /*component_2=*/"R14", /*beta_T=*/1.0, /*gamma_T=*/0.914989,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R717", "R1234yf", 1.0, 0.859614, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/0.859614,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R717", "R134a", 1.0, 0.912635, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R717", /*component_2=*/"R134a", /*beta_T=*/1.0, /*gamma_T=*/0.912635,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R600", "R116", 1.0, 0.903819, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R116", /*beta_T=*/1.0, /*gamma_T=*/0.903819,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R600", "R1233zd(E)", 1.0, 0.970956, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R1233zd(E)", /*beta_T=*/1.0, /*gamma_T=*/0.970956,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R600", "R1234yf", 1.0, 0.932425, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R600", /*component_2=*/"R1234yf", /*beta_T=*/1.0, /*gamma_T=*/0.932425,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R290", "R1336mzz(E)", 1.0, 0.941255, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R290", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/0.941255,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R1234ze(E)", "R1336mzz(E)", 1.0, 0.99623, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R1234ze(E)", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0,
+     /*gamma_T=*/0.99623, /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr,
+     /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R134a", "R1336mzz(E)", 1.0, 0.980372, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R134a", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/0.980372,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R152a", "R1336mzz(E)", 1.0, 0.974439, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R152a", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/0.974439,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R161", "R1336mzz(E)", 1.0, 1.007037, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R161", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/1.007037,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R227ea", "R1336mzz(E)", 1.0, 0.99773, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R227ea", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/0.99773,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
      "itself does not state the data basis; treat as a one-parameter model of limited validity."},
-    {"R32", "R1336mzz(E)", 1.0, 0.993183, 1.0, 1.0, 0.0, nullptr,
+    {/*component_1=*/"R32", /*component_2=*/"R1336mzz(E)", /*beta_T=*/1.0, /*gamma_T=*/0.993183,
+     /*beta_v=*/1.0, /*gamma_v=*/1.0, /*F=*/0.0, /*departure=*/nullptr, /*citation=*/
      "Ian H. Bell (2025). Modeling Mixtures Containing Refrigerants: Updated Interaction "
      "Parameters. J. Chem. Eng. Data. doi:10.1021/acs.jced.4c00699. [BibTeX key: Bell-JCED-2025]",
-     "Bell-JCED-2025", PairFit::kGammaTOnly,
+     /*bibtex_key=*/"Bell-JCED-2025", /*fit=*/PairFit::kGammaTOnly, /*note=*/
      "only gammaT is adjusted ('Phase I' pair with gammaT only, betaT = betaV = gammaV = 1 fixed, "
      "as described in the source's change log for Bell-JCED-2025); the volume part is the Lorentz "
      "combining rule and betaT = 1 makes the temperature part symmetric; F = 0. The data file "
@@ -3503,4 +3966,4 @@ const BinaryPairTable kPairs[] = {
 
 }  // namespace
 
-extern const refeng::BinaryPairList kBinaryPairs = {361, kPairs};
+extern const refeng::BinaryPairList kBinaryPairs = {/*count=*/361, /*pairs=*/kPairs};

@@ -159,114 +159,109 @@ const double kDefault_f_int_a[] = {0.00132};
 
 const double kDefault_f_int_t[] = {0.0};
 
-const EcsComponentTable kComponents[] = {{"R32",
-                                          4.098e-10,
-                                          289.65,
-                                          1.0,
-                                          {2, k0_psi_eta_a, k0_psi_eta_t, 8150.084599999999},
-                                          {2, k0_psi_lambda_a, k0_psi_lambda_t, 8150.084599999999},
-                                          {2, k0_f_int_a, k0_f_int_t, 1.0},
-                                          ""},
-                                         {"R125",
-                                          5.101e-10,
-                                          261.39,
-                                          1.0,
-                                          {2, k1_psi_eta_a, k1_psi_eta_t, 4779.0},
-                                          {2, k1_psi_lambda_a, k1_psi_lambda_t, 4779.0},
-                                          {2, k1_f_int_a, k1_f_int_t, 1.0},
-                                          ""},
-                                         {"R134a",
-                                          4.68932e-10,
-                                          299.363,
-                                          1.0,
-                                          {1, k2_psi_eta_a, k2_psi_eta_t, 5017.053},
-                                          {1, k2_psi_lambda_a, k2_psi_lambda_t, 5017.053},
-                                          {1, k2_f_int_a, k2_f_int_t, 1.0},
-                                          "f_int"},
-                                         {"R143a",
-                                          5.025e-10,
-                                          267.1,
-                                          1.0,
-                                          {2, k3_psi_eta_a, k3_psi_eta_t, 5128.45},
-                                          {4, k3_psi_lambda_a, k3_psi_lambda_t, 5128.45},
-                                          {2, k3_f_int_a, k3_f_int_t, 1.0},
-                                          ""},
-                                         {"R152a",
-                                          4.6115e-10,
-                                          354.84,
-                                          1.0,
-                                          {2, k4_psi_eta_a, k4_psi_eta_t, 5571.452362568319},
-                                          {1, k4_psi_lambda_a, k4_psi_lambda_t, 5571.452362568319},
-                                          {1, k4_f_int_a, k4_f_int_t, 1.0},
-                                          "psi_lambda, f_int"},
-                                         {"R1234yf",
-                                          5.328e-10,
-                                          281.14,
-                                          1.0,
-                                          {3, k5_psi_eta_a, k5_psi_eta_t, 4170.0},
-                                          {1, k5_psi_lambda_a, k5_psi_lambda_t, 4170.0},
-                                          {1, k5_f_int_a, k5_f_int_t, 1.0},
-                                          "psi_lambda, f_int"},
-                                         {"R1234ze(E)",
-                                          5.017e-10,
-                                          292.11,
-                                          1.0,
-                                          {3, k6_psi_eta_a, k6_psi_eta_t, 4290.0},
-                                          {1, k6_psi_lambda_a, k6_psi_lambda_t, 4290.0},
-                                          {1, k6_f_int_a, k6_f_int_t, 1.0},
-                                          "psi_lambda, f_int"},
-                                         {"R290",
-                                          4.9748e-10,
-                                          263.88,
-                                          1.0,
-                                          {1, k7_psi_eta_a, k7_psi_eta_t, 5000.000000000001},
-                                          {1, k7_psi_lambda_a, k7_psi_lambda_t, 5000.000000000001},
-                                          {1, k7_f_int_a, k7_f_int_t, 1.0},
-                                          "psi_eta, psi_lambda, f_int"},
-                                         {"R600a",
-                                          4.6445e-10,
-                                          307.55,
-                                          1.0,
-                                          {1, k8_psi_eta_a, k8_psi_eta_t, 3879.756788283995},
-                                          {1, k8_psi_lambda_a, k8_psi_lambda_t, 3879.756788283995},
-                                          {1, k8_f_int_a, k8_f_int_t, 1.0},
-                                          "psi_eta, psi_lambda, f_int"},
-                                         {"R744",
-                                          3.78421e-10,
-                                          200.76,
-                                          1.0,
-                                          {1, k9_psi_eta_a, k9_psi_eta_t, 10624.9063},
-                                          {1, k9_psi_lambda_a, k9_psi_lambda_t, 10624.9063},
-                                          {1, k9_f_int_a, k9_f_int_t, 1.0},
-                                          "psi_eta, psi_lambda, f_int"},
-                                         {"R717",
-                                          2.957e-10,
-                                          386.0,
-                                          1.0,
-                                          {1, k10_psi_eta_a, k10_psi_eta_t, 13696.0},
-                                          {1, k10_psi_lambda_a, k10_psi_lambda_t, 13696.0},
-                                          {1, k10_f_int_a, k10_f_int_t, 1.0},
-                                          "psi_eta, psi_lambda, f_int"},
-                                         {"R1233zd(E)",
-                                          5.24e-10,
-                                          349.1,
-                                          0.93,
-                                          {4, k11_psi_eta_a, k11_psi_eta_t, 3704.0},
-                                          {1, k11_psi_lambda_a, k11_psi_lambda_t, 3704.0},
-                                          {1, k11_f_int_a, k11_f_int_t, 1.0},
-                                          "psi_lambda, f_int"}};
+const EcsComponentTable kComponents[] = {
+    {/*component=*/"R32", /*sigma=*/4.098e-10, /*epsilon_over_k=*/289.65, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/2, /*a=*/k0_psi_eta_a, /*t=*/k0_psi_eta_t, /*rho_reducing=*/8150.084599999999},
+     /*psi_conductivity=*/
+     {/*count=*/2, /*a=*/k0_psi_lambda_a, /*t=*/k0_psi_lambda_t,
+      /*rho_reducing=*/8150.084599999999},
+     /*f_int=*/{/*count=*/2, /*a=*/k0_f_int_a, /*t=*/k0_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/""},
+    {/*component=*/"R125", /*sigma=*/5.101e-10, /*epsilon_over_k=*/261.39, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/2, /*a=*/k1_psi_eta_a, /*t=*/k1_psi_eta_t, /*rho_reducing=*/4779.0},
+     /*psi_conductivity=*/
+     {/*count=*/2, /*a=*/k1_psi_lambda_a, /*t=*/k1_psi_lambda_t, /*rho_reducing=*/4779.0},
+     /*f_int=*/{/*count=*/2, /*a=*/k1_f_int_a, /*t=*/k1_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/""},
+    {/*component=*/"R134a", /*sigma=*/4.68932e-10, /*epsilon_over_k=*/299.363,
+     /*dilute_factor=*/1.0, /*psi_viscosity=*/
+     {/*count=*/1, /*a=*/k2_psi_eta_a, /*t=*/k2_psi_eta_t, /*rho_reducing=*/5017.053},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k2_psi_lambda_a, /*t=*/k2_psi_lambda_t, /*rho_reducing=*/5017.053},
+     /*f_int=*/{/*count=*/1, /*a=*/k2_f_int_a, /*t=*/k2_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"f_int"},
+    {/*component=*/"R143a", /*sigma=*/5.025e-10, /*epsilon_over_k=*/267.1, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/2, /*a=*/k3_psi_eta_a, /*t=*/k3_psi_eta_t, /*rho_reducing=*/5128.45},
+     /*psi_conductivity=*/
+     {/*count=*/4, /*a=*/k3_psi_lambda_a, /*t=*/k3_psi_lambda_t, /*rho_reducing=*/5128.45},
+     /*f_int=*/{/*count=*/2, /*a=*/k3_f_int_a, /*t=*/k3_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/""},
+    {/*component=*/"R152a", /*sigma=*/4.6115e-10, /*epsilon_over_k=*/354.84, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/2, /*a=*/k4_psi_eta_a, /*t=*/k4_psi_eta_t, /*rho_reducing=*/5571.452362568319},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k4_psi_lambda_a, /*t=*/k4_psi_lambda_t,
+      /*rho_reducing=*/5571.452362568319},
+     /*f_int=*/{/*count=*/1, /*a=*/k4_f_int_a, /*t=*/k4_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_lambda, f_int"},
+    {/*component=*/"R1234yf", /*sigma=*/5.328e-10, /*epsilon_over_k=*/281.14, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/3, /*a=*/k5_psi_eta_a, /*t=*/k5_psi_eta_t, /*rho_reducing=*/4170.0},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k5_psi_lambda_a, /*t=*/k5_psi_lambda_t, /*rho_reducing=*/4170.0},
+     /*f_int=*/{/*count=*/1, /*a=*/k5_f_int_a, /*t=*/k5_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_lambda, f_int"},
+    {/*component=*/"R1234ze(E)", /*sigma=*/5.017e-10, /*epsilon_over_k=*/292.11,
+     /*dilute_factor=*/1.0, /*psi_viscosity=*/
+     {/*count=*/3, /*a=*/k6_psi_eta_a, /*t=*/k6_psi_eta_t, /*rho_reducing=*/4290.0},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k6_psi_lambda_a, /*t=*/k6_psi_lambda_t, /*rho_reducing=*/4290.0},
+     /*f_int=*/{/*count=*/1, /*a=*/k6_f_int_a, /*t=*/k6_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_lambda, f_int"},
+    {/*component=*/"R290", /*sigma=*/4.9748e-10, /*epsilon_over_k=*/263.88, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/1, /*a=*/k7_psi_eta_a, /*t=*/k7_psi_eta_t, /*rho_reducing=*/5000.000000000001},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k7_psi_lambda_a, /*t=*/k7_psi_lambda_t,
+      /*rho_reducing=*/5000.000000000001},
+     /*f_int=*/{/*count=*/1, /*a=*/k7_f_int_a, /*t=*/k7_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_eta, psi_lambda, f_int"},
+    {/*component=*/"R600a", /*sigma=*/4.6445e-10, /*epsilon_over_k=*/307.55, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/1, /*a=*/k8_psi_eta_a, /*t=*/k8_psi_eta_t, /*rho_reducing=*/3879.756788283995},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k8_psi_lambda_a, /*t=*/k8_psi_lambda_t,
+      /*rho_reducing=*/3879.756788283995},
+     /*f_int=*/{/*count=*/1, /*a=*/k8_f_int_a, /*t=*/k8_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_eta, psi_lambda, f_int"},
+    {/*component=*/"R744", /*sigma=*/3.78421e-10, /*epsilon_over_k=*/200.76, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/1, /*a=*/k9_psi_eta_a, /*t=*/k9_psi_eta_t, /*rho_reducing=*/10624.9063},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k9_psi_lambda_a, /*t=*/k9_psi_lambda_t, /*rho_reducing=*/10624.9063},
+     /*f_int=*/{/*count=*/1, /*a=*/k9_f_int_a, /*t=*/k9_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_eta, psi_lambda, f_int"},
+    {/*component=*/"R717", /*sigma=*/2.957e-10, /*epsilon_over_k=*/386.0, /*dilute_factor=*/1.0,
+     /*psi_viscosity=*/
+     {/*count=*/1, /*a=*/k10_psi_eta_a, /*t=*/k10_psi_eta_t, /*rho_reducing=*/13696.0},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k10_psi_lambda_a, /*t=*/k10_psi_lambda_t, /*rho_reducing=*/13696.0},
+     /*f_int=*/{/*count=*/1, /*a=*/k10_f_int_a, /*t=*/k10_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_eta, psi_lambda, f_int"},
+    {/*component=*/"R1233zd(E)", /*sigma=*/5.24e-10, /*epsilon_over_k=*/349.1,
+     /*dilute_factor=*/0.93, /*psi_viscosity=*/
+     {/*count=*/4, /*a=*/k11_psi_eta_a, /*t=*/k11_psi_eta_t, /*rho_reducing=*/3704.0},
+     /*psi_conductivity=*/
+     {/*count=*/1, /*a=*/k11_psi_lambda_a, /*t=*/k11_psi_lambda_t, /*rho_reducing=*/3704.0},
+     /*f_int=*/{/*count=*/1, /*a=*/k11_f_int_a, /*t=*/k11_f_int_t, /*T_reducing=*/1.0},
+     /*defaults_used=*/"psi_lambda, f_int"}};
 
 }  // namespace
 
 extern const refeng::MixtureTransportTable kMixtureTransport = {
+    /*citation=*/
     "S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended corresponding states "
     "method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20, "
     "208-217. doi:10.1016/S0140-7007(96)00073-4. [Klein-IJR-1997]; Mark O. McLinden, Sanford A. "
     "Klein, Richard A. Perkins (2000). An extended corresponding states model for the thermal "
     "conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23, 43-63. "
     "doi:10.1016/S0140-7007(99)00024-9. [McLinden-IJR-2000]",
-    &::kR134a,
-    12,
-    kComponents,
-    {1, kDefault_psi_a, kDefault_psi_t, 1.0},
-    {1, kDefault_f_int_a, kDefault_f_int_t, 1.0}};
+    /*reference=*/&::kR134a,
+    /*count=*/12,
+    /*components=*/kComponents,
+    /*default_psi=*/{/*count=*/1, /*a=*/kDefault_psi_a, /*t=*/kDefault_psi_t, /*rho_reducing=*/1.0},
+    /*default_f_int=*/
+    {/*count=*/1, /*a=*/kDefault_f_int_a, /*t=*/kDefault_f_int_t, /*T_reducing=*/1.0}};

@@ -39,23 +39,30 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    2.0, 2.0, 2.0, 4.0, 6.0, 6.0, 6.0, 6.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0Constant, 0.0, 0.0, 0.0, 1, nullptr, nullptr, nullptr, kEos_ideal2_c, 298.0,
-     471.11, nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEos_ideal3_t, nullptr, kEos_ideal3_c,
-     298.0, 471.11, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 6, kEos_ideal4_n, nullptr, kEos_ideal4_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -20.0312014458899, 12.6387040144928, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0Constant, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.0,
+     /*Tc=*/471.11, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/kEos_ideal3_t, /*theta=*/nullptr, /*c=*/kEos_ideal3_c, /*T0=*/298.0,
+     /*Tc=*/471.11, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/6,
+     /*n=*/kEos_ideal4_n, /*t=*/nullptr, /*theta=*/kEos_ideal4_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-20.0312014458899,
+     /*a2=*/12.6387040144928, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 28, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/28, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_c[] = {4.00564923248634};
 
@@ -83,35 +90,47 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                                1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0Constant, 0.0, 0.0, 0.0, 1, nullptr, nullptr, nullptr,
-     kEosAlternative0_ideal2_c, 298.0, 471.11, nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEosAlternative0_ideal3_t, nullptr,
-     kEosAlternative0_ideal3_c, 298.0, 471.11, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 6, kEosAlternative0_ideal4_n, nullptr,
-     kEosAlternative0_ideal4_theta, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -19.9828934089637, 12.619996028432, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0Constant, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/kEosAlternative0_ideal2_c, /*T0=*/298.0,
+     /*Tc=*/471.11, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/kEosAlternative0_ideal3_t, /*theta=*/nullptr,
+     /*c=*/kEosAlternative0_ideal3_c, /*T0=*/298.0, /*Tc=*/471.11, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/6,
+     /*n=*/kEosAlternative0_ideal4_n, /*t=*/nullptr, /*theta=*/kEosAlternative0_ideal4_theta,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-19.9828934089637,
+     /*a2=*/12.619996028432, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. Results for "
-     "Polar Fluids. Int. J. Thermophys. 24, 111-162. doi:10.1023/A:1022362231796. [BibTeX key: "
-     "Span-IJT-2003C]",
-     "Span-IJT-2003C",
+    {/*citation=*/"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. "
+                  "Results for Polar Fluids. Int. J. Thermophys. 24, 111-162. "
+                  "doi:10.1023/A:1022362231796. [BibTeX key: Span-IJT-2003C]",
+     /*bibtex_key=*/"Span-IJT-2003C", /*ideal_gas_citation=*/
      "R.T Jacobsen, S.G. Penoncello, E.W. Lemmon (1992). A Fundamental Equation for "
      "Trichlorofluoromethane (R-11). Fluid Phase Equilib. 80, 45-56. "
      "doi:10.1016/0378-3812(92)87054-Q. [BibTeX key: Jacobsen-FPE-1992]",
-     "Jacobsen-FPE-1992", 8.31451, 0.137368, 471.06, 4113.039426940773, 162.68, 625.0, 100000000.0,
-     162.68, 0.006691548080564487, 0.1887506482528083, false, 6, kEosAlternative0_ideal, 1,
-     kEosAlternative0_residual}};
+     /*ideal_gas_bibtex_key=*/"Jacobsen-FPE-1992", /*R=*/8.31451, /*M=*/0.137368,
+     /*T_reducing=*/471.06, /*rho_reducing=*/4113.039426940773, /*T_min=*/162.68, /*T_max=*/625.0,
+     /*p_max=*/100000000.0, /*T_triple=*/162.68, /*p_triple=*/0.006691548080564487,
+     /*acentric=*/0.1887506482528083, /*pseudo_pure=*/false, /*ideal_count=*/6,
+     /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/1,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {0.002488999538674866, 0.17252290950983326, -6.293222945340061,
                           -0.07387863714475532, -3.286105292292795,  2.274584153170513};
@@ -133,35 +152,38 @@ const double kSurfaceTension_a[] = {0.06212};
 const double kSurfaceTension_n[] = {1.247};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    471.11,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/471.11,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.171, -0.0592};
 
 const double kViscosity_psi_t[] = {0.0, 1.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended corresponding states "
     "method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20, "
     "208-217. doi:10.1016/S0140-7007(96)00073-4. [BibTeX key: Klein-IJR-1997]",
-    "Klein-IJR-1997",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.447e-10,
-    363.61,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 4032.962},
-    1.0};
+    /*bibtex_key=*/"Klein-IJR-1997",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.447e-10,
+    /*epsilon_over_k=*/363.61,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/4032.962},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.0724, -0.022672};
 
@@ -172,52 +194,72 @@ const double kConductivity_fint_a[] = {0.0014};
 const double kConductivity_fint_t[] = {0.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Mark O. McLinden, Sanford A. Klein, Richard A. Perkins (2000). An extended corresponding "
     "states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. "
     "Refrig. 23, 43-63. doi:10.1016/S0140-7007(99)00024-9. [BibTeX key: McLinden-IJR-2000]",
-    "McLinden-IJR-2000",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 4032.962},
-    {1, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"McLinden-IJR-2000",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/4032.962},
+    /*f_int=*/
+    {/*count=*/1, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR11 = {
-    "R11",
-    kAliases,
-    "75-69-4",
-    {"R.T Jacobsen, S.G. Penoncello, E.W. Lemmon (1992). A Fundamental Equation for "
-     "Trichlorofluoromethane (R-11). Fluid Phase Equilib. 80, 45-56. "
-     "doi:10.1016/0378-3812(92)87054-Q. [BibTeX key: Jacobsen-FPE-1992]",
-     "Jacobsen-FPE-1992",
+    /*name=*/"R11",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-69-4",
+    /*eos=*/
+    {/*citation=*/"R.T Jacobsen, S.G. Penoncello, E.W. Lemmon (1992). A Fundamental Equation for "
+                  "Trichlorofluoromethane (R-11). Fluid Phase Equilib. 80, 45-56. "
+                  "doi:10.1016/0378-3812(92)87054-Q. [BibTeX key: Jacobsen-FPE-1992]",
+     /*bibtex_key=*/"Jacobsen-FPE-1992", /*ideal_gas_citation=*/
      "R.T Jacobsen, S.G. Penoncello, E.W. Lemmon (1992). A Fundamental Equation for "
      "Trichlorofluoromethane (R-11). Fluid Phase Equilib. 80, 45-56. "
      "doi:10.1016/0378-3812(92)87054-Q. [BibTeX key: Jacobsen-FPE-1992]",
-     "Jacobsen-FPE-1992", 8.31451, 0.137368, 471.11, 4032.962, 162.68, 625.0, 100000000.0, 162.68,
-     6.510089834177898, 0.1887506482528083, false, 6, kEos_ideal, 1, kEos_residual},
-    1,
-    kEosAlternatives,
-    {471.06, 4394000.0, 4113.0394269407725},
-    {AncillaryForm::kExponential, "pL", 471.06, 4394000.0, true, 6, kPsat_n, kPsat_t, 162.68,
-     471.05, 0.025840508063401657},
-    {AncillaryForm::kLinear, "rhoLnoexp", 471.06, 4113.0394269407725, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 162.68, 471.05, 0.032682517991688975},
-    {AncillaryForm::kExponential, "rhoV", 471.06, 4113.0394269407725, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 162.68, 471.05, 0.1730324085996715},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Jacobsen-FPE-1992", /*R=*/8.31451, /*M=*/0.137368,
+     /*T_reducing=*/471.11, /*rho_reducing=*/4032.962, /*T_min=*/162.68, /*T_max=*/625.0,
+     /*p_max=*/100000000.0, /*T_triple=*/162.68, /*p_triple=*/6.510089834177898,
+     /*acentric=*/0.1887506482528083, /*pseudo_pure=*/false, /*ideal_count=*/6,
+     /*ideal=*/kEos_ideal, /*residual_count=*/1, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/471.06, /*p=*/4394000.0, /*rho=*/4113.0394269407725},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/471.06,
+     /*reducing_value=*/4394000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/162.68, /*T_max=*/471.05,
+     /*max_abs_error_percent=*/0.025840508063401657},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/471.06,
+     /*reducing_value=*/4113.0394269407725, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/162.68, /*T_max=*/471.05,
+     /*max_abs_error_percent=*/0.032682517991688975},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/471.06,
+     /*reducing_value=*/4113.0394269407725, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/162.68, /*T_max=*/471.05,
+     /*max_abs_error_percent=*/0.1730324085996715},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K). Alternative EOS (Span-IJT-2003C): IIR convention; offset term tagged 'IIR' (source "
     "label) added to the lead term; evaluating this sheet gives, for saturated liquid at 273.15 K, "
     "h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -36,20 +36,26 @@ const double kEos_residual1_beta[] = {502.9, 502.6, 1.18, 1.16, 1.37, 1.85, 0.72
 const double kEos_residual1_gamma[] = {1.0615, 1.0616, 1.293, 1.12, 1.05, 1.284, 1.27};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -9.899717236, 7.265308393, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-9.899717236, /*a2=*/7.265308393, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/7, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.416, 3.349, -2.855, -4.101, -4.173};
 
@@ -66,34 +72,49 @@ const double kRhoVapour_t[] = {0.39, 1.37, 3.96, 8.72, 19.4, 29.4};
 }  // namespace
 
 extern const refeng::FluidTable kR1123 = {
-    "R1123",
-    kAliases,
-    "359-11-5",
-    {"Ryo Akasaka, Yukihiro Higashi, Naoya Sakoda, Sho Fukuda, Eric W. Lemmon (2020). "
-     "Thermodynamic Properties of Trifluoroethene (R1123): (p, rho, T) Behavior and Fundamental "
-     "Equation of State. International Journal of Refrigeration 119, 457-467. "
-     "doi:10.1016/j.ijrefrig.2020.07.011. [BibTeX key: Akasaka-IJR-2020-R1123]",
-     "Akasaka-IJR-2020-R1123",
+    /*name=*/"R1123",
+    /*aliases=*/kAliases,
+    /*cas=*/"359-11-5",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Yukihiro Higashi, Naoya Sakoda, Sho Fukuda, Eric W. Lemmon (2020). "
+                  "Thermodynamic Properties of Trifluoroethene (R1123): (p, rho, T) Behavior and "
+                  "Fundamental Equation of State. International Journal of Refrigeration 119, "
+                  "457-467. doi:10.1016/j.ijrefrig.2020.07.011. [BibTeX key: "
+                  "Akasaka-IJR-2020-R1123]",
+     /*bibtex_key=*/"Akasaka-IJR-2020-R1123", /*ideal_gas_citation=*/
      "Ryo Akasaka, Yukihiro Higashi, Naoya Sakoda, Sho Fukuda, Eric W. Lemmon (2020). "
      "Thermodynamic Properties of Trifluoroethene (R1123): (p, rho, T) Behavior and Fundamental "
      "Equation of State. International Journal of Refrigeration 119, 457-467. "
      "doi:10.1016/j.ijrefrig.2020.07.011. [BibTeX key: Akasaka-IJR-2020-R1123]",
-     "Akasaka-IJR-2020-R1123", 8.314462618, 0.08202455, 331.73, 6147.0, 195.15, 480.0, 20000000.0,
-     195.15, 39021.644228500576, 0.2429, false, 3, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {331.73, 4548800.0, 6147.0},
-    {AncillaryForm::kExponential, "pV", 331.73, 4548800.0, true, 5, kPsat_n, kPsat_t, 195.15,
-     331.73, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 331.73, 6147.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     195.15, 331.73, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 331.73, 6147.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     195.15, 331.73, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Akasaka-IJR-2020-R1123", /*R=*/8.314462618, /*M=*/0.08202455,
+     /*T_reducing=*/331.73, /*rho_reducing=*/6147.0, /*T_min=*/195.15, /*T_max=*/480.0,
+     /*p_max=*/20000000.0, /*T_triple=*/195.15, /*p_triple=*/39021.644228500576,
+     /*acentric=*/0.2429, /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/331.73, /*p=*/4548800.0, /*rho=*/6147.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/331.73,
+     /*reducing_value=*/4548800.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/195.15, /*T_max=*/331.73, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/331.73,
+     /*reducing_value=*/6147.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/195.15, /*T_max=*/331.73, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/331.73,
+     /*reducing_value=*/6147.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/195.15, /*T_max=*/331.73, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

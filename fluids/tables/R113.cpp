@@ -27,19 +27,24 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0,
                                    1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 13.1479282, -5.4053715, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.9999966, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -35.0036997726949, 17.3478156256033, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/13.1479282, /*a2=*/-5.4053715, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.9999966, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-35.0036997726949,
+     /*a2=*/17.3478156256033, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 18, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/18, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.513797278929454, 1.5095312092676123, -1.9699733346499353,
                           1.7578730760232852, -4.592035089583662, -0.41772646096774985};
@@ -61,42 +66,61 @@ const double kSurfaceTension_a[] = {0.0556};
 const double kSurfaceTension_n[] = {1.24};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    487.21,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/487.21,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR113 = {
-    "R113",
-    kAliases,
-    "76-13-1",
-    {"Volker Marx, Andreas Pruss, Wolfgang Wagner (1992). Neue Zustandsgleichung f\303\274r R 12, "
-     "R 22, R 11 und R 113 - Beschreibung des therodynamischen Zustandsverhaltens bei Temperaturen "
-     "bis 525 K und Dru\303\274cken bis 200 MPa. VDI Verlag 19(57). [BibTeX key: Marx-BOOK-1992]",
-     "Marx-BOOK-1992", nullptr, nullptr, 8.314471, 0.187375, 487.21, 2988.659106070714, 236.93,
-     525.0, 200000000.0, 236.93, 1871.4275472708046, 0.252535, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {487.21000000000004, 3392200.0, 2988.6591060707137},
-    {AncillaryForm::kExponential, "pV", 487.21, 3392200.0, true, 6, kPsat_n, kPsat_t, 236.93,
-     487.2099999999988, 0.00783381539131156},
-    {AncillaryForm::kLinear, "rhoLnoexp", 487.21, 2988.6591060707137, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 236.93, 487.2099999999988, 0.8556608708030877},
-    {AncillaryForm::kExponential, "rhoV", 487.21, 2988.6591060707137, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 236.93, 487.2099999999988, 0.2213635863523744},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R113",
+    /*aliases=*/kAliases,
+    /*cas=*/"76-13-1",
+    /*eos=*/
+    {/*citation=*/"Volker Marx, Andreas Pruss, Wolfgang Wagner (1992). Neue Zustandsgleichung "
+                  "f\303\274r R 12, R 22, R 11 und R 113 - Beschreibung des therodynamischen "
+                  "Zustandsverhaltens bei Temperaturen bis 525 K und Dru\303\274cken bis 200 MPa. "
+                  "VDI Verlag 19(57). [BibTeX key: Marx-BOOK-1992]",
+     /*bibtex_key=*/"Marx-BOOK-1992", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.187375, /*T_reducing=*/487.21,
+     /*rho_reducing=*/2988.659106070714, /*T_min=*/236.93, /*T_max=*/525.0, /*p_max=*/200000000.0,
+     /*T_triple=*/236.93, /*p_triple=*/1871.4275472708046, /*acentric=*/0.252535,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/487.21000000000004, /*p=*/3392200.0, /*rho=*/2988.6591060707137},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/487.21,
+     /*reducing_value=*/3392200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/236.93, /*T_max=*/487.2099999999988,
+     /*max_abs_error_percent=*/0.00783381539131156},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/487.21,
+     /*reducing_value=*/2988.6591060707137, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/236.93, /*T_max=*/487.2099999999988,
+     /*max_abs_error_percent=*/0.8556608708030877},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/487.21,
+     /*reducing_value=*/2988.6591060707137, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/236.93, /*T_max=*/487.2099999999988,
+     /*max_abs_error_percent=*/0.2213635863523744},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

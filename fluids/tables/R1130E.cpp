@@ -45,23 +45,31 @@ const double kEos_residual2_beta[] = {0.0, 0.0, 0.0, 0.0};
 const double kEos_residual2_gamma[] = {1.0, 1.0, 1.0, 1.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -14.91185845478433, 8.646546650620836, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-14.91185845478433, /*a2=*/8.646546650620836, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 6, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g},
-    {ResidualTermType::kGaussian, 4, kEos_residual2_n, kEos_residual2_d, kEos_residual2_t, nullptr,
-     nullptr, kEos_residual2_eta, kEos_residual2_epsilon, kEos_residual2_beta, kEos_residual2_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/6, /*n=*/kEos_residual0_n, /*d=*/kEos_residual0_d,
+     /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr, /*eta=*/nullptr,
+     /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr,
+     /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual2_n,
+     /*d=*/kEos_residual2_d, /*t=*/kEos_residual2_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual2_eta, /*epsilon=*/kEos_residual2_epsilon, /*beta=*/kEos_residual2_beta,
+     /*gamma=*/kEos_residual2_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.2526, 3.8005, -7.7286, 10.953, -9.7064};
 
@@ -78,32 +86,47 @@ const double kRhoVapour_t[] = {0.05, 0.64, 1.13, 1.74, 2.57, 3.25, 8.66};
 }  // namespace
 
 extern const refeng::FluidTable kR1130E = {
-    "R1130(E)",
-    kAliases,
-    "156-60-5",
-    {"Marcia L. Huber, Andrei F. Kazakov, Eric W. Lemmon (2025). Equation of State for the "
-     "Thermodynamic Properties of Trans-1,2-dichloroethene [R-1130(E)]. International Journal of "
-     "Thermophysics 46, 76. doi:10.1007/s10765-025-03535-3. [BibTeX key: Huber-IJT-2025-R1130E]",
-     "Huber-IJT-2025-R1130E",
+    /*name=*/"R1130(E)",
+    /*aliases=*/kAliases,
+    /*cas=*/"156-60-5",
+    /*eos=*/
+    {/*citation=*/"Marcia L. Huber, Andrei F. Kazakov, Eric W. Lemmon (2025). Equation of State "
+                  "for the Thermodynamic Properties of Trans-1,2-dichloroethene [R-1130(E)]. "
+                  "International Journal of Thermophysics 46, 76. doi:10.1007/s10765-025-03535-3. "
+                  "[BibTeX key: Huber-IJT-2025-R1130E]",
+     /*bibtex_key=*/"Huber-IJT-2025-R1130E", /*ideal_gas_citation=*/
      "Marcia L. Huber, Andrei F. Kazakov, Eric W. Lemmon (2025). Equation of State for the "
      "Thermodynamic Properties of Trans-1,2-dichloroethene [R-1130(E)]. International Journal of "
      "Thermophysics 46, 76. doi:10.1007/s10765-025-03535-3. [BibTeX key: Huber-IJT-2025-R1130E]",
-     "Huber-IJT-2025-R1130E", 8.314462618, 0.09694328, 515.69, 4540.0, 223.31, 525.0, 30000000.0,
-     223.31, 648.4011720911512, 0.194, false, 3, kEos_ideal, 3, kEos_residual},
-    0,
-    nullptr,
-    {515.69, 5255460.0, 4540.0},
-    {AncillaryForm::kExponential, "pL", 515.69, 5255460.0, true, 5, kPsat_n, kPsat_t, 223.31,
-     515.69, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 515.69, 4540.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     223.31, 515.69, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 515.69, 4540.0, false, 7, kRhoVapour_n, kRhoVapour_t,
-     223.31, 515.69, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Huber-IJT-2025-R1130E", /*R=*/8.314462618, /*M=*/0.09694328,
+     /*T_reducing=*/515.69, /*rho_reducing=*/4540.0, /*T_min=*/223.31, /*T_max=*/525.0,
+     /*p_max=*/30000000.0, /*T_triple=*/223.31, /*p_triple=*/648.4011720911512, /*acentric=*/0.194,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/3,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/515.69, /*p=*/5255460.0, /*rho=*/4540.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/515.69,
+     /*reducing_value=*/5255460.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/223.31, /*T_max=*/515.69, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/515.69,
+     /*reducing_value=*/4540.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/223.31, /*T_max=*/515.69, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/515.69,
+     /*reducing_value=*/4540.0, /*multiply_by_Tr_over_T=*/false, /*count=*/7, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/223.31, /*T_max=*/515.69, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -38,20 +38,26 @@ const double kEos_residual1_beta[] = {1017.0, 1009.0, 1.011, 1.05, 1.33, 1.61, 0
 const double kEos_residual1_gamma[] = {1.0617, 1.062, 1.327, 1.05, 1.157, 1.183, 1.2};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -8.596223247566009, 6.440533955251798, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-8.596223247566009, /*a2=*/6.440533955251798, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/7, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.180377823189687, 1.472354100239817, -3.3983617890948747,
                           3.034633433716785};
@@ -71,32 +77,47 @@ const double kRhoVapour_t[] = {0.23, 0.824, 2.72, 6.0, 13.0};
 }  // namespace
 
 extern const refeng::FluidTable kR1132E = {
-    "R1132(E)",
-    kAliases,
-    "1630-78-0",
-    {"Ryo Akasaka, Eric W. Lemmon (2024). A Helmholtz Energy Equation of State for Calculations of "
-     "Thermodynamic Properties of trans-1,2-Difluoroethene [R-1132(E)]. International Journal of "
-     "Thermophysics 45. doi:10.1007/s10765-024-03447-8. [BibTeX key: Akasaka-IJT-2024-R1132E]",
-     "Akasaka-IJT-2024-R1132E",
+    /*name=*/"R1132(E)",
+    /*aliases=*/kAliases,
+    /*cas=*/"1630-78-0",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Eric W. Lemmon (2024). A Helmholtz Energy Equation of State for "
+                  "Calculations of Thermodynamic Properties of trans-1,2-Difluoroethene "
+                  "[R-1132(E)]. International Journal of Thermophysics 45. "
+                  "doi:10.1007/s10765-024-03447-8. [BibTeX key: Akasaka-IJT-2024-R1132E]",
+     /*bibtex_key=*/"Akasaka-IJT-2024-R1132E", /*ideal_gas_citation=*/
      "Ryo Akasaka, Eric W. Lemmon (2024). A Helmholtz Energy Equation of State for Calculations of "
      "Thermodynamic Properties of trans-1,2-Difluoroethene [R-1132(E)]. International Journal of "
      "Thermophysics 45. doi:10.1007/s10765-024-03447-8. [BibTeX key: Akasaka-IJT-2024-R1132E]",
-     "Akasaka-IJT-2024-R1132E", 8.314462618, 0.064035, 348.82, 6793.0, 240.0, 400.0, 6500000.0,
-     240.0, 248181.02868007903, 0.245, false, 3, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {348.82, 5173700.0, 6793.0},
-    {AncillaryForm::kExponential, "pL", 348.82, 5173700.0, true, 4, kPsat_n, kPsat_t, 240.0, 348.82,
-     kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 348.82, 6793.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     240.0, 348.82, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 348.82, 6793.0, true, 5, kRhoVapour_n, kRhoVapour_t,
-     240.0, 348.82, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Akasaka-IJT-2024-R1132E", /*R=*/8.314462618, /*M=*/0.064035,
+     /*T_reducing=*/348.82, /*rho_reducing=*/6793.0, /*T_min=*/240.0, /*T_max=*/400.0,
+     /*p_max=*/6500000.0, /*T_triple=*/240.0, /*p_triple=*/248181.02868007903, /*acentric=*/0.245,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/348.82, /*p=*/5173700.0, /*rho=*/6793.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/348.82,
+     /*reducing_value=*/5173700.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/240.0, /*T_max=*/348.82, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/348.82,
+     /*reducing_value=*/6793.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/240.0, /*T_max=*/348.82, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/348.82,
+     /*reducing_value=*/6793.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/240.0, /*T_max=*/348.82, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

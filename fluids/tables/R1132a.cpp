@@ -47,23 +47,31 @@ const double kEos_residual2_beta[] = {0.0, 0.0, 0.0, 2.27};
 const double kEos_residual2_gamma[] = {1.0, 1.0, 1.0, 1.35};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -7.144967936410219, 5.594245679502968, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-7.144967936410219, /*a2=*/5.594245679502968, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 6, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g},
-    {ResidualTermType::kGaussian, 4, kEos_residual2_n, kEos_residual2_d, kEos_residual2_t, nullptr,
-     nullptr, kEos_residual2_eta, kEos_residual2_epsilon, kEos_residual2_beta, kEos_residual2_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/6, /*n=*/kEos_residual0_n, /*d=*/kEos_residual0_d,
+     /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr, /*eta=*/nullptr,
+     /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr,
+     /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual2_n,
+     /*d=*/kEos_residual2_d, /*t=*/kEos_residual2_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual2_eta, /*epsilon=*/kEos_residual2_epsilon, /*beta=*/kEos_residual2_beta,
+     /*gamma=*/kEos_residual2_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.1905, 4.2052, -3.7118, -10.196, 8.2891};
 
@@ -82,34 +90,36 @@ const double kSurfaceTension_a[] = {0.04812};
 const double kSurfaceTension_n[] = {1.1537};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "Ryo Akasaka, Robert E. Low, Eric W. Lemmon (2026). A Fundamental Equation of State for "
     "1,1-Difluoroethene (R-1132a). International Journal of Thermophysics 47, 128. "
     "doi:10.1007/s10765-026-03794-8. [BibTeX key: Akasaka-IJT-2026-R1132a]",
-    "Akasaka-IJT-2026-R1132a",
-    302.62,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Akasaka-IJT-2026-R1132a",
+    /*T_c=*/302.62,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {0.9872, -0.0265};
 
 const double kViscosity_psi_t[] = {0.0, 1.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber (2018). National Institute of Standards and Technology, Gaithersburg, MD. "
     "doi:10.6028/NIST.IR.8209. [BibTeX key: Huber-NISTIR-8209]",
-    "Huber-NISTIR-8209",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    4.4834801458705506e-10,
-    240.31,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 6510.0},
-    1.0};
+    /*bibtex_key=*/"Huber-NISTIR-8209",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/4.4834801458705506e-10,
+    /*epsilon_over_k=*/240.31,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/{/*count=*/2, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/6510.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.5452, -0.3764, 0.0546};
 
@@ -120,48 +130,65 @@ const double kConductivity_fint_a[] = {0.00132};
 const double kConductivity_fint_t[] = {0.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber (2018). National Institute of Standards and Technology, Gaithersburg, MD. "
     "doi:10.6028/NIST.IR.8209. [BibTeX key: Huber-NISTIR-8209]",
-    "Huber-NISTIR-8209",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {3, kConductivity_psi_a, kConductivity_psi_t, 6510.0},
-    {1, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    kNotGiven};
+    /*bibtex_key=*/"Huber-NISTIR-8209",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/3, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/6510.0},
+    /*f_int=*/
+    {/*count=*/1, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1132a = {
-    "R1132a",
-    kAliases,
-    "75-38-7",
-    {"Ryo Akasaka, Robert E. Low, Eric W. Lemmon (2026). A Fundamental Equation of State for "
-     "1,1-Difluoroethene (R-1132a). International Journal of Thermophysics 47, 128. "
-     "doi:10.1007/s10765-026-03794-8. [BibTeX key: Akasaka-IJT-2026-R1132a]",
-     "Akasaka-IJT-2026-R1132a",
+    /*name=*/"R1132a",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-38-7",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Robert E. Low, Eric W. Lemmon (2026). A Fundamental Equation of "
+                  "State for 1,1-Difluoroethene (R-1132a). International Journal of Thermophysics "
+                  "47, 128. doi:10.1007/s10765-026-03794-8. [BibTeX key: Akasaka-IJT-2026-R1132a]",
+     /*bibtex_key=*/"Akasaka-IJT-2026-R1132a", /*ideal_gas_citation=*/
      "Ryo Akasaka, Robert E. Low, Eric W. Lemmon (2026). A Fundamental Equation of State for "
      "1,1-Difluoroethene (R-1132a). International Journal of Thermophysics 47, 128. "
      "doi:10.1007/s10765-026-03794-8. [BibTeX key: Akasaka-IJT-2026-R1132a]",
-     "Akasaka-IJT-2026-R1132a", 8.314462618, 0.0640340864, 302.62, 6510.0, 111.0, 400.0, 30000000.0,
-     111.0, 33.21538730795906, 0.17702441908795863, false, 3, kEos_ideal, 3, kEos_residual},
-    0,
-    nullptr,
-    {302.62, 4460494.408005374, 6510.0},
-    {AncillaryForm::kExponential, "pL", 302.62, 4460490.0, true, 5, kPsat_n, kPsat_t, 111.0, 302.62,
-     kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 302.62, 6510.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     111.0, 302.62, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 302.62, 6510.0, false, 5, kRhoVapour_n, kRhoVapour_t,
-     111.0, 302.62, kNotGiven},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Akasaka-IJT-2026-R1132a", /*R=*/8.314462618, /*M=*/0.0640340864,
+     /*T_reducing=*/302.62, /*rho_reducing=*/6510.0, /*T_min=*/111.0, /*T_max=*/400.0,
+     /*p_max=*/30000000.0, /*T_triple=*/111.0, /*p_triple=*/33.21538730795906,
+     /*acentric=*/0.17702441908795863, /*pseudo_pure=*/false, /*ideal_count=*/3,
+     /*ideal=*/kEos_ideal, /*residual_count=*/3, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/302.62, /*p=*/4460494.408005374, /*rho=*/6510.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/302.62,
+     /*reducing_value=*/4460490.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/111.0, /*T_max=*/302.62, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/302.62,
+     /*reducing_value=*/6510.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/111.0, /*T_max=*/302.62, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/302.62,
+     /*reducing_value=*/6510.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/111.0, /*T_max=*/302.62, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

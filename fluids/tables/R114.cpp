@@ -39,22 +39,29 @@ const double kEos_residual1_l[] = {2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
 const double kEos_residual1_g[] = {1.21104, 1.21104, 1.21104, 1.21104, 1.21104, 1.21104};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 5, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 418.83, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -28.2691959611666, 17.4464013989786, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/418.83, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-28.2691959611666,
+     /*a2=*/17.4464013989786, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 16, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g}};
 
 const double kPsat_n[] = {-0.03910964005249281, 0.04271700821207559, -8.460176906373917,
                           2.0544163414455383,   -5.417387102558348,  311098.3405989305};
@@ -76,43 +83,62 @@ const double kSurfaceTension_a[] = {0.05239};
 const double kSurfaceTension_n[] = {1.258};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    418.83,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/418.83,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR114 = {
-    "R114",
-    kAliases,
-    "76-14-2",
-    {"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
-     "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990",
+    /*name=*/"R114",
+    /*aliases=*/kAliases,
+    /*cas=*/"76-14-2",
+    /*eos=*/
+    {/*citation=*/"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of "
+                  "Refrigerants. Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: "
+                  "Platzer-BOOK-1990]",
+     /*bibtex_key=*/"Platzer-BOOK-1990", /*ideal_gas_citation=*/
      "B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
      "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990", 8.31451, 0.170921, 418.83, 3393.2, 273.15000000000003, 507.0, 21000000.0,
-     180.63, 88162.3867615531, 0.2523, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {418.83, 3257000.0, 3393.2000000000007},
-    {AncillaryForm::kExponential, "pL", 418.83, 3257000.0, true, 6, kPsat_n, kPsat_t, 273.15,
-     418.82999999999896, 0.03480121499881417},
-    {AncillaryForm::kLinear, "rhoLnoexp", 418.83, 3393.2000000000003, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 273.15, 418.82999999999896, 0.8844499285669105},
-    {AncillaryForm::kExponential, "rhoV", 418.83, 3393.2000000000003, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 273.15, 418.82999999999896, 7.62170938819361},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Platzer-BOOK-1990", /*R=*/8.31451, /*M=*/0.170921,
+     /*T_reducing=*/418.83, /*rho_reducing=*/3393.2, /*T_min=*/273.15000000000003, /*T_max=*/507.0,
+     /*p_max=*/21000000.0, /*T_triple=*/180.63, /*p_triple=*/88162.3867615531, /*acentric=*/0.2523,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/418.83, /*p=*/3257000.0, /*rho=*/3393.2000000000007},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/418.83,
+     /*reducing_value=*/3257000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/273.15, /*T_max=*/418.82999999999896,
+     /*max_abs_error_percent=*/0.03480121499881417},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/418.83,
+     /*reducing_value=*/3393.2000000000003, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/273.15, /*T_max=*/418.82999999999896,
+     /*max_abs_error_percent=*/0.8844499285669105},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/418.83,
+     /*reducing_value=*/3393.2000000000003, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/273.15, /*T_max=*/418.82999999999896,
+     /*max_abs_error_percent=*/7.62170938819361},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -23,19 +23,24 @@ const double kEos_residual0_t[] = {0.25, 1.25,  1.5, 0.25, 0.875, 2.375,
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -13.405002276849826, 10.001553773783856, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-13.405002276849826,
+     /*a2=*/10.001553773783856, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 12, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.7016, 4.3462, -4.002, -6.551, 3.9278};
 
@@ -52,30 +57,44 @@ const double kRhoVapour_t[] = {0.53, 0.9, 1.2, 1.5, 1.75, 6.0};
 }  // namespace
 
 extern const refeng::FluidTable kR115 = {
-    "R115",
-    kAliases,
-    "76-15-3",
-    {"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of R-227ea, "
-     "R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. doi:10.1021/acs.jced.5b00684. [BibTeX key: "
-     "Lemmon-JCED-2016-365227]",
-     "Lemmon-JCED-2016-365227", nullptr, nullptr, 8.3144621, 0.154466416, 353.1, 3980.0, 173.57,
-     550.0, 60000000.0, 173.57, 2178.2318283617788, 0.24843499306634587, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {353.1, 3129036.968278708, 3980.0},
-    {AncillaryForm::kExponential, "pL", 353.1, 3129000.0, true, 5, kPsat_n, kPsat_t, 173.57, 353.1,
-     0.1},
-    {AncillaryForm::kLinear, "rhoLnoexp", 353.1, 3980.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     173.57, 353.1, 0.1},
-    {AncillaryForm::kExponential, "rhoV", 353.1, 3980.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     173.57, 353.1, 0.1},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R115",
+    /*aliases=*/kAliases,
+    /*cas=*/"76-15-3",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of "
+                  "R-227ea, R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. "
+                  "doi:10.1021/acs.jced.5b00684. [BibTeX key: Lemmon-JCED-2016-365227]",
+     /*bibtex_key=*/"Lemmon-JCED-2016-365227", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.154466416, /*T_reducing=*/353.1,
+     /*rho_reducing=*/3980.0, /*T_min=*/173.57, /*T_max=*/550.0, /*p_max=*/60000000.0,
+     /*T_triple=*/173.57, /*p_triple=*/2178.2318283617788, /*acentric=*/0.24843499306634587,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/353.1, /*p=*/3129036.968278708, /*rho=*/3980.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/353.1,
+     /*reducing_value=*/3129000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/173.57, /*T_max=*/353.1, /*max_abs_error_percent=*/0.1},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/353.1,
+     /*reducing_value=*/3980.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/173.57, /*T_max=*/353.1, /*max_abs_error_percent=*/0.1},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/353.1,
+     /*reducing_value=*/3980.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/173.57, /*T_max=*/353.1, /*max_abs_error_percent=*/0.1},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000059 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -49,22 +49,29 @@ const double kEos_residual1_beta[] = {325.0, 300.0, 300.0, 300.0, 300.0};
 const double kEos_residual1_gamma[] = {1.16, 1.19, 1.19, 1.19, 1.19};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 8.68815523, -4.47960564, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -12.2225787966305, 7.89924916929716, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "NBP", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/8.68815523, /*a2=*/-4.47960564, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-12.2225787966305,
+     /*a2=*/7.89924916929716, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"NBP", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 30, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/30, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {30.782068035093094,  -1.467121970937139, 0.09230690543250192,
                           -2.5188888709008195, -34.95537683446643, 6.643870978349449};
@@ -90,60 +97,82 @@ const double kMelting1_a[] = {6.82693421};
 const double kMelting1_t[] = {1.089};
 
 const MeltingLinePart kMeltingParts[] = {
-    {103.989, 122.65, 103.989, 110.369, 0.0, 0.0, 1, kMelting0_a, kMelting0_t},
-    {110.369, 46800000.0, 110.369, 190.0, 0.0, 0.0, 1, kMelting1_a, kMelting1_t}};
+    {/*T0=*/103.989, /*p0=*/122.65, /*T_min=*/103.989, /*T_max=*/110.369, /*a_Pa=*/0.0, /*c=*/0.0,
+     /*count=*/1, /*a=*/kMelting0_a, /*t=*/kMelting0_t},
+    {/*T0=*/110.369, /*p0=*/46800000.0, /*T_min=*/110.369, /*T_max=*/190.0, /*a_Pa=*/0.0, /*c=*/0.0,
+     /*count=*/1, /*a=*/kMelting1_a, /*t=*/kMelting1_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "J. Smukala, R. Span, W. Wagner (2000). New Equation of State for Ethylene Covering the Fluid "
     "Region for Temperatures From the Melting Line to 450 K at Pressures up to 300 MPa. J. Phys. "
     "Chem. Ref. Data 29(5), 1053-1121. doi:10.1063/1.1329318. [BibTeX key: Smukala-JPCRD-2000]",
-    "Smukala-JPCRD-2000",
-    MeltingLineType::kPolynomialInTr,
-    169.0,
-    2,
-    kMeltingParts};
+    /*bibtex_key=*/"Smukala-JPCRD-2000",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/169.0,
+    /*part_count=*/2,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.0477};
 
 const double kSurfaceTension_n[] = {1.17};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    282.35,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/282.35,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1150 = {
-    "R1150",
-    kAliases,
-    "74-85-1",
-    {"J. Smukala, R. Span, W. Wagner (2000). New Equation of State for Ethylene Covering the Fluid "
-     "Region for Temperatures From the Melting Line to 450 K at Pressures up to 300 MPa. J. Phys. "
-     "Chem. Ref. Data 29(5), 1053-1121. doi:10.1063/1.1329318. [BibTeX key: Smukala-JPCRD-2000]",
-     "Smukala-JPCRD-2000", nullptr, nullptr, 8.31451, 0.02805376, 282.35, 7636.76598074554, 103.989,
-     450.0, 300000000.0, 103.989, 122.02676384261189, 0.0866, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {282.35, 5041800.0, 7636.765980745539},
-    {AncillaryForm::kExponential, "pV", 282.35, 5041800.0, true, 6, kPsat_n, kPsat_t,
-     103.98900000000002, 282.3499999999994, 0.012376938726232911},
-    {AncillaryForm::kLinear, "rhoLnoexp", 282.35, 7636.76598074554, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 103.98900000000002, 282.3499999999994, 0.08567503686368605},
-    {AncillaryForm::kExponential, "rhoV", 282.35, 7636.76598074554, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 103.98900000000002, 282.3499999999994, 0.5959122914985127},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R1150",
+    /*aliases=*/kAliases,
+    /*cas=*/"74-85-1",
+    /*eos=*/
+    {/*citation=*/"J. Smukala, R. Span, W. Wagner (2000). New Equation of State for Ethylene "
+                  "Covering the Fluid Region for Temperatures From the Melting Line to 450 K at "
+                  "Pressures up to 300 MPa. J. Phys. Chem. Ref. Data 29(5), 1053-1121. "
+                  "doi:10.1063/1.1329318. [BibTeX key: Smukala-JPCRD-2000]",
+     /*bibtex_key=*/"Smukala-JPCRD-2000", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.02805376, /*T_reducing=*/282.35,
+     /*rho_reducing=*/7636.76598074554, /*T_min=*/103.989, /*T_max=*/450.0, /*p_max=*/300000000.0,
+     /*T_triple=*/103.989, /*p_triple=*/122.02676384261189, /*acentric=*/0.0866,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/282.35, /*p=*/5041800.0, /*rho=*/7636.765980745539},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/282.35,
+     /*reducing_value=*/5041800.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/103.98900000000002, /*T_max=*/282.3499999999994,
+     /*max_abs_error_percent=*/0.012376938726232911},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/282.35,
+     /*reducing_value=*/7636.76598074554, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/103.98900000000002,
+     /*T_max=*/282.3499999999994, /*max_abs_error_percent=*/0.08567503686368605},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/282.35,
+     /*reducing_value=*/7636.76598074554, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/103.98900000000002,
+     /*T_max=*/282.3499999999994, /*max_abs_error_percent=*/0.5959122914985127},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; offset term tagged 'NBP' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 101325 Pa (T = 169.3786 K), h = 0.000000 kJ/kg and "
     "s = 0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -28,19 +28,24 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 
                                    1.0, 1.0, 1.0, 2.0, 2.0, 3.0, 3.0, 3.0, 3.0, 3.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 10.0100905, -4.66434985, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.00361975, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -24.7279903483588, 14.0673715241366, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/10.0100905, /*a2=*/-4.66434985, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.00361975, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-24.7279903483588,
+     /*a2=*/14.0673715241366, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 22, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/22, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-0.4180899251614923, -6.821426208906223,  1.4450198472690974,
                           -1.4837613030063526, -2.1731387101462754, -5.72739817030707};
@@ -62,35 +67,39 @@ const double kSurfaceTension_a[] = {-0.000124, 0.05662};
 const double kSurfaceTension_n[] = {0.4318, 1.263};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    385.12,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/385.12,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.087, -0.0379};
 
 const double kViscosity_psi_t[] = {0.0, 1.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended corresponding states "
     "method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20, "
     "208-217. doi:10.1016/S0140-7007(96)00073-4. [BibTeX key: Klein-IJR-1997]",
-    "Klein-IJR-1997",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.185999999999999e-10,
-    297.24,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 4672.781255944357},
-    1.0};
+    /*bibtex_key=*/"Klein-IJR-1997",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.185999999999999e-10,
+    /*epsilon_over_k=*/297.24,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t,
+     /*rho_reducing=*/4672.781255944357},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {0.991, 0.0029509};
 
@@ -101,47 +110,69 @@ const double kConductivity_fint_a[] = {0.001344};
 const double kConductivity_fint_t[] = {0.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Mark O. McLinden, Sanford A. Klein, Richard A. Perkins (2000). An extended corresponding "
     "states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. "
     "Refrig. 23, 43-63. doi:10.1016/S0140-7007(99)00024-9. [BibTeX key: McLinden-IJR-2000]",
-    "McLinden-IJR-2000",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 4672.781255944357},
-    {1, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"McLinden-IJR-2000",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t,
+     /*rho_reducing=*/4672.781255944357},
+    /*f_int=*/
+    {/*count=*/1, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR12 = {
-    "R12",
-    kAliases,
-    "75-71-8",
-    {"Volker Marx, Andreas Pruss, Wolfgang Wagner (1992). Neue Zustandsgleichung f\303\274r R 12, "
-     "R 22, R 11 und R 113 - Beschreibung des therodynamischen Zustandsverhaltens bei Temperaturen "
-     "bis 525 K und Dru\303\274cken bis 200 MPa. VDI Verlag 19(57). [BibTeX key: Marx-BOOK-1992]",
-     "Marx-BOOK-1992", nullptr, nullptr, 8.314471, 0.120913, 385.12, 4672.781255944357, 116.099,
-     525.0, 200000000.0, 116.099, 0.2425508006881145, 0.1794783173435512, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {385.12, 4136100.000000001, 4672.781255944357},
-    {AncillaryForm::kExponential, "pL", 385.12, 4136100.0000000005, true, 6, kPsat_n, kPsat_t,
-     116.09900000000002, 385.11999999999927, 0.02538001083745023},
-    {AncillaryForm::kLinear, "rhoLnoexp", 385.12, 4672.781255944357, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 116.09900000000002, 385.11999999999927, 0.729903640409435},
-    {AncillaryForm::kExponential, "rhoV", 385.12, 4672.781255944357, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 116.09900000000002, 385.11999999999927, 0.21720112949432657},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R12",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-71-8",
+    /*eos=*/
+    {/*citation=*/"Volker Marx, Andreas Pruss, Wolfgang Wagner (1992). Neue Zustandsgleichung "
+                  "f\303\274r R 12, R 22, R 11 und R 113 - Beschreibung des therodynamischen "
+                  "Zustandsverhaltens bei Temperaturen bis 525 K und Dru\303\274cken bis 200 MPa. "
+                  "VDI Verlag 19(57). [BibTeX key: Marx-BOOK-1992]",
+     /*bibtex_key=*/"Marx-BOOK-1992", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.120913, /*T_reducing=*/385.12,
+     /*rho_reducing=*/4672.781255944357, /*T_min=*/116.099, /*T_max=*/525.0, /*p_max=*/200000000.0,
+     /*T_triple=*/116.099, /*p_triple=*/0.2425508006881145, /*acentric=*/0.1794783173435512,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/385.12, /*p=*/4136100.000000001, /*rho=*/4672.781255944357},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/385.12,
+     /*reducing_value=*/4136100.0000000005, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kPsat_n, /*t=*/kPsat_t, /*T_min=*/116.09900000000002, /*T_max=*/385.11999999999927,
+     /*max_abs_error_percent=*/0.02538001083745023},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/385.12,
+     /*reducing_value=*/4672.781255944357, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/116.09900000000002,
+     /*T_max=*/385.11999999999927, /*max_abs_error_percent=*/0.729903640409435},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/385.12,
+     /*reducing_value=*/4672.781255944357, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/116.09900000000002,
+     /*T_max=*/385.11999999999927, /*max_abs_error_percent=*/0.21720112949432657},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

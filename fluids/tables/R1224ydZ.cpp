@@ -38,20 +38,26 @@ const double kEos_residual1_beta[] = {1028.0, 1014.0, 1.23, 1.146, 0.803, 0.83, 
 const double kEos_residual1_gamma[] = {1.06, 1.062, 1.296, 1.245, 1.0, 1.45, 1.215};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -17.85929081092342, 11.05290064941713, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-17.85929081092342, /*a2=*/11.05290064941713, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 12, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/7, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.5763, 1.5053, -3.7306, -2.7425};
 
@@ -68,32 +74,47 @@ const double kRhoVapour_t[] = {0.23, 0.824, 2.72, 6.0, 13.0};
 }  // namespace
 
 extern const refeng::FluidTable kR1224ydZ = {
-    "R1224yd(Z)",
-    kAliases,
-    "111512-60-8",
-    {"Ryo Akasaka, Eric W. Lemmon (2023). A Helmholtz Energy Equation of State for "
-     "cis-1-Chloro-2,3,3,3-tetrafluoro-1-propene [R-1224yd(Z)]. International Journal of "
-     "Thermophysics 44. doi:10.1007/s10765-023-03266-3. [BibTeX key: Akasaka-IJT-2023-R1224ydZ]",
-     "Akasaka-IJT-2023-R1224ydZ",
+    /*name=*/"R1224yd(Z)",
+    /*aliases=*/kAliases,
+    /*cas=*/"111512-60-8",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Eric W. Lemmon (2023). A Helmholtz Energy Equation of State for "
+                  "cis-1-Chloro-2,3,3,3-tetrafluoro-1-propene [R-1224yd(Z)]. International Journal "
+                  "of Thermophysics 44. doi:10.1007/s10765-023-03266-3. [BibTeX key: "
+                  "Akasaka-IJT-2023-R1224ydZ]",
+     /*bibtex_key=*/"Akasaka-IJT-2023-R1224ydZ", /*ideal_gas_citation=*/
      "Ryo Akasaka, Eric W. Lemmon (2023). A Helmholtz Energy Equation of State for "
      "cis-1-Chloro-2,3,3,3-tetrafluoro-1-propene [R-1224yd(Z)]. International Journal of "
      "Thermophysics 44. doi:10.1007/s10765-023-03266-3. [BibTeX key: Akasaka-IJT-2023-R1224ydZ]",
-     "Akasaka-IJT-2023-R1224ydZ", 8.314462618, 0.14848670000000003, 428.69, 3632.0, 157.8, 473.15,
-     35200000.0, 157.8, 2.536605496114026, 0.325, false, 3, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {428.69, 3334000.0, 3632.0},
-    {AncillaryForm::kExponential, "pL", 428.69, 3334000.0, true, 4, kPsat_n, kPsat_t, 0.0, 428.69,
-     kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 428.69, 3632.0, false, 5, kRhoLiquid_n, kRhoLiquid_t, 0.0,
-     428.69, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 428.69, 3632.0, false, 5, kRhoVapour_n, kRhoVapour_t, 0.0,
-     428.69, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Akasaka-IJT-2023-R1224ydZ", /*R=*/8.314462618,
+     /*M=*/0.14848670000000003, /*T_reducing=*/428.69, /*rho_reducing=*/3632.0, /*T_min=*/157.8,
+     /*T_max=*/473.15, /*p_max=*/35200000.0, /*T_triple=*/157.8, /*p_triple=*/2.536605496114026,
+     /*acentric=*/0.325, /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/428.69, /*p=*/3334000.0, /*rho=*/3632.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/428.69,
+     /*reducing_value=*/3334000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/0.0, /*T_max=*/428.69, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/428.69,
+     /*reducing_value=*/3632.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/0.0, /*T_max=*/428.69, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/428.69,
+     /*reducing_value=*/3632.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/0.0, /*T_max=*/428.69, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 199.999975 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

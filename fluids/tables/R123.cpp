@@ -41,21 +41,27 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0Constant, 0.0, 0.0, 0.0, 1, nullptr, nullptr, nullptr, kEos_ideal2_c, 298.0,
-     456.82, nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 3, nullptr, kEos_ideal3_t, nullptr, kEos_ideal3_c,
-     298.0, 456.82, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -26.675860613148, 16.0562030850291, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0Constant, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.0,
+     /*Tc=*/456.82, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/nullptr, /*t=*/kEos_ideal3_t, /*theta=*/nullptr, /*c=*/kEos_ideal3_c, /*T0=*/298.0,
+     /*Tc=*/456.82, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-26.675860613148,
+     /*a2=*/16.0562030850291, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 40, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/40, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_c[] = {2.046009};
 
@@ -78,33 +84,44 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                                1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0Constant, 0.0, 0.0, 0.0, 1, nullptr, nullptr, nullptr,
-     kEosAlternative0_ideal2_c, 298.0, 456.82, nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 3, nullptr, kEosAlternative0_ideal3_t, nullptr,
-     kEosAlternative0_ideal3_c, 298.0, 456.82, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -26.6772954975428, 16.0611372782126, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0Constant, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/kEosAlternative0_ideal2_c, /*T0=*/298.0,
+     /*Tc=*/456.82, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/nullptr, /*t=*/kEosAlternative0_ideal3_t, /*theta=*/nullptr,
+     /*c=*/kEosAlternative0_ideal3_c, /*T0=*/298.0, /*Tc=*/456.82, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-26.6772954975428,
+     /*a2=*/16.0611372782126, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. Results for "
-     "Polar Fluids. Int. J. Thermophys. 24, 111-162. doi:10.1023/A:1022362231796. [BibTeX key: "
-     "Span-IJT-2003C]",
-     "Span-IJT-2003C",
+    {/*citation=*/"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. "
+                  "Results for Polar Fluids. Int. J. Thermophys. 24, 111-162. "
+                  "doi:10.1023/A:1022362231796. [BibTeX key: Span-IJT-2003C]",
+     /*bibtex_key=*/"Span-IJT-2003C", /*ideal_gas_citation=*/
      "Ben A. Younglove (1994). An International Standard Equation of State for the Thermodynamic "
      "Properties of Refrigerant 123 (2,2-Dichloro-1,1,1-Trifluoroethane). J. Phys. Chem. Ref. Data "
      "23(5), 731-779. doi:10.1063/1.555950. [BibTeX key: Younglove-JPCRD-1994]",
-     "Younglove-JPCRD-1994", 8.31451, 0.152931, 456.82, 3616.009834500526, 166.0, 600.0, 76000000.0,
-     166.0, 0.004153442716713842, 0.2819224970363519, false, 5, kEosAlternative0_ideal, 1,
-     kEosAlternative0_residual}};
+     /*ideal_gas_bibtex_key=*/"Younglove-JPCRD-1994", /*R=*/8.31451, /*M=*/0.152931,
+     /*T_reducing=*/456.82, /*rho_reducing=*/3616.009834500526, /*T_min=*/166.0, /*T_max=*/600.0,
+     /*p_max=*/76000000.0, /*T_triple=*/166.0, /*p_triple=*/0.004153442716713842,
+     /*acentric=*/0.2819224970363519, /*pseudo_pure=*/false, /*ideal_count=*/5,
+     /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/1,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {0.021700046705144468, -0.017071666294105076, -0.8684522136311831,
                           -5.704783724754201,   -4.177439664066626,    -5.641903122742188};
@@ -130,14 +147,15 @@ const double kSurfaceTension_a[] = {0.056151};
 const double kSurfaceTension_n[] = {1.2367};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    456.831,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/456.831,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {-2.273638e-06, 5.099859e-08, -2.402786e-11};
 
@@ -169,42 +187,45 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Y. Tanaka, T. Sotani (1996). Thermal Conductivity and Viscosity of "
     "2,2-Dichloro-1,1,1-Trifluoroethane (HCFC-123). Int. J. Thermophys. 17(2), 293-328. "
     "doi:10.1007/BF01443394. [BibTeX key: Tanaka-IJT-1996]",
-    "Tanaka-IJT-1996",
-    ViscosityModelType::kSumOfContributions,
-    5.6e-10,
-    340.0,
-    {DiluteViscosityType::kPowersOfT, nullptr, 0.0, 3, kViscosity_dilute_a, kViscosity_dilute_t,
-     0.0},
-    {},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     456.831,
-     3596.417,
-     5,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Tanaka-IJT-1996",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/5.6e-10,
+    /*epsilon_over_k=*/340.0,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kPowersOfT, /*source_label=*/nullptr, /*C=*/0.0, /*count=*/3,
+     /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.0},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/456.831,
+     /*rho_reducing=*/3596.417,
+     /*count=*/5,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {-0.00778, 5.695e-05};
 
@@ -225,55 +246,81 @@ const double kConductivity_residual_d[] = {1.0, 1.0, 1.0, 2.0, 2.0, 2.0,
                                            3.0, 3.0, 3.0, 4.0, 4.0, 4.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Arno Laesecke, Richard A. Perkins, John B. Howley (1996). An improved correlation for the "
     "thermal conductivity of HCFC123 (2,2-dichloro-1,1,1-trifluoroethane). Int. J. Refrig. 19(4), "
     "231-238. doi:10.1016/0140-7007(96)00019-9. [BibTeX key: Laesecke-IJR-1996]",
-    "Laesecke-IJR-1996",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 2, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 456.831, 550.0, 12, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kNotReproduced, "R123", kNotGiven, kNotGiven, kNotGiven, kNotGiven,
-     kNotGiven, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Laesecke-IJR-1996",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/1.0, /*A_count=*/2, /*A=*/kConductivity_dilute_A, /*n=*/kConductivity_dilute_n,
+     /*B_count=*/1, /*B=*/kConductivity_dilute_B, /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/456.831, /*rho_reducing=*/550.0, /*count=*/12, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kNotReproduced, /*source_label=*/"R123", /*qD=*/kNotGiven,
+     /*zeta0=*/kNotGiven, /*GAMMA=*/kNotGiven, /*gamma=*/kNotGiven, /*R0=*/kNotGiven,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR123 = {
-    "R123",
-    kAliases,
-    "306-83-2",
-    {"Ben A. Younglove (1994). An International Standard Equation of State for the Thermodynamic "
-     "Properties of Refrigerant 123 (2,2-Dichloro-1,1,1-Trifluoroethane). J. Phys. Chem. Ref. Data "
-     "23(5), 731-779. doi:10.1063/1.555950. [BibTeX key: Younglove-JPCRD-1994]",
-     "Younglove-JPCRD-1994",
+    /*name=*/"R123",
+    /*aliases=*/kAliases,
+    /*cas=*/"306-83-2",
+    /*eos=*/
+    {/*citation=*/"Ben A. Younglove (1994). An International Standard Equation of State for the "
+                  "Thermodynamic Properties of Refrigerant 123 "
+                  "(2,2-Dichloro-1,1,1-Trifluoroethane). J. Phys. Chem. Ref. Data 23(5), 731-779. "
+                  "doi:10.1063/1.555950. [BibTeX key: Younglove-JPCRD-1994]",
+     /*bibtex_key=*/"Younglove-JPCRD-1994", /*ideal_gas_citation=*/
      "Ben A. Younglove (1994). An International Standard Equation of State for the Thermodynamic "
      "Properties of Refrigerant 123 (2,2-Dichloro-1,1,1-Trifluoroethane). J. Phys. Chem. Ref. Data "
      "23(5), 731-779. doi:10.1063/1.555950. [BibTeX key: Younglove-JPCRD-1994]",
-     "Younglove-JPCRD-1994", 8.31451, 0.152931, 456.831, 3596.417, 166.0, 600.0, 76000000.0, 166.0,
-     4.202133802444641, 0.2819224970363519, false, 5, kEos_ideal, 1, kEos_residual},
-    1,
-    kEosAlternatives,
-    {456.831, 3672000.0, 3596.417},
-    {AncillaryForm::kExponential, "pV", 456.831, 3672000.0, true, 6, kPsat_n, kPsat_t, 166.0,
-     456.821, 0.015109753714481755},
-    {AncillaryForm::kLinear, "rhoLnoexp", 456.831, 3596.417, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     166.0, 456.821, 0.007589381565897835},
-    {AncillaryForm::kExponential, "rhoV", 456.831, 3596.417, true, 6, kRhoVapour_n, kRhoVapour_t,
-     166.0, 456.821, 0.026942932337947756},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Younglove-JPCRD-1994", /*R=*/8.31451, /*M=*/0.152931,
+     /*T_reducing=*/456.831, /*rho_reducing=*/3596.417, /*T_min=*/166.0, /*T_max=*/600.0,
+     /*p_max=*/76000000.0, /*T_triple=*/166.0, /*p_triple=*/4.202133802444641,
+     /*acentric=*/0.2819224970363519, /*pseudo_pure=*/false, /*ideal_count=*/5,
+     /*ideal=*/kEos_ideal, /*residual_count=*/1, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/456.831, /*p=*/3672000.0, /*rho=*/3596.417},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/456.831,
+     /*reducing_value=*/3672000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/166.0, /*T_max=*/456.821,
+     /*max_abs_error_percent=*/0.015109753714481755},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/456.831,
+     /*reducing_value=*/3596.417, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/166.0, /*T_max=*/456.821,
+     /*max_abs_error_percent=*/0.007589381565897835},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/456.831,
+     /*reducing_value=*/3596.417, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/166.0, /*T_max=*/456.821,
+     /*max_abs_error_percent=*/0.026942932337947756},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K). Alternative EOS (Span-IJT-2003C): IIR convention; offset term tagged 'IIR' (source "
     "label) added to the lead term; evaluating this sheet gives, for saturated liquid at 273.15 K, "
     "h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

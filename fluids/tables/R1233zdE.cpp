@@ -40,20 +40,26 @@ const double kEos_residual1_beta[] = {0.2912, 0.6245, 0.669, 0.5798, 0.4643, 2.4
 const double kEos_residual1_gamma[] = {1.7171, 0.63, 0.7852, 2.251, 1.821, 2.074, 1.0797, 1.084};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -17.291229931888, 10.404947446884, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-17.291229931888, /*a2=*/10.404947446884, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 8, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/8, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.4798, 1.5791, -1.7959, -3.6716};
 
@@ -72,57 +78,52 @@ const double kSurfaceTension_a[] = {0.06195};
 const double kSurfaceTension_n[] = {1.277};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "C. Kondou, R. Nagata, N. Nii, S. Koyama, Y. Higashi (2015). Surface tension of low GWP "
     "refrigerants R1243zf, R1234ze(Z), and R1233zd(E). Int. J. Refrig. 53, 80-89. "
     "doi:10.1016/j.ijrefrig.2015.01.005. [BibTeX key: Kondou-IJR-2015]",
-    "Kondou-IJR-2015",
-    438.75,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Kondou-IJR-2015",
+    /*T_c=*/438.75,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {-0.0848988, 1.22693, -0.463275, 0.0568798};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0, 3.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003] "
     "(model form)",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.24e-10,
-    349.1,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {4, kViscosity_psi_a, kViscosity_psi_t, 3704.0},
-    0.93};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.24e-10,
+    /*epsilon_over_k=*/349.1,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/{/*count=*/4, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/3704.0},
+    /*dilute_factor=*/0.93};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
-     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference "
-     "at Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-     "Bell-PURDUE-2016-ETA",
-     ViscosityModelType::kEntropyScaling,
-     kNotGiven,
-     kNotGiven,
-     {},
-     {},
-     {},
-     {1.2474,
-      {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-      {0.0, 1.2, -0.308598, 0.035317},
-      -47978.147551213806,
-      2.0},
-     nullptr,
-     nullptr,
-     {},
-     1.0}};
+    {/*citation=*/"Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working "
+                  "fluids from residual entropy scaling. 16th International Refrigeration and Air "
+                  "Conditioning Conference at Purdue, July 11-14, 2016. [BibTeX key: "
+                  "Bell-PURDUE-2016-ETA]",
+     /*bibtex_key=*/"Bell-PURDUE-2016-ETA", /*model=*/ViscosityModelType::kEntropyScaling,
+     /*sigma=*/kNotGiven, /*epsilon_over_k=*/kNotGiven, /*dilute=*/{}, /*initial_density=*/{},
+     /*higher_order=*/{}, /*entropy_scaling=*/
+     {/*C=*/1.2474, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+      /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-47978.147551213806,
+      /*x_crossover=*/2.0},
+     /*reference_fluid_name=*/nullptr, /*reference_fluid=*/nullptr, /*psi=*/{},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_dilute_A[] = {-0.0140033, 0.037816, -0.00245832};
 
@@ -143,54 +144,78 @@ const double kConductivity_residual_d[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0,
                                            4.0, 4.0, 5.0, 5.0, 6.0, 6.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "R. A. Perkins, M. L. Huber (2017). Measurement and Correlation of the Thermal Conductivity of "
     "trans-1-Chloro-3,3,3-trifluoropropene (R1233zd(E)). J. Chem. Eng. Data 62(9), 2659-2665. "
     "doi:10.1021/acs.jced.7b00106. [BibTeX key: Perkins-JCED-2017-R1233zdE]",
-    "Perkins-JCED-2017-R1233zdE",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 439.6, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 439.6, 480.219, 12, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1672240802.6755853, 2.13e-10,
-     0.059, 1.239, 1.02, 0.63, 659.4},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2017-R1233zdE",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/439.6, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr, /*T_reducing=*/439.6,
+     /*rho_reducing=*/480.219, /*count=*/12, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1672240802.6755853, /*zeta0=*/2.13e-10, /*GAMMA=*/0.059, /*gamma=*/1.239, /*R0=*/1.02,
+     /*nu=*/0.63, /*T_ref=*/659.4},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1233zdE = {
-    "R1233zd(E)",
-    kAliases,
-    "102687-65-0",
-    {"Ryo Akasaka, Eric W. Lemmon (2022). An International Standard Formulation for "
-     "trans-1-Chloro-3,3,3-trifluoroprop-1-ene [R1233zd(E)] Covering Temperatures from the "
-     "Triple-point Temperature to 450 K and Pressures up to 100 MPa. J. Phys. Chem. Ref. Data 51, "
-     "023101. doi:10.1063/5.0083026. [BibTeX key: Akasaka-JPCRD-2022-R1233zdE]",
-     "Akasaka-JPCRD-2022-R1233zdE",
+    /*name=*/"R1233zd(E)",
+    /*aliases=*/kAliases,
+    /*cas=*/"102687-65-0",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Eric W. Lemmon (2022). An International Standard Formulation for "
+                  "trans-1-Chloro-3,3,3-trifluoroprop-1-ene [R1233zd(E)] Covering Temperatures "
+                  "from the Triple-point Temperature to 450 K and Pressures up to 100 MPa. J. "
+                  "Phys. Chem. Ref. Data 51, 023101. doi:10.1063/5.0083026. [BibTeX key: "
+                  "Akasaka-JPCRD-2022-R1233zdE]",
+     /*bibtex_key=*/"Akasaka-JPCRD-2022-R1233zdE", /*ideal_gas_citation=*/
      "Ryo Akasaka, Eric W. Lemmon (2022). An International Standard Formulation for "
      "trans-1-Chloro-3,3,3-trifluoroprop-1-ene [R1233zd(E)] Covering Temperatures from the "
      "Triple-point Temperature to 450 K and Pressures up to 100 MPa. J. Phys. Chem. Ref. Data 51, "
      "023101. doi:10.1063/5.0083026. [BibTeX key: Akasaka-JPCRD-2022-R1233zdE]",
-     "Akasaka-JPCRD-2022-R1233zdE", 8.314462618, 0.1304962, 438.86, 3704.0, 165.75, 450.0,
-     100000000.0, 165.75, 8.627970526720816, 0.304, false, 3, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {438.86, 3582800.0, 3704.0},
-    {AncillaryForm::kExponential, "pV", 438.86, 3582800.0, true, 4, kPsat_n, kPsat_t, 165.75,
-     438.86, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 438.86, 3704.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     165.75, 438.86, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 438.86, 3704.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     165.75, 438.86, kNotGiven},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Akasaka-JPCRD-2022-R1233zdE", /*R=*/8.314462618, /*M=*/0.1304962,
+     /*T_reducing=*/438.86, /*rho_reducing=*/3704.0, /*T_min=*/165.75, /*T_max=*/450.0,
+     /*p_max=*/100000000.0, /*T_triple=*/165.75, /*p_triple=*/8.627970526720816, /*acentric=*/0.304,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/438.86, /*p=*/3582800.0, /*rho=*/3704.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/438.86,
+     /*reducing_value=*/3582800.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/165.75, /*T_max=*/438.86, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/438.86,
+     /*reducing_value=*/3704.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/165.75, /*T_max=*/438.86, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/438.86,
+     /*reducing_value=*/3704.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/165.75, /*T_max=*/438.86, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -37,20 +37,26 @@ const double kEos_residual1_beta[] = {1016.0, 1000.0, 1.16, 1.2, 1.26, 1.6, 0.87
 const double kEos_residual1_gamma[] = {1.061, 1.062, 1.3, 1.04, 1.0, 1.14, 1.1};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -12.081525543189, 8.52896238365, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-12.081525543189, /*a2=*/8.52896238365, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/7, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {7.549, 1.537, 2.03, 7.455};
 
@@ -84,31 +90,40 @@ const double kEosAlternative0_residual1_beta[] = {1.42, 2.31, 0.89, 80.0, 108.0}
 const double kEosAlternative0_residual1_gamma[] = {1.13, 0.67, 0.46, 1.28, 1.2};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, -12.837928, 8.042605, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 4.944, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEosAlternative0_ideal2_n, nullptr,
-     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-12.837928, /*a2=*/8.042605, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/4.944, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/nullptr, /*theta=*/kEosAlternative0_ideal2_theta,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 10, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEosAlternative0_residual1_n, kEosAlternative0_residual1_d,
-     kEosAlternative0_residual1_t, nullptr, nullptr, kEosAlternative0_residual1_eta,
-     kEosAlternative0_residual1_epsilon, kEosAlternative0_residual1_beta,
-     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEosAlternative0_residual1_n,
+     /*d=*/kEosAlternative0_residual1_d, /*t=*/kEosAlternative0_residual1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kEosAlternative0_residual1_eta,
+     /*epsilon=*/kEosAlternative0_residual1_epsilon, /*beta=*/kEosAlternative0_residual1_beta,
+     /*gamma=*/kEosAlternative0_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"M. Richter, M. O. McLinden, E. W. Lemmon (2011). Thermodynamic Properties of "
-     "2,3,3,3-Tetrafluoroprop-1-ene (R1234yf): Vapor Pressure and p-\317\201-T Measurements and an "
-     "Equation of State. J. Chem. Eng. Data 56, 3254-3264. doi:10.1021/je200369m. [BibTeX key: "
-     "Richter-JCED-2011]",
-     "Richter-JCED-2011", nullptr, nullptr, 8.314472, 0.1140415928, 367.85, 4170.0, 220.0, 410.0,
-     30000000.0, 220.0, 31507.558848475514, 0.276, false, 3, kEosAlternative0_ideal, 2,
-     kEosAlternative0_residual}};
+    {/*citation=*/"M. Richter, M. O. McLinden, E. W. Lemmon (2011). Thermodynamic Properties of "
+                  "2,3,3,3-Tetrafluoroprop-1-ene (R1234yf): Vapor Pressure and p-\317\201-T "
+                  "Measurements and an Equation of State. J. Chem. Eng. Data 56, 3254-3264. "
+                  "doi:10.1021/je200369m. [BibTeX key: Richter-JCED-2011]",
+     /*bibtex_key=*/"Richter-JCED-2011", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1140415928, /*T_reducing=*/367.85,
+     /*rho_reducing=*/4170.0, /*T_min=*/220.0, /*T_max=*/410.0, /*p_max=*/30000000.0,
+     /*T_triple=*/220.0, /*p_triple=*/31507.558848475514, /*acentric=*/0.276, /*pseudo_pure=*/false,
+     /*ideal_count=*/3, /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/2,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-7.4507, 2.164, -1.674, -3.318, -1.617};
 
@@ -127,54 +142,51 @@ const double kSurfaceTension_a[] = {0.06274};
 const double kSurfaceTension_n[] = {1.394};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    367.85,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/367.85,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.87302,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -54468.47741433059,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.87302, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-54468.47741433059,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.17682139, 0.74500256, -0.16912621};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"[BibTeX key 'BELL-PERSONAL-2015' has no entry in the source's BibTeX library]",
-     "BELL-PERSONAL-2015",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     5.328e-10,
-     281.14,
-     {},
-     {},
-     {},
-     {},
-     "R134a",
-     &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4170.0},
-     1.0}};
+    {/*citation=*/"[BibTeX key 'BELL-PERSONAL-2015' has no entry in the source's BibTeX library]",
+     /*bibtex_key=*/"BELL-PERSONAL-2015",
+     /*model=*/ViscosityModelType::kExtendedCorrespondingStates, /*sigma=*/5.328e-10,
+     /*epsilon_over_k=*/281.14, /*dilute=*/{}, /*initial_density=*/{}, /*higher_order=*/{},
+     /*entropy_scaling=*/{}, /*reference_fluid_name=*/"R134a", /*reference_fluid=*/&::kR134a,
+     /*psi=*/
+     {/*count=*/3, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/4170.0},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_dilute_A[] = {-0.0102778, 0.0291098, 0.000860643};
 
@@ -193,51 +205,76 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, -1.0, 
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Richard A. Perkins, Marcia L. Huber (2011). Measurement and Correlation of the Thermal "
     "Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene "
     "(R1234ze(E)). J. Chem. Eng. Data 56, 4868-4874. doi:10.1021/je200811n. [BibTeX key: "
     "Perkins-JCED-2011]",
-    "Perkins-JCED-2011",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 367.85, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 367.85, 475.55, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713796058.2, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2011",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/367.85, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/367.85, /*rho_reducing=*/475.55, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1713796058.2, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1234yf = {
-    "R1234yf",
-    kAliases,
-    "754-12-1",
-    {"Eric W. Lemmon, Ryo Akasaka (2022). Equation of State for the Thermodynamic Properties of "
-     "2,3,3,3-Tetrafluoroprop-1-ene (R1234yf). Int. J. Thermophys. 43, 119. "
-     "doi:10.1007/s10765-022-03015-y. [BibTeX key: Lemmon-IJT-2022]",
-     "Lemmon-IJT-2022", nullptr, nullptr, 8.314462618, 0.1140416, 367.85, 4180.0, 121.6, 410.0,
-     100000000.0, 121.6, 0.4127, 0.276, false, 3, kEos_ideal, 2, kEos_residual},
-    1,
-    kEosAlternatives,
-    {367.85, 3384400.0, 4180.0},
-    {AncillaryForm::kExponential, "pL", 367.85, 3384400.0, true, 5, kPsat_n, kPsat_t, 121.6,
-     367.849999, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 367.85, 4180.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     121.6, 367.849999, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 367.85, 4180.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     121.6, 367.849999, kNotGiven},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R1234yf",
+    /*aliases=*/kAliases,
+    /*cas=*/"754-12-1",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Ryo Akasaka (2022). Equation of State for the Thermodynamic "
+                  "Properties of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf). Int. J. Thermophys. 43, "
+                  "119. doi:10.1007/s10765-022-03015-y. [BibTeX key: Lemmon-IJT-2022]",
+     /*bibtex_key=*/"Lemmon-IJT-2022", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314462618, /*M=*/0.1140416, /*T_reducing=*/367.85,
+     /*rho_reducing=*/4180.0, /*T_min=*/121.6, /*T_max=*/410.0, /*p_max=*/100000000.0,
+     /*T_triple=*/121.6, /*p_triple=*/0.4127, /*acentric=*/0.276, /*pseudo_pure=*/false,
+     /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/367.85, /*p=*/3384400.0, /*rho=*/4180.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/367.85,
+     /*reducing_value=*/3384400.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/121.6, /*T_max=*/367.849999, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/367.85,
+     /*reducing_value=*/4180.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/121.6, /*T_max=*/367.849999,
+     /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/367.85,
+     /*reducing_value=*/4180.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/121.6, /*T_max=*/367.849999,
+     /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS (Richter et al. 2011) is IIR too: evaluating this sheet gives, for saturated "
     "liquid at 273.15 K, h = 200.000009 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -36,22 +36,29 @@ const double kEos_residual1_beta[] = {1.21, 1.37, 0.98, 171.0, 47.4, 15.4};
 const double kEos_residual1_gamma[] = {0.943, 0.642, 0.59, 1.2, 1.33, 0.64};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -12.5586602313194, 8.79132625741231, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-12.5586602313194,
+     /*a2=*/8.79132625741231, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {7.303, 8.597, 2.333};
 
@@ -85,36 +92,47 @@ const double kEosAlternative0_residual1_beta[] = {1.64, 1.57, 1.49, 257.0, 45.0}
 const double kEosAlternative0_residual1_gamma[] = {1.13, 0.61, 0.65, 1.13, 1.34};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 5.259, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, nullptr,
-     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -12.8629419710783, 7.55643976844588, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/5.259, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/nullptr, /*theta=*/kEosAlternative0_ideal2_theta,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-12.8629419710783,
+     /*a2=*/7.55643976844588, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 10, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEosAlternative0_residual1_n, kEosAlternative0_residual1_d,
-     kEosAlternative0_residual1_t, nullptr, nullptr, kEosAlternative0_residual1_eta,
-     kEosAlternative0_residual1_epsilon, kEosAlternative0_residual1_beta,
-     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEosAlternative0_residual1_n,
+     /*d=*/kEosAlternative0_residual1_d, /*t=*/kEosAlternative0_residual1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kEosAlternative0_residual1_eta,
+     /*epsilon=*/kEosAlternative0_residual1_epsilon, /*beta=*/kEosAlternative0_residual1_beta,
+     /*gamma=*/kEosAlternative0_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"Monika Thol, Eric W. Lemmon (2016). Equation of State for the Thermodynamic Properties of "
-     "trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]. Int. J. Thermophys 37(3), 1--16. "
-     "doi:10.1007/s10765-016-2040-6. [BibTeX key: Thol-IJT-2016-R1234zeE] ; Mark O. McLinden, "
-     "Monika Thol, Eric W. Lemmon (2010). Thermodynamic Properties of "
-     "trans-1,3,3,3-tetrafluoropropene [R1234ze(E)]: Measurements of Density and Vapor Pressure "
-     "and a Comprehensive Equation of State. International Refrigeration and Air Conditioning "
-     "Conference at Purdue, July 12-15, 2010. [BibTeX key: McLinden-PURDUE-2010]",
-     "Thol-IJT-2016-R1234zeE,McLinden-PURDUE-2010", nullptr, nullptr, 8.314472, 0.1140415928,
-     382.52, 4290.0, 168.62, 410.0, 15000000.0, 168.62, 0.23128175666601208, 0.313, false, 4,
-     kEosAlternative0_ideal, 2, kEosAlternative0_residual}};
+    {/*citation=*/"Monika Thol, Eric W. Lemmon (2016). Equation of State for the Thermodynamic "
+                  "Properties of trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]. Int. J. "
+                  "Thermophys 37(3), 1--16. doi:10.1007/s10765-016-2040-6. [BibTeX key: "
+                  "Thol-IJT-2016-R1234zeE] ; Mark O. McLinden, Monika Thol, Eric W. Lemmon (2010). "
+                  "Thermodynamic Properties of trans-1,3,3,3-tetrafluoropropene [R1234ze(E)]: "
+                  "Measurements of Density and Vapor Pressure and a Comprehensive Equation of "
+                  "State. International Refrigeration and Air Conditioning Conference at Purdue, "
+                  "July 12-15, 2010. [BibTeX key: McLinden-PURDUE-2010]",
+     /*bibtex_key=*/"Thol-IJT-2016-R1234zeE,McLinden-PURDUE-2010", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1140415928, /*T_reducing=*/382.52,
+     /*rho_reducing=*/4290.0, /*T_min=*/168.62, /*T_max=*/410.0, /*p_max=*/15000000.0,
+     /*T_triple=*/168.62, /*p_triple=*/0.23128175666601208, /*acentric=*/0.313,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEosAlternative0_ideal,
+     /*residual_count=*/2, /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-0.0007362365256237661, -7.554649594027046,  1.7584756226770677,
                           -2.0617331468344315,    -0.9980943477495106, -3.038350758700181};
@@ -139,53 +157,50 @@ const double kSurfaceTension_a[] = {0.06158, 0.8247};
 const double kSurfaceTension_n[] = {1.281, 6.505};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a (2014). J. Phys. Chem. Ref. Data 43, 023104-1:8. "
     "doi:10.1063/1.4878755. [BibTeX key: Mulero-JPCRD-2014]",
-    "Mulero-JPCRD-2014",
-    382.51,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2014",
+    /*T_c=*/382.51,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.91012,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -58081.52496563628,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.91012, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-58081.52496563628,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.72309634, 0.2235595, -0.04217};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"[BibTeX key 'BELL-PERSONAL-2015' has no entry in the source's BibTeX library]",
-     "BELL-PERSONAL-2015",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     5.017e-10,
-     292.11,
-     {},
-     {},
-     {},
-     {},
-     "R134a",
-     &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4290.0},
-     1.0}};
+    {/*citation=*/"[BibTeX key 'BELL-PERSONAL-2015' has no entry in the source's BibTeX library]",
+     /*bibtex_key=*/"BELL-PERSONAL-2015",
+     /*model=*/ViscosityModelType::kExtendedCorrespondingStates, /*sigma=*/5.017e-10,
+     /*epsilon_over_k=*/292.11, /*dilute=*/{}, /*initial_density=*/{}, /*higher_order=*/{},
+     /*entropy_scaling=*/{}, /*reference_fluid_name=*/"R134a", /*reference_fluid=*/&::kR134a,
+     /*psi=*/
+     {/*count=*/3, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/4290.0},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_dilute_A[] = {-0.0103589, 0.0308929, 0.000230348};
 
@@ -204,55 +219,82 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, -1.0, 
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Richard A. Perkins, Marcia L. Huber (2011). Measurement and Correlation of the Thermal "
     "Conductivity of 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) and trans-1,3,3,3-Tetrafluoropropene "
     "(R1234ze(E)). J. Chem. Eng. Data 56, 4868-4874. doi:10.1021/je200811n. [BibTeX key: "
     "Perkins-JCED-2011]",
-    "Perkins-JCED-2011",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 382.52, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 382.52, 489.24, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713796058.2, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2011",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/382.52, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/382.52, /*rho_reducing=*/489.24, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1713796058.2, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1234zeE = {
-    "R1234ze(E)",
-    kAliases,
-    "29118-24-9",
-    {"Monika Thol, Eric W. Lemmon (2016). Equation of State for the Thermodynamic Properties of "
-     "trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]. Int. J. Thermophys 37(3), 1--16. "
-     "doi:10.1007/s10765-016-2040-6. [BibTeX key: Thol-IJT-2016-R1234zeE]",
-     "Thol-IJT-2016-R1234zeE", nullptr, nullptr, 8.3144621, 0.1140415928, 382.513, 4290.0, 168.62,
-     420.0, 15000000.0, 168.62, 218.65493176440043, 0.3131224184598984, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {382.52, 3635376.3491348797, 4290.0},
-    {AncillaryForm::kExponential, "pL", 382.52, 3636250.0, true, 6, kPsat_n, kPsat_t, 168.62,
-     382.51, 0.006649715105910836},
-    {AncillaryForm::kLinear, "rhoLnoexp", 382.52, 4290.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     168.62, 382.51, 0.004582664344421339},
-    {AncillaryForm::kExponential, "rhoV", 382.52, 4290.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     168.62, 382.51, 0.011295540976297147},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R1234ze(E)",
+    /*aliases=*/kAliases,
+    /*cas=*/"29118-24-9",
+    /*eos=*/
+    {/*citation=*/"Monika Thol, Eric W. Lemmon (2016). Equation of State for the Thermodynamic "
+                  "Properties of trans-1,3,3,3-Tetrafluoropropene [R-1234ze(E)]. Int. J. "
+                  "Thermophys 37(3), 1--16. doi:10.1007/s10765-016-2040-6. [BibTeX key: "
+                  "Thol-IJT-2016-R1234zeE]",
+     /*bibtex_key=*/"Thol-IJT-2016-R1234zeE", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.1140415928, /*T_reducing=*/382.513,
+     /*rho_reducing=*/4290.0, /*T_min=*/168.62, /*T_max=*/420.0, /*p_max=*/15000000.0,
+     /*T_triple=*/168.62, /*p_triple=*/218.65493176440043, /*acentric=*/0.3131224184598984,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/382.52, /*p=*/3635376.3491348797, /*rho=*/4290.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/382.52,
+     /*reducing_value=*/3636250.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/168.62, /*T_max=*/382.51,
+     /*max_abs_error_percent=*/0.006649715105910836},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/382.52,
+     /*reducing_value=*/4290.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/168.62, /*T_max=*/382.51,
+     /*max_abs_error_percent=*/0.004582664344421339},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/382.52,
+     /*reducing_value=*/4290.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/168.62, /*T_max=*/382.51,
+     /*max_abs_error_percent=*/0.011295540976297147},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "Offset term tagged 'IIR' (source label) added to the lead term (a1 = a2 = 0). evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 200.002942 kJ/kg and s = 1.000024 kJ/(kg "
     "K) (IIR within 0.003 kJ/kg; the offset appears to have been fitted with the older reducing "
     "temperature 382.52 K). ALTERNATIVE EOS: its offset is also tagged 'IIR' but evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 180.085353 kJ/kg and s = 0.951645 kJ/(kg "
     "K), i.e. it does NOT realise the IIR state; treat its absolute h and s as unreliable.",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C; this equation's "
     "offset gives h = 200.002942 kJ/kg there)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

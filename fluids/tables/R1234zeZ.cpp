@@ -36,20 +36,26 @@ const double kEos_residual1_beta[] = {0.563, 1.724, 0.806, 0.505, 26.4, 8.82};
 const double kEos_residual1_gamma[] = {1.246, 1.05, 1.0, 0.677, 1.302, 1.274};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -2.422442259, 8.190539844, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-2.422442259, /*a2=*/8.190539844, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_t[] = {0.0, 1.0, 2.0, 3.0};
 
@@ -71,26 +77,35 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0
                                                2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 4, nullptr, kEosAlternative0_ideal2_t, nullptr,
-     kEosAlternative0_ideal2_c, 298.0, 423.27, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/nullptr, /*t=*/kEosAlternative0_ideal2_t, /*theta=*/nullptr,
+     /*c=*/kEosAlternative0_ideal2_c, /*T0=*/298.0, /*Tc=*/423.27, /*reference=*/nullptr,
+     /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 17, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/17, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"Ryo Akasaka, Yukihiro Higashi, Shigeru Koyama (2013). A Fundamental Equation of State For "
-     "Low-GWP Refrigerant HFO-1234ze(Z). 4th IIR Conference on ThermophysicalProperties and "
-     "Transfer Processes of Refrigerants, Delft, The Netherlands, 2013, TP-052. [BibTeX key: "
-     "Akasaka-DELFT-2013]",
-     "Akasaka-DELFT-2013", nullptr, nullptr, 8.314472, 0.1140415928, 423.27, 4126.696132921778,
-     273.0, 430.0, 6000000.0, 273.0, 67802.93935916605, 0.3274, false, 3, kEosAlternative0_ideal, 1,
-     kEosAlternative0_residual}};
+    {/*citation=*/"Ryo Akasaka, Yukihiro Higashi, Shigeru Koyama (2013). A Fundamental Equation of "
+                  "State For Low-GWP Refrigerant HFO-1234ze(Z). 4th IIR Conference on "
+                  "ThermophysicalProperties and Transfer Processes of Refrigerants, Delft, The "
+                  "Netherlands, 2013, TP-052. [BibTeX key: Akasaka-DELFT-2013]",
+     /*bibtex_key=*/"Akasaka-DELFT-2013", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1140415928, /*T_reducing=*/423.27,
+     /*rho_reducing=*/4126.696132921778, /*T_min=*/273.0, /*T_max=*/430.0, /*p_max=*/6000000.0,
+     /*T_triple=*/273.0, /*p_triple=*/67802.93935916605, /*acentric=*/0.3274, /*pseudo_pure=*/false,
+     /*ideal_count=*/3, /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/1,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-8.177106613433029,  1.5142657359326417, -2.790441012266599,
                           0.00919594460120844, -8.214525035988535, -5309.748045808004};
@@ -112,44 +127,62 @@ const double kSurfaceTension_a[] = {0.05657};
 const double kSurfaceTension_n[] = {1.22};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "Chieko Kondou, Ryuichi Nagata, Noriko Nii, Shigeru Koyama, Yukihiro Higashi (2015). Surface "
     "tension of low GWP refrigerants R1243zf, R1234ze(Z), and R1233zd(E). Int. J. Refrig. 53, "
     "80-89. doi:10.1016/j.ijrefrig.2015.01.005. [BibTeX key: Kondou-IJR-2015]",
-    "Kondou-IJR-2015",
-    423.27,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Kondou-IJR-2015",
+    /*T_c=*/423.27,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1234zeZ = {
-    "R1234ze(Z)",
-    kAliases,
-    "29118-25-0",
-    {"Ryo Akasaka, Eric Lemmon (2019, submitted). New Fundamental Equations of State for "
-     "cis-1,3,3,3-Tetrafluoropropene [R-1234ze(Z)] and 3,3,3-Trifluoropropene (R-1243zf). J. Chem. "
-     "Eng. Data. [BibTeX key: Akasaka-JCED-2019]",
-     "Akasaka-JCED-2019", nullptr, nullptr, 8.3144598, 0.1140416, 423.27, 4000.0, 273.0, 440.0,
-     34000000.0, 273.0, 67849.1858869218, 0.32683872006421466, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {423.27, 3530619.6704496597, 4121.303363626818},
-    {AncillaryForm::kExponential, "pV", 423.27, 3533000.0, true, 6, kPsat_n, kPsat_t, 273.0,
-     423.2699999999993, 0.013861437588635894},
-    {AncillaryForm::kLinear, "rhoLnoexp", 423.27, 4121.303363626818, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 273.0, 423.2699999999993, 0.36780472644506457},
-    {AncillaryForm::kExponential, "rhoV", 423.27, 4121.303363626818, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 273.0, 423.2699999999993, 1.0860081017443401},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R1234ze(Z)",
+    /*aliases=*/kAliases,
+    /*cas=*/"29118-25-0",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Eric Lemmon (2019, submitted). New Fundamental Equations of State "
+                  "for cis-1,3,3,3-Tetrafluoropropene [R-1234ze(Z)] and 3,3,3-Trifluoropropene "
+                  "(R-1243zf). J. Chem. Eng. Data. [BibTeX key: Akasaka-JCED-2019]",
+     /*bibtex_key=*/"Akasaka-JCED-2019", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144598, /*M=*/0.1140416, /*T_reducing=*/423.27,
+     /*rho_reducing=*/4000.0, /*T_min=*/273.0, /*T_max=*/440.0, /*p_max=*/34000000.0,
+     /*T_triple=*/273.0, /*p_triple=*/67849.1858869218, /*acentric=*/0.32683872006421466,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/423.27, /*p=*/3530619.6704496597, /*rho=*/4121.303363626818},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/423.27,
+     /*reducing_value=*/3533000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/273.0, /*T_max=*/423.2699999999993,
+     /*max_abs_error_percent=*/0.013861437588635894},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/423.27,
+     /*reducing_value=*/4121.303363626818, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/273.0, /*T_max=*/423.2699999999993,
+     /*max_abs_error_percent=*/0.36780472644506457},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/423.27,
+     /*reducing_value=*/4121.303363626818, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/273.0, /*T_max=*/423.2699999999993,
+     /*max_abs_error_percent=*/1.0860081017443401},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). Alternative EOS (Akasaka-DELFT-2013): NOT "
     "one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); no offset "
     "term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = -242.960530 kJ/kg "
     "and s = -0.565695 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -26,19 +26,24 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    1.0, 2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 4.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -11.669406, 9.8760443, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.175638, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -0.000144036507408073, 7.30088431548676e-05, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-11.669406, /*a2=*/9.8760443, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.175638, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-0.000144036507408073,
+     /*a2=*/7.30088431548676e-05, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 20, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/20, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-5.532034162429256,  -4.742002285997961, 4.083301102214,
                           -0.8556260869752595, -3.759805971191399, -5.094637151194883};
@@ -60,57 +65,53 @@ const double kSurfaceTension_a[] = {0.05175};
 const double kSurfaceTension_n[] = {1.197};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    395.425,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/395.425,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.99792,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -53640.36876934566,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.99792, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-53640.36876934566,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.04253, 0.00138528, 0.0};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
-     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of "
-     "R134a. Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: "
-     "Huber-IECR-2003]",
-     "Huber-IECR-2003",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     5.501000000000001e-10,
-     275.8,
-     {},
-     {},
-     {},
-     {},
-     "Propane",
-     &::kR290,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 4103.0},
-     1.0}};
+    {/*citation=*/"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the "
+                  "Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation "
+                  "for the Viscosity of R134a. Ind. Eng. Chem. Res. 42, 3163-3178. "
+                  "doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
+     /*bibtex_key=*/"Huber-IECR-2003", /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+     /*sigma=*/5.501000000000001e-10, /*epsilon_over_k=*/275.8, /*dilute=*/{},
+     /*initial_density=*/{}, /*higher_order=*/{}, /*entropy_scaling=*/{},
+     /*reference_fluid_name=*/"Propane", /*reference_fluid=*/&::kR290, /*psi=*/
+     {/*count=*/3, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/4103.0},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_psi_a[] = {1.0898, -0.0154229};
 
@@ -121,47 +122,67 @@ const double kConductivity_fint_a[] = {0.0011769, 6.78397e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 4103.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/4103.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR124 = {
-    "R124",
-    kAliases,
-    "2837-89-0",
-    {"B. de Vries, R. Tillner-Roth, H.D. Baehr (1995). Thermodynamic Properties of HCFC 124. 19th "
-     "International Congress of Refrigeration, The Hague, The Netherlands, 582-589. [BibTeX key: "
-     "deVries-ICR-1995]",
-     "deVries-ICR-1995", nullptr, nullptr, 8.314471, 0.1364762, 395.425, 4103.279546177282, 120.0,
-     470.0, 40000000.0, 75.0, 0.026738623617928323, 0.2880950842214292, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {395.425, 3624295.0, 4103.279546177282},
-    {AncillaryForm::kExponential, "pL", 395.425, 3624295.0, true, 6, kPsat_n, kPsat_t,
-     120.00000000000001, 395.42499999999933, 0.011933999782232085},
-    {AncillaryForm::kLinear, "rhoLnoexp", 395.425, 4103.279546177282, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 120.00000000000001, 395.42499999999933, 0.24061336574978665},
-    {AncillaryForm::kExponential, "rhoV", 395.425, 4103.279546177282, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 120.00000000000001, 395.42499999999933, 0.412713645894236},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R124",
+    /*aliases=*/kAliases,
+    /*cas=*/"2837-89-0",
+    /*eos=*/
+    {/*citation=*/"B. de Vries, R. Tillner-Roth, H.D. Baehr (1995). Thermodynamic Properties of "
+                  "HCFC 124. 19th International Congress of Refrigeration, The Hague, The "
+                  "Netherlands, 582-589. [BibTeX key: deVries-ICR-1995]",
+     /*bibtex_key=*/"deVries-ICR-1995", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.1364762, /*T_reducing=*/395.425,
+     /*rho_reducing=*/4103.279546177282, /*T_min=*/120.0, /*T_max=*/470.0, /*p_max=*/40000000.0,
+     /*T_triple=*/75.0, /*p_triple=*/0.026738623617928323, /*acentric=*/0.2880950842214292,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/395.425, /*p=*/3624295.0, /*rho=*/4103.279546177282},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/395.425,
+     /*reducing_value=*/3624295.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/120.00000000000001, /*T_max=*/395.42499999999933,
+     /*max_abs_error_percent=*/0.011933999782232085},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/395.425,
+     /*reducing_value=*/4103.279546177282, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/120.00000000000001,
+     /*T_max=*/395.42499999999933, /*max_abs_error_percent=*/0.24061336574978665},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/395.425,
+     /*reducing_value=*/4103.279546177282, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/120.00000000000001,
+     /*T_max=*/395.42499999999933, /*max_abs_error_percent=*/0.412713645894236},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -45,23 +45,31 @@ const double kEos_residual2_beta[] = {0.0, 0.0, 1.86, 2.03};
 const double kEos_residual2_gamma[] = {1.0, 1.0, 0.80625, 1.16};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -12.2722866918, 8.2858157407, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-12.2722866918, /*a2=*/8.2858157407, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 6, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g},
-    {ResidualTermType::kGaussian, 4, kEos_residual2_n, kEos_residual2_d, kEos_residual2_t, nullptr,
-     nullptr, kEos_residual2_eta, kEos_residual2_epsilon, kEos_residual2_beta, kEos_residual2_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/6, /*n=*/kEos_residual0_n, /*d=*/kEos_residual0_d,
+     /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr, /*eta=*/nullptr,
+     /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr,
+     /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual2_n,
+     /*d=*/kEos_residual2_d, /*t=*/kEos_residual2_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual2_eta, /*epsilon=*/kEos_residual2_epsilon, /*beta=*/kEos_residual2_beta,
+     /*gamma=*/kEos_residual2_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.2325, 1.3165, -0.8189, -3.5606, -3.4861};
 
@@ -78,32 +86,46 @@ const double kRhoVapour_t[] = {0.28, 0.96, 2.78, 5.38, 9.36, 16.6};
 }  // namespace
 
 extern const refeng::FluidTable kR1243zf = {
-    "R1243zf",
-    kAliases,
-    "677-21-4",
-    {"Ryo Akasaka, Eric W. Lemmon (2025). A Helmholtz Energy Equation of State for "
-     "3,3,3-Trifluoroprop-1-ene (R-1243zf). International Journal of Thermophysics 46. "
-     "doi:10.1007/s10765-024-03481-6. [BibTeX key: Akasaka-IJT-2025-R1243zf]",
-     "Akasaka-IJT-2025-R1243zf",
+    /*name=*/"R1243zf",
+    /*aliases=*/kAliases,
+    /*cas=*/"677-21-4",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Eric W. Lemmon (2025). A Helmholtz Energy Equation of State for "
+                  "3,3,3-Trifluoroprop-1-ene (R-1243zf). International Journal of Thermophysics "
+                  "46. doi:10.1007/s10765-024-03481-6. [BibTeX key: Akasaka-IJT-2025-R1243zf]",
+     /*bibtex_key=*/"Akasaka-IJT-2025-R1243zf", /*ideal_gas_citation=*/
      "Ryo Akasaka, Eric W. Lemmon (2025). A Helmholtz Energy Equation of State for "
      "3,3,3-Trifluoroprop-1-ene (R-1243zf). International Journal of Thermophysics 46. "
      "doi:10.1007/s10765-024-03481-6. [BibTeX key: Akasaka-IJT-2025-R1243zf]",
-     "Akasaka-IJT-2025-R1243zf", 8.314462618, 0.09605113, 376.93, 4300.0, 122.35, 430.0, 35000000.0,
-     122.35, 0.37275462680855154, 0.2595, false, 3, kEos_ideal, 3, kEos_residual},
-    0,
-    nullptr,
-    {376.93, 3513700.0, 4300.0},
-    {AncillaryForm::kExponential, "pL", 376.93, 3513700.0, true, 5, kPsat_n, kPsat_t, 122.35,
-     376.93, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 376.93, 4300.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     122.35, 376.93, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 376.93, 4300.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     122.35, 376.93, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Akasaka-IJT-2025-R1243zf", /*R=*/8.314462618, /*M=*/0.09605113,
+     /*T_reducing=*/376.93, /*rho_reducing=*/4300.0, /*T_min=*/122.35, /*T_max=*/430.0,
+     /*p_max=*/35000000.0, /*T_triple=*/122.35, /*p_triple=*/0.37275462680855154,
+     /*acentric=*/0.2595, /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal,
+     /*residual_count=*/3, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/376.93, /*p=*/3513700.0, /*rho=*/4300.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/376.93,
+     /*reducing_value=*/3513700.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/122.35, /*T_max=*/376.93, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/376.93,
+     /*reducing_value=*/4300.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/122.35, /*T_max=*/376.93, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/376.93,
+     /*reducing_value=*/4300.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/122.35, /*T_max=*/376.93, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

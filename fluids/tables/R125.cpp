@@ -33,19 +33,24 @@ const double kEos_residual0_m[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
                                    0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.7, 7.0, 6.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 37.2674, 8.88404, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 1, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/37.2674, /*a2=*/8.88404, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kLemmon2005, 18, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, kEos_residual0_m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kLemmon2005, /*count=*/18, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/kEos_residual0_m,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {6.579940225415354,  -13.12524401279829, -10.469172276861269,
                           13.618968108873503, -8.0692357647322,   55.965891794172045};
@@ -67,14 +72,15 @@ const double kSurfaceTension_a[] = {0.05252};
 const double kSurfaceTension_n[] = {1.237};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    339.173,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/339.173,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_initial_b[] = {-19.572881, 219.73999,  -1015.3226, 2471.01251, -3375.1717,
                                        2491.6597,  -787.26086, 14.085455,  -0.34664158};
@@ -106,42 +112,47 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke (2006). Correlation for the Viscosity of Pentafluoroethane "
     "(R125) from the Triple Point to 500 K at Pressures up to 60 MPa. Ind. Eng. Chem. Res. 45, "
     "4447-4453. doi:10.1021/ie051367l. [BibTeX key: Huber-IECR-2006]",
-    "Huber-IECR-2006",
-    ViscosityModelType::kSumOfContributions,
-    5.235e-10,
-    237.077,
-    {DiluteViscosityType::kKineticTheory, nullptr, 0.0, 0, nullptr, nullptr, 0.0},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     339.173,
-     4779.0,
-     2,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     2,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2006",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/5.235e-10,
+    /*epsilon_over_k=*/237.077,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kKineticTheory, /*source_label=*/nullptr, /*C=*/0.0, /*count=*/0,
+     /*a=*/nullptr, /*t=*/nullptr, /*molar_mass=*/0.0},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/339.173,
+     /*rho_reducing=*/4779.0,
+     /*count=*/2,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/2,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {-0.0046082, 0.0168688, 0.00488345};
 
@@ -160,49 +171,76 @@ const double kConductivity_residual_t[] = {0.0, -1.0, 0.0, -1.0, 0.0, -1.0, 0.0,
 const double kConductivity_residual_d[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0, 4.0, 4.0, 5.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Richard A. Perkins, Marcia L. Huber (2006). Measurement and Correlation of the Thermal "
     "Conductivity of Pentafluoroethane (R125) from 190 K to 512 K at Pressures to 70 MPa. J. Chem. "
     "Eng. Data 51, 898-904. doi:10.1021/je050372t. [BibTeX key: Perkins-JCED-2006]",
-    "Perkins-JCED-2006",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 339.173, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 339.173, 573.5822706, 10,
-     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d, nullptr,
-     nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1713900000.0, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2006",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/339.173, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/339.173, /*rho_reducing=*/573.5822706, /*count=*/10,
+     /*B=*/kConductivity_residual_B, /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d,
+     /*gamma=*/nullptr, /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1713900000.0, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR125 = {
-    "R125",
-    kAliases,
-    "354-33-6",
-    {"Eric W. Lemmon, Richard T Jacobsen (2005). A New Functional Form and New Fitting Techniques "
-     "for Equations of State with Application to Pentafluoroethane (HFC-125). J. Phys. Chem. Ref. "
-     "Data 34(1), 69-108. doi:10.1063/1.1797813. [BibTeX key: Lemmon-JPCRD-2005]",
-     "Lemmon-JPCRD-2005", nullptr, nullptr, 8.314472, 0.1200214, 339.173, 4779.0, 172.52, 500.0,
-     60000000.0, 172.52, 2914.046009255466, 0.3052, false, 4, kEos_ideal, 1, kEos_residual},
-    0,
-    nullptr,
-    {339.173, 3617700.0, 4779.0},
-    {AncillaryForm::kExponential, "pV", 339.173, 3617700.0, true, 6, kPsat_n, kPsat_t, 172.52,
-     339.1729999999993, 0.01046187338811233},
-    {AncillaryForm::kLinear, "rhoLnoexp", 339.173, 4779.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     172.52, 339.1729999999993, 0.32212323303475454},
-    {AncillaryForm::kExponential, "rhoV", 339.173, 4779.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     172.52, 339.1729999999993, 0.4173021243752961},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R125",
+    /*aliases=*/kAliases,
+    /*cas=*/"354-33-6",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Richard T Jacobsen (2005). A New Functional Form and New "
+                  "Fitting Techniques for Equations of State with Application to Pentafluoroethane "
+                  "(HFC-125). J. Phys. Chem. Ref. Data 34(1), 69-108. doi:10.1063/1.1797813. "
+                  "[BibTeX key: Lemmon-JPCRD-2005]",
+     /*bibtex_key=*/"Lemmon-JPCRD-2005", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1200214, /*T_reducing=*/339.173,
+     /*rho_reducing=*/4779.0, /*T_min=*/172.52, /*T_max=*/500.0, /*p_max=*/60000000.0,
+     /*T_triple=*/172.52, /*p_triple=*/2914.046009255466, /*acentric=*/0.3052,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/339.173, /*p=*/3617700.0, /*rho=*/4779.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/339.173,
+     /*reducing_value=*/3617700.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/172.52, /*T_max=*/339.1729999999993,
+     /*max_abs_error_percent=*/0.01046187338811233},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/339.173,
+     /*reducing_value=*/4779.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/172.52, /*T_max=*/339.1729999999993,
+     /*max_abs_error_percent=*/0.32212323303475454},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/339.173,
+     /*reducing_value=*/4779.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/172.52, /*T_max=*/339.1729999999993,
+     /*max_abs_error_percent=*/0.4173021243752961},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000077 kJ/kg and s = 1.000004 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

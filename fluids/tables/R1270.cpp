@@ -39,22 +39,29 @@ const double kEos_residual1_beta[] = {0.77, 0.83, 0.607, 0.4, 0.66, 0.07, 3.1, 3
 const double kEos_residual1_gamma[] = {1.21, 1.08, 0.83, 0.56, 1.22, 1.81, 1.54, 1.12, 1.4};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 4.9916462, -0.1709449, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -10.1739741651451, 4.53493517654279, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/4.9916462, /*a2=*/-0.1709449, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-10.1739741651451,
+     /*a2=*/4.53493517654279, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 12, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 9, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/9, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-6.15754746767542,   0.8043847738472081, -2.629218877933464,
                           -20.055797246021456, 23.93889034404838,  -5.927221357425409};
@@ -72,53 +79,58 @@ const double kRhoVapour_n[] = {-5.13562614673855, 4.2053374767917395, -8.0214626
 const double kRhoVapour_t[] = {0.42, 0.56, 1.051, 1.479, 3.598, 16.862};
 
 const MeltingLinePart kMeltingParts[] = {
-    {87.953, 0.0007471728686974104, 87.953, 129.0, 319600000.0, 2.821, 0, nullptr, nullptr},
-    {109.6, 445000000.0, 129.0, 145.3, 306400000.0, 3.871, 0, nullptr, nullptr}};
+    {/*T0=*/87.953, /*p0=*/0.0007471728686974104, /*T_min=*/87.953, /*T_max=*/129.0,
+     /*a_Pa=*/319600000.0, /*c=*/2.821, /*count=*/0, /*a=*/nullptr, /*t=*/nullptr},
+    {/*T0=*/109.6, /*p0=*/445000000.0, /*T_min=*/129.0, /*T_max=*/145.3, /*a_Pa=*/306400000.0,
+     /*c=*/3.871, /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Larry E. Reeves, Gene J. Scott, Stanley E. Babb Jr. (1964). Melting Curves of Pressure "
     "Transmitting Fluids. J. Chem. Phys. 40, 3662-3666. doi:10.1063/1.1725068. [BibTeX key: "
     "Reeves-JCP-1964]",
-    "Reeves-JCP-1964",
-    MeltingLineType::kSimon,
-    88.05999999999997,
-    2,
-    kMeltingParts};
+    /*bibtex_key=*/"Reeves-JCP-1964",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/88.05999999999997,
+    /*part_count=*/2,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.05268};
 
 const double kSurfaceTension_n[] = {1.186};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    364.211,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/364.211,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.33962, -0.256307, 0.0468211};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    4.678e-10,
-    298.9,
-    {},
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 5309.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/4.678e-10,
+    /*epsilon_over_k=*/298.9,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/5309.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.3521, -0.123177};
 
@@ -129,46 +141,66 @@ const double kConductivity_fint_a[] = {0.00109939, 3.72539e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 5309.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/5309.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR1270 = {
-    "R1270",
-    kAliases,
-    "115-07-1",
-    {"E.W. Lemmon, U. Overhoff, M.O. McLinden, W. Wagner (2010). Equation of state for propylene. "
-     "[BibTeX key: Lemmon-PROPYLENE-2013]",
-     "Lemmon-PROPYLENE-2013", nullptr, nullptr, 8.314472, 0.04207974, 364.211, 5457.0, 87.953,
-     575.0, 1000000000.0, 87.953, 0.0007469480313533406, 0.146, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {364.211, 4555000.0, 5457.0},
-    {AncillaryForm::kExponential, "pV", 364.211, 4555000.0, true, 6, kPsat_n, kPsat_t,
-     87.95300000000002, 364.2109999999991, 0.02358382509746182},
-    {AncillaryForm::kLinear, "rhoLnoexp", 364.211, 5457.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     87.95300000000002, 364.2109999999991, 0.15187793211883793},
-    {AncillaryForm::kExponential, "rhoV", 364.211, 5457.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     87.95300000000002, 364.2109999999991, 0.931595165746768},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R1270",
+    /*aliases=*/kAliases,
+    /*cas=*/"115-07-1",
+    /*eos=*/
+    {/*citation=*/"E.W. Lemmon, U. Overhoff, M.O. McLinden, W. Wagner (2010). Equation of state "
+                  "for propylene. [BibTeX key: Lemmon-PROPYLENE-2013]",
+     /*bibtex_key=*/"Lemmon-PROPYLENE-2013", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.04207974, /*T_reducing=*/364.211,
+     /*rho_reducing=*/5457.0, /*T_min=*/87.953, /*T_max=*/575.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/87.953, /*p_triple=*/0.0007469480313533406, /*acentric=*/0.146,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/364.211, /*p=*/4555000.0, /*rho=*/5457.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/364.211,
+     /*reducing_value=*/4555000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/87.95300000000002, /*T_max=*/364.2109999999991,
+     /*max_abs_error_percent=*/0.02358382509746182},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/364.211,
+     /*reducing_value=*/5457.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/87.95300000000002, /*T_max=*/364.2109999999991,
+     /*max_abs_error_percent=*/0.15187793211883793},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/364.211,
+     /*reducing_value=*/5457.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/87.95300000000002, /*T_max=*/364.2109999999991,
+     /*max_abs_error_percent=*/0.931595165746768},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

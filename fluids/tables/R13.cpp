@@ -40,22 +40,29 @@ const double kEos_residual1_g[] = {0.98230055, 0.98230055, 0.98230055,
                                    0.98230055, 0.98230055, 0.98230055};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 5, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 301.88, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -17.2649115260318, 13.7187307950669, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/301.88, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-17.2649115260318,
+     /*a2=*/13.7187307950669, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 16, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g}};
 
 const double kPsat_n[] = {-0.0007921318343566953, -5.996195643967384, -0.19260162903514982,
                           -3.374201633035978,     5653.865616057301,  -6159.322602726868};
@@ -77,35 +84,37 @@ const double kSurfaceTension_a[] = {0.05045};
 const double kSurfaceTension_n[] = {1.269};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    302.0,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/302.0,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {0.97618, 0.0148047, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    4.971e-10,
-    204.0,
-    {},
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 5580.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/4.971e-10,
+    /*epsilon_over_k=*/204.0,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/5580.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.1394, -0.0365562};
 
@@ -116,48 +125,69 @@ const double kConductivity_fint_a[] = {0.00107447, 6.42373e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 5580.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    2860117379.217243};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/5580.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/2860117379.217243};
 
 }  // namespace
 
 extern const refeng::FluidTable kR13 = {
-    "R13",
-    kAliases,
-    "75-72-9",
-    {"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
-     "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990",
+    /*name=*/"R13",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-72-9",
+    /*eos=*/
+    {/*citation=*/"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of "
+                  "Refrigerants. Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: "
+                  "Platzer-BOOK-1990]",
+     /*bibtex_key=*/"Platzer-BOOK-1990", /*ideal_gas_citation=*/
      "B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
      "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990", 8.31451, 0.104459, 301.88, 5570.98, 98.15, 450.0, 50000000.0, 92.0,
-     0.9055724893917296, 0.174586327798, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {301.88, 3879000.0, 5580.0},
-    {AncillaryForm::kExponential, "pL", 301.88, 3879000.0, true, 6, kPsat_n, kPsat_t,
-     98.15000000000002, 301.8799999999995, 0.12591295236392686},
-    {AncillaryForm::kLinear, "rhoLnoexp", 301.88, 5580.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     98.15000000000002, 301.8799999999995, 2.5665972823225247},
-    {AncillaryForm::kExponential, "rhoV", 301.88, 5580.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     98.15000000000002, 301.8799999999995, 3.322780247833268},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Platzer-BOOK-1990", /*R=*/8.31451, /*M=*/0.104459,
+     /*T_reducing=*/301.88, /*rho_reducing=*/5570.98, /*T_min=*/98.15, /*T_max=*/450.0,
+     /*p_max=*/50000000.0, /*T_triple=*/92.0, /*p_triple=*/0.9055724893917296,
+     /*acentric=*/0.174586327798, /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/301.88, /*p=*/3879000.0, /*rho=*/5580.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/301.88,
+     /*reducing_value=*/3879000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/98.15000000000002, /*T_max=*/301.8799999999995,
+     /*max_abs_error_percent=*/0.12591295236392686},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/301.88,
+     /*reducing_value=*/5580.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/98.15000000000002, /*T_max=*/301.8799999999995,
+     /*max_abs_error_percent=*/2.5665972823225247},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/301.88,
+     /*reducing_value=*/5580.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/98.15000000000002, /*T_max=*/301.8799999999995,
+     /*max_abs_error_percent=*/3.322780247833268},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000002 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -46,22 +46,29 @@ const double kEos_residual1_beta[] = {1.237, 0.384, 1.24, 0.46, 1.326};
 const double kEos_residual1_gamma[] = {1.21, 2.0, 1.216, 2.27, 1.26};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-8.2611, 3.9076, -3.9675, -6.1565};
 
@@ -78,30 +85,44 @@ const double kRhoVapour_t[] = {0.387, 1.34, 3.77, 7.85};
 }  // namespace
 
 extern const refeng::FluidTable kR1336mzzE = {
-    "R1336mzz(E)",
-    kAliases,
-    "66711-86-2",
-    {"Ryo Akasaka, Marcia L. Huber, Luke Simoni, Eric W. Lemmon (2023). A Helmholtz Energy "
-     "Equation of State for trans-1,1,1,4,4,4-Hexafluoro-2-butene [R-1336mzz(E)]. International "
-     "Journal of Thermophysics 44, 1003-1013. doi:10.1007/s10765-022-03143-5. [BibTeX key: "
-     "Akasaka-IJT-2023]",
-     "Akasaka-IJT-2023", nullptr, nullptr, 8.314462618, 0.1640491, 403.53, 3129.0, 200.15, 410.0,
-     5700000.0, 200.15, 649.2743290501494, 0.4127686952181142, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {403.53, 2779002.2154927077, 3129.0},
-    {AncillaryForm::kExponential, "pL", 403.53, 2779000.0, true, 4, kPsat_n, kPsat_t, 100.0, 403.53,
-     kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 403.53, 3129.0, false, 4, kRhoLiquid_n, kRhoLiquid_t,
-     100.0, 403.53, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 403.53, 3129.0, false, 4, kRhoVapour_n, kRhoVapour_t,
-     100.0, 403.53, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R1336mzz(E)",
+    /*aliases=*/kAliases,
+    /*cas=*/"66711-86-2",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Marcia L. Huber, Luke Simoni, Eric W. Lemmon (2023). A Helmholtz "
+                  "Energy Equation of State for trans-1,1,1,4,4,4-Hexafluoro-2-butene "
+                  "[R-1336mzz(E)]. International Journal of Thermophysics 44, 1003-1013. "
+                  "doi:10.1007/s10765-022-03143-5. [BibTeX key: Akasaka-IJT-2023]",
+     /*bibtex_key=*/"Akasaka-IJT-2023", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314462618, /*M=*/0.1640491, /*T_reducing=*/403.53,
+     /*rho_reducing=*/3129.0, /*T_min=*/200.15, /*T_max=*/410.0, /*p_max=*/5700000.0,
+     /*T_triple=*/200.15, /*p_triple=*/649.2743290501494, /*acentric=*/0.4127686952181142,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/403.53, /*p=*/2779002.2154927077, /*rho=*/3129.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/403.53,
+     /*reducing_value=*/2779000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/100.0, /*T_max=*/403.53, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/403.53,
+     /*reducing_value=*/3129.0, /*multiply_by_Tr_over_T=*/false, /*count=*/4, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/100.0, /*T_max=*/403.53, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/403.53,
+     /*reducing_value=*/3129.0, /*multiply_by_Tr_over_T=*/false, /*count=*/4, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/100.0, /*T_max=*/403.53, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

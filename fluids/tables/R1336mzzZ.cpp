@@ -41,22 +41,29 @@ const double kEos_residual1_beta[] = {1.118, 3.065, 0.7274, 0.8435, 0.6754, 0.43
 const double kEos_residual1_gamma[] = {0.962, 1.111, 1.135, 1.163, 0.969, 1.286, 1.274, 1.056};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -22.613836589363007, 14.685915746335379, 0.0, 0, nullptr, nullptr,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 444.5, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-22.613836589363007, /*a2=*/14.685915746335379,
+     /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr,
+     /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/444.5, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 8, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/8, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.958, 1.9584, -2.5856, -4.0215};
 
@@ -73,34 +80,49 @@ const double kRhoVapour_t[] = {0.334, 0.85, 2.18, 4.7, 9.0};
 }  // namespace
 
 extern const refeng::FluidTable kR1336mzzZ = {
-    "R1336mzz(Z)",
-    kAliases,
-    "692-49-9",
-    {"Mark O. McLinden, Ryo Akasaka (2020). Thermodynamic Properties of "
-     "cis-1,1,1,4,4,4-Hexafluorobutene [R-1336mzz(Z)]: Vapor Pressure, (p, \317\201, T) Behavior, "
-     "and Speed of Sound Measurements and Equation of State. J. Chem. Eng. Data 65(9), 4201-4214. "
-     "doi:10.1021/acs.jced.9b01198. [BibTeX key: McLinden-JCED-2020-R1336mzzZ]",
-     "McLinden-JCED-2020-R1336mzzZ",
+    /*name=*/"R1336mzz(Z)",
+    /*aliases=*/kAliases,
+    /*cas=*/"692-49-9",
+    /*eos=*/
+    {/*citation=*/"Mark O. McLinden, Ryo Akasaka (2020). Thermodynamic Properties of "
+                  "cis-1,1,1,4,4,4-Hexafluorobutene [R-1336mzz(Z)]: Vapor Pressure, (p, \317\201, "
+                  "T) Behavior, and Speed of Sound Measurements and Equation of State. J. Chem. "
+                  "Eng. Data 65(9), 4201-4214. doi:10.1021/acs.jced.9b01198. [BibTeX key: "
+                  "McLinden-JCED-2020-R1336mzzZ]",
+     /*bibtex_key=*/"McLinden-JCED-2020-R1336mzzZ", /*ideal_gas_citation=*/
      "Mark O. McLinden, Ryo Akasaka (2020). Thermodynamic Properties of "
      "cis-1,1,1,4,4,4-Hexafluorobutene [R-1336mzz(Z)]: Vapor Pressure, (p, \317\201, T) Behavior, "
      "and Speed of Sound Measurements and Equation of State. J. Chem. Eng. Data 65(9), 4201-4214. "
      "doi:10.1021/acs.jced.9b01198. [BibTeX key: McLinden-JCED-2020-R1336mzzZ]",
-     "McLinden-JCED-2020-R1336mzzZ", 8.314462618, 0.164056, 444.5, 3044.0, 182.65, 500.0,
-     46000000.0, 182.65, 18.07990926531933, 0.386, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {444.5, 2903000.0, 3044.0},
-    {AncillaryForm::kExponential, "pV", 444.5, 2903000.0, true, 4, kPsat_n, kPsat_t, 182.65, 444.5,
-     kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 444.5, 3044.0, false, 4, kRhoLiquid_n, kRhoLiquid_t,
-     182.65, 444.5, kNotGiven},
-    {AncillaryForm::kExponential, "rhoV", 444.5, 3044.0, false, 5, kRhoVapour_n, kRhoVapour_t,
-     182.65, 444.5, kNotGiven},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"McLinden-JCED-2020-R1336mzzZ", /*R=*/8.314462618, /*M=*/0.164056,
+     /*T_reducing=*/444.5, /*rho_reducing=*/3044.0, /*T_min=*/182.65, /*T_max=*/500.0,
+     /*p_max=*/46000000.0, /*T_triple=*/182.65, /*p_triple=*/18.07990926531933, /*acentric=*/0.386,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/444.5, /*p=*/2903000.0, /*rho=*/3044.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/444.5,
+     /*reducing_value=*/2903000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/182.65, /*T_max=*/444.5, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/444.5,
+     /*reducing_value=*/3044.0, /*multiply_by_Tr_over_T=*/false, /*count=*/4, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/182.65, /*T_max=*/444.5, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/444.5,
+     /*reducing_value=*/3044.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/182.65, /*T_max=*/444.5, /*max_abs_error_percent=*/kNotGiven},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000068 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -26,17 +26,22 @@ const double kEos_residual0_t[] = {-0.5, 0.0, 0.0, 0.0, 1.5,  1.5,  2.0,  2.0,  
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0,
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0, 4.0};
 
-const IdealTermBlock kEos_ideal[] = {{IdealTermType::kLead, -1.019535, 9.047135, 0.0, 0, nullptr,
-                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-                                     {IdealTermType::kLogTau, 0.0, 0.0, -1.629789, 0, nullptr,
-                                      nullptr, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-                                     {IdealTermType::kPower, 0.0, 0.0, 0.0, 2, kEos_ideal2_n,
-                                      kEos_ideal2_t, nullptr, nullptr, 0.0, 0.0, nullptr, nullptr}};
+const IdealTermBlock kEos_ideal[] = {
+    {/*type=*/IdealTermType::kLead, /*a1=*/-1.019535, /*a2=*/9.047135, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.629789, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 21, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/21, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {0.4331478287291047, -9.090302559074352,  2.1476074125217703,
                           -1.557687007603464, -3.5020328972698604, 14.958442337201044};
@@ -58,14 +63,15 @@ const double kSurfaceTension_a[] = {0.05801};
 const double kSurfaceTension_n[] = {1.241};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    374.21,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/374.21,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.355404, -0.464337, 0.0257353};
 
@@ -102,43 +108,47 @@ const double kViscosity_higher_p[] = {1.0, -0.0890173375, 0.100035295};
 const double kViscosity_higher_q[] = {0.0, -1.0, -2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kSumOfContributions,
-    4.68932e-10,
-    299.363,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-08, 3, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.102031},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     374.21,
-     5017.053,
-     6,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     3,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/4.68932e-10,
+    /*epsilon_over_k=*/299.363,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-08,
+     /*count=*/3, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.102031},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/374.21,
+     /*rho_reducing=*/5017.053,
+     /*count=*/6,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/3,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {-0.0105248, 8.00982e-05};
 
@@ -156,53 +166,78 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0};
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Mark O. McLinden, Sanford A. Klein, Richard A. Perkins (2000). An extended corresponding "
     "states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. "
     "Refrig. 23, 43-63. doi:10.1016/S0140-7007(99)00024-9. [BibTeX key: McLinden-IJR-2000]",
-    "McLinden-IJR-2000",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 2, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 1.0, 515.249968352, 4,
-     kConductivity_residual_B, kConductivity_residual_t, kConductivity_residual_d, nullptr,
-     nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1892020000.0, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"McLinden-IJR-2000",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/1.0, /*A_count=*/2, /*A=*/kConductivity_dilute_A, /*n=*/kConductivity_dilute_n,
+     /*B_count=*/1, /*B=*/kConductivity_dilute_B, /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr, /*T_reducing=*/1.0,
+     /*rho_reducing=*/515.249968352, /*count=*/4, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1892020000.0, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR134a = {
-    "R134a",
-    kAliases,
-    "811-97-2",
-    {"Reiner Tillner-Roth, Hans Dieter Baehr (1994). A International Standard Formulation for the "
-     "Thermodynamic Properties of 1,1,1,2-Tetrafluoroethane (HFC-134a) for Temperatures from 170 K "
-     "to 455 K and Pressures up to 70 MPa. J. Phys. Chem. Ref. Data 23, 657-729. "
-     "doi:10.1063/1.555958. [BibTeX key: TillnerRoth-JPCRD-1994]",
-     "TillnerRoth-JPCRD-1994", nullptr, nullptr, 8.314471, 0.102032, 374.18, 4978.830171000001,
-     169.85, 455.0, 70000000.0, 169.85, 389.56378856198955, 0.32684, false, 3, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {374.21, 4059280.0, 5017.053},
-    {AncillaryForm::kExponential, "pV", 374.21, 4059280.0, true, 6, kPsat_n, kPsat_t, 169.85,
-     374.20999999999935, 0.00920528154990663},
-    {AncillaryForm::kLinear, "rhoLnoexp", 374.21, 5017.053, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     169.85, 374.20999999999935, 4.694601438771184},
-    {AncillaryForm::kExponential, "rhoV", 374.21, 5017.053, true, 6, kRhoVapour_n, kRhoVapour_t,
-     169.85, 374.20999999999935, 2.5443795326392737},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R134a",
+    /*aliases=*/kAliases,
+    /*cas=*/"811-97-2",
+    /*eos=*/
+    {/*citation=*/"Reiner Tillner-Roth, Hans Dieter Baehr (1994). A International Standard "
+                  "Formulation for the Thermodynamic Properties of 1,1,1,2-Tetrafluoroethane "
+                  "(HFC-134a) for Temperatures from 170 K to 455 K and Pressures up to 70 MPa. J. "
+                  "Phys. Chem. Ref. Data 23, 657-729. doi:10.1063/1.555958. [BibTeX key: "
+                  "TillnerRoth-JPCRD-1994]",
+     /*bibtex_key=*/"TillnerRoth-JPCRD-1994", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.102032, /*T_reducing=*/374.18,
+     /*rho_reducing=*/4978.830171000001, /*T_min=*/169.85, /*T_max=*/455.0, /*p_max=*/70000000.0,
+     /*T_triple=*/169.85, /*p_triple=*/389.56378856198955, /*acentric=*/0.32684,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/374.21, /*p=*/4059280.0, /*rho=*/5017.053},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/374.21,
+     /*reducing_value=*/4059280.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/169.85, /*T_max=*/374.20999999999935,
+     /*max_abs_error_percent=*/0.00920528154990663},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/374.21,
+     /*reducing_value=*/5017.053, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/169.85, /*T_max=*/374.20999999999935,
+     /*max_abs_error_percent=*/4.694601438771184},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/374.21,
+     /*reducing_value=*/5017.053, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/169.85, /*T_max=*/374.20999999999935,
+     /*max_abs_error_percent=*/2.5443795326392737},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention (h = 200 kJ/kg, s = 1 kJ/(kg K) for saturated liquid at 0 \302\260C). There is "
     "no separate offset term: the published IdealGasHelmholtzLead constants a1, a2 already encode "
     "it; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 199.999989 kJ/kg and s "
     "= 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

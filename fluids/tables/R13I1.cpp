@@ -23,19 +23,24 @@ const double kEos_residual0_t[] = {0.25,  1.125, 1.5,   1.375, 0.25, 0.875,
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 2.0, 2.0, 3.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 1, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -24.691504134838297, 14.217528781905427, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-24.691504134838297,
+     /*a2=*/14.217528781905427, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 12, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-6.8642, 1.7877, -1.0619, -2.1677};
 
@@ -52,30 +57,44 @@ const double kRhoVapour_t[] = {0.65, 0.8, 1.1, 1.4, 1.75, 5.8, 13.0};
 }  // namespace
 
 extern const refeng::FluidTable kR13I1 = {
-    "R13I1",
-    kAliases,
-    "2314-97-8",
-    {"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of R-227ea, "
-     "R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. doi:10.1021/acs.jced.5b00684. [BibTeX key: "
-     "Lemmon-JCED-2016-365227]",
-     "Lemmon-JCED-2016-365227", nullptr, nullptr, 8.3144621, 0.1959104, 396.44, 4430.6, 120.0,
-     420.0, 50000000.0, 120.0, 0.4623742427246348, 0.17618111777018552, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {396.44, 3952566.071718672, 4430.6},
-    {AncillaryForm::kExponential, "pL", 396.44, 3953000.0, true, 4, kPsat_n, kPsat_t, 120.0, 396.44,
-     0.1},
-    {AncillaryForm::kLinear, "rhoLnoexp", 396.44, 4430.6, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     120.0, 396.44, 0.1},
-    {AncillaryForm::kExponential, "rhoV", 396.44, 4430.6, false, 7, kRhoVapour_n, kRhoVapour_t,
-     120.0, 396.44, 0.1},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R13I1",
+    /*aliases=*/kAliases,
+    /*cas=*/"2314-97-8",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of "
+                  "R-227ea, R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. "
+                  "doi:10.1021/acs.jced.5b00684. [BibTeX key: Lemmon-JCED-2016-365227]",
+     /*bibtex_key=*/"Lemmon-JCED-2016-365227", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.1959104, /*T_reducing=*/396.44,
+     /*rho_reducing=*/4430.6, /*T_min=*/120.0, /*T_max=*/420.0, /*p_max=*/50000000.0,
+     /*T_triple=*/120.0, /*p_triple=*/0.4623742427246348, /*acentric=*/0.17618111777018552,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/396.44, /*p=*/3952566.071718672, /*rho=*/4430.6},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/396.44,
+     /*reducing_value=*/3953000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/120.0, /*T_max=*/396.44, /*max_abs_error_percent=*/0.1},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/396.44,
+     /*reducing_value=*/4430.6, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/120.0, /*T_max=*/396.44, /*max_abs_error_percent=*/0.1},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/396.44,
+     /*reducing_value=*/4430.6, /*multiply_by_Tr_over_T=*/false, /*count=*/7, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/120.0, /*T_max=*/396.44, /*max_abs_error_percent=*/0.1},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000059 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -40,22 +40,29 @@ const double kEos_residual1_g[] = {0.99832625, 0.99832625, 0.99832625,
                                    0.99832625, 0.99832625, 0.99832625};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 5, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 227.51, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -14.8563435687485, 20.1558709204447, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/227.51, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-14.8563435687485,
+     /*a2=*/20.1558709204447, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"OTH", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 16, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g}};
 
 const double kPsat_n[] = {0.04320524355479352, -0.08138636451472522, 0.14428668233243508,
                           -1.587068436457817,  -4.5171616562403365,  -2.7541765705090198};
@@ -77,35 +84,37 @@ const double kSurfaceTension_a[] = {0.0423};
 const double kSurfaceTension_n[] = {1.24};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    227.51,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/227.51,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.10941, -0.0630268, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    4.543e-10,
-    164.44,
-    {},
-    {},
-    {},
-    {},
-    "Nitrogen",
-    &::kR728,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 7109.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/4.543e-10,
+    /*epsilon_over_k=*/164.44,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"Nitrogen",
+    /*reference_fluid=*/&::kR728,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/7109.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.0442, 0.0};
 
@@ -116,50 +125,71 @@ const double kConductivity_fint_a[] = {0.00119864, 1.90048e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Nitrogen",
-    &::kR728,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 7109.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    4413724919.008148};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Nitrogen",
+    /*reference_fluid=*/&::kR728,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/7109.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/4413724919.008148};
 
 }  // namespace
 
 extern const refeng::FluidTable kR14 = {
-    "R14",
-    kAliases,
-    "75-73-0",
-    {"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
-     "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990",
+    /*name=*/"R14",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-73-0",
+    /*eos=*/
+    {/*citation=*/"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of "
+                  "Refrigerants. Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: "
+                  "Platzer-BOOK-1990]",
+     /*bibtex_key=*/"Platzer-BOOK-1990", /*ideal_gas_citation=*/
      "B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
      "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990", 8.31451, 0.0880046, 227.51, 7109.4194, 120.0, 623.0, 51000000.0, 89.54,
-     11294.329044413662, 0.1785, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {227.51, 3750000.0, 7109.419400000001},
-    {AncillaryForm::kExponential, "pL", 227.51, 3750000.0, true, 6, kPsat_n, kPsat_t, 120.0, 227.5,
-     0.002282347612714286},
-    {AncillaryForm::kLinear, "rhoLnoexp", 227.51, 7109.419400000001, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 120.0, 227.5, 0.008033101254423247},
-    {AncillaryForm::kExponential, "rhoV", 227.51, 7109.419400000001, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 120.0, 227.5, 0.01282821699449821},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Platzer-BOOK-1990", /*R=*/8.31451, /*M=*/0.0880046,
+     /*T_reducing=*/227.51, /*rho_reducing=*/7109.4194, /*T_min=*/120.0, /*T_max=*/623.0,
+     /*p_max=*/51000000.0, /*T_triple=*/89.54, /*p_triple=*/11294.329044413662, /*acentric=*/0.1785,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/227.51, /*p=*/3750000.0, /*rho=*/7109.419400000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/227.51,
+     /*reducing_value=*/3750000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/120.0, /*T_max=*/227.5,
+     /*max_abs_error_percent=*/0.002282347612714286},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/227.51,
+     /*reducing_value=*/7109.419400000001, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/120.0, /*T_max=*/227.5,
+     /*max_abs_error_percent=*/0.008033101254423247},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/227.51,
+     /*reducing_value=*/7109.419400000001, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/120.0, /*T_max=*/227.5,
+     /*max_abs_error_percent=*/0.01282821699449821},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 145.1048 K), h = 209.941116 kJ/kg and s = 0.437250 kJ/(kg "
     "K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
     "145.1048 K, has h = 209.941116 kJ/kg, s = 0.437250 kJ/(kg K))",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

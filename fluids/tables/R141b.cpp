@@ -22,17 +22,21 @@ const double kEos_residual0_t[] = {0.25, 1.25,  1.5, 0.25, 0.875, 2.375,
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -15.5074814985, 9.1871858933, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-15.5074814985, /*a2=*/9.1871858933, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 12, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-30.1815277612222,   24.413010375904488,  -1.1112676337911325,
                           -3.1252752919171236, -1.7371129089761865, -1.7017122235679412};
@@ -54,35 +58,37 @@ const double kSurfaceTension_a[] = {7.3958e-05, 0.059941};
 const double kSurfaceTension_n[] = {0.066331, 1.2214};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    477.5,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/477.5,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {0.92135, 0.041091, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.493000000000001e-10,
-    370.44,
-    {},
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3933.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.493000000000001e-10,
+    /*epsilon_over_k=*/370.44,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/3933.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.0867, -0.0216469};
 
@@ -93,44 +99,66 @@ const double kConductivity_fint_a[] = {0.000521722, 2.92456e-06};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 3933.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/3933.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR141b = {
-    "R141b",
-    kAliases,
-    "1717-00-6",
-    {"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 Industrial Fluids. "
-     "J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. [BibTeX key: Lemmon-JCED-2006]",
-     "Lemmon-JCED-2006", nullptr, nullptr, 8.314472, 0.11694962, 477.5, 3921.000000000001, 169.68,
-     500.0, 400000000.0, 169.68, 6.492735334262435, 0.2195, false, 3, kEos_ideal, 1, kEos_residual},
-    0,
-    nullptr,
-    {477.5, 4212000.0, 3921.000000000001},
-    {AncillaryForm::kExponential, "pL", 477.5, 4212000.0, true, 6, kPsat_n, kPsat_t, 169.68,
-     477.49999999999903, 0.018460232880523897},
-    {AncillaryForm::kLinear, "rhoLnoexp", 477.5, 3921.0000000000005, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 169.68, 477.49999999999903, 0.7666798970932698},
-    {AncillaryForm::kExponential, "rhoV", 477.5, 3921.0000000000005, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 169.68, 477.49999999999903, 0.4790877842035246},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R141b",
+    /*aliases=*/kAliases,
+    /*cas=*/"1717-00-6",
+    /*eos=*/
+    {/*citation=*/"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 "
+                  "Industrial Fluids. J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. "
+                  "[BibTeX key: Lemmon-JCED-2006]",
+     /*bibtex_key=*/"Lemmon-JCED-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.11694962, /*T_reducing=*/477.5,
+     /*rho_reducing=*/3921.000000000001, /*T_min=*/169.68, /*T_max=*/500.0, /*p_max=*/400000000.0,
+     /*T_triple=*/169.68, /*p_triple=*/6.492735334262435, /*acentric=*/0.2195,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/477.5, /*p=*/4212000.0, /*rho=*/3921.000000000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/477.5,
+     /*reducing_value=*/4212000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/169.68, /*T_max=*/477.49999999999903,
+     /*max_abs_error_percent=*/0.018460232880523897},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/477.5,
+     /*reducing_value=*/3921.0000000000005, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/169.68, /*T_max=*/477.49999999999903,
+     /*max_abs_error_percent=*/0.7666798970932698},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/477.5,
+     /*reducing_value=*/3921.0000000000005, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/169.68, /*T_max=*/477.49999999999903,
+     /*max_abs_error_percent=*/0.4790877842035246},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

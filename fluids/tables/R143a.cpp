@@ -30,21 +30,27 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0,
                                    2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 3.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 5.903087, 7.307253, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     273.15, 345.857, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -20.4128125563124, 4.0000801727654, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/5.903087, /*a2=*/7.307253, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/273.15,
+     /*Tc=*/345.857, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-20.4128125563124,
+     /*a2=*/4.0000801727654, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 17, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/17, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {0.002757544974908688, 0.38770586469190393, -6.752272877216631,
                           -0.5997730155885828,  -3.2285390578912927, 91.83265252025414};
@@ -66,34 +72,36 @@ const double kSurfaceTension_a[] = {0.0537};
 const double kSurfaceTension_n[] = {1.25};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a (2014). J. Phys. Chem. Ref. Data 43, 023104-1:8. "
     "doi:10.1063/1.4878755. [BibTeX key: Mulero-JPCRD-2014]",
-    "Mulero-JPCRD-2014",
-    345.857,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2014",
+    /*T_c=*/345.857,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.134, -0.0801};
 
 const double kViscosity_psi_t[] = {0.0, 1.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended corresponding states "
     "method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20, "
     "208-217. doi:10.1016/S0140-7007(96)00073-4. [BibTeX key: Klein-IJR-1997]",
-    "Klein-IJR-1997",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.025e-10,
-    267.1,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kViscosity_psi_a, kViscosity_psi_t, 5128.45},
-    1.0};
+    /*bibtex_key=*/"Klein-IJR-1997",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.025e-10,
+    /*epsilon_over_k=*/267.1,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/{/*count=*/2, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/5128.45},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.1779, -0.20541, 0.06487, -0.006473};
 
@@ -104,48 +112,69 @@ const double kConductivity_fint_a[] = {0.0010066, 1.3729e-06};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Mark O. McLinden, Sanford A. Klein, Richard A. Perkins (2000). An extended corresponding "
     "states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. "
     "Refrig. 23, 43-63. doi:10.1016/S0140-7007(99)00024-9. [BibTeX key: McLinden-IJR-2000]",
-    "McLinden-IJR-2000",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {4, kConductivity_psi_a, kConductivity_psi_t, 5128.45},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"McLinden-IJR-2000",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/4, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/5128.45},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR143a = {
-    "R143a",
-    kAliases,
-    "420-46-2",
-    {"Eric W. Lemmon, Richard T. Jacobsen (2000). An International Standard Formulation for the "
-     "Thermodynamic Properties of 1,1,1-Trifluoroethane (HFC-143a) for Temperatures From 161 to "
-     "450 K and Pressures to 50 MPa. J. Phys. Chem. Ref. Data 29(4), 521-552. "
-     "doi:10.1063/1.1318909. [BibTeX key: LemmonJacobsen-JPCRD-2000]",
-     "LemmonJacobsen-JPCRD-2000", nullptr, nullptr, 8.314472, 0.08404099999999999, 345.857, 5128.45,
-     161.34, 650.0, 150000000.0, 161.34, 1074.9454424528105, 0.261489646224, false, 5, kEos_ideal,
-     1, kEos_residual},
-    0,
-    nullptr,
-    {345.857, 3761000.0, 5128.45},
-    {AncillaryForm::kExponential, "pL", 345.857, 3761000.0, true, 6, kPsat_n, kPsat_t, 161.34,
-     345.85699999999935, 0.021732921956241213},
-    {AncillaryForm::kLinear, "rhoLnoexp", 345.857, 5128.45, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     161.34, 345.85699999999935, 0.6288812047839043},
-    {AncillaryForm::kExponential, "rhoV", 345.857, 5128.45, true, 6, kRhoVapour_n, kRhoVapour_t,
-     161.34, 345.85699999999935, 0.4817150212059307},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R143a",
+    /*aliases=*/kAliases,
+    /*cas=*/"420-46-2",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Richard T. Jacobsen (2000). An International Standard "
+                  "Formulation for the Thermodynamic Properties of 1,1,1-Trifluoroethane "
+                  "(HFC-143a) for Temperatures From 161 to 450 K and Pressures to 50 MPa. J. Phys. "
+                  "Chem. Ref. Data 29(4), 521-552. doi:10.1063/1.1318909. [BibTeX key: "
+                  "LemmonJacobsen-JPCRD-2000]",
+     /*bibtex_key=*/"LemmonJacobsen-JPCRD-2000", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.08404099999999999,
+     /*T_reducing=*/345.857, /*rho_reducing=*/5128.45, /*T_min=*/161.34, /*T_max=*/650.0,
+     /*p_max=*/150000000.0, /*T_triple=*/161.34, /*p_triple=*/1074.9454424528105,
+     /*acentric=*/0.261489646224, /*pseudo_pure=*/false, /*ideal_count=*/5, /*ideal=*/kEos_ideal,
+     /*residual_count=*/1, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/345.857, /*p=*/3761000.0, /*rho=*/5128.45},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/345.857,
+     /*reducing_value=*/3761000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/161.34, /*T_max=*/345.85699999999935,
+     /*max_abs_error_percent=*/0.021732921956241213},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/345.857,
+     /*reducing_value=*/5128.45, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/161.34, /*T_max=*/345.85699999999935,
+     /*max_abs_error_percent=*/0.6288812047839043},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/345.857,
+     /*reducing_value=*/5128.45, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/161.34, /*T_max=*/345.85699999999935,
+     /*max_abs_error_percent=*/0.4817150212059307},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention via the offset term tagged 'IIR' (source label) added to the published lead "
     "term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and "
     "s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

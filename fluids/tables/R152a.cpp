@@ -39,19 +39,24 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 4, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 386.411, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -14.5767531651083, 11.1518708142201, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/386.411, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-14.5767531651083,
+     /*a2=*/11.1518708142201, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 40, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/40, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {-20.78887, -0.6539092, 0.03342831};
 
@@ -71,29 +76,40 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                                1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 10.87227, 6.839515, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, kEosAlternative0_ideal2_t,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -0.00575158142139323, 0.00491802084015653, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/10.87227, /*a2=*/6.839515, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/kEosAlternative0_ideal2_t, /*theta=*/nullptr,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-0.00575158142139323,
+     /*a2=*/0.00491802084015653, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. Results for "
-     "Polar Fluids. Int. J. Thermophys. 24, 111-162. doi:10.1023/A:1022362231796. [BibTeX key: "
-     "Span-IJT-2003C] ; R. Tillner-Roth (1995). A Fundamental Equation of State for "
-     "1,1-Difluoroethane (HFC-152a). Int. J. Thermophys. 16(1), 91-100. doi:10.1007/BF01438960. "
-     "[BibTeX key: TillnerRoth-IJT-1995]",
-     "Span-IJT-2003C", nullptr, "TillnerRoth-IJT-1995", 8.31451, 0.066051, 386.411,
-     5571.452362568319, 154.56, 500.0, 58000000.0, 154.56, 0.06408986801291847, 0.275217114532099,
-     false, 4, kEosAlternative0_ideal, 1, kEosAlternative0_residual}};
+    {/*citation=*/"R. Span, W. Wagner (2003). Equations of State for Technical Applications. III. "
+                  "Results for Polar Fluids. Int. J. Thermophys. 24, 111-162. "
+                  "doi:10.1023/A:1022362231796. [BibTeX key: Span-IJT-2003C] ; R. Tillner-Roth "
+                  "(1995). A Fundamental Equation of State for 1,1-Difluoroethane (HFC-152a). Int. "
+                  "J. Thermophys. 16(1), 91-100. doi:10.1007/BF01438960. [BibTeX key: "
+                  "TillnerRoth-IJT-1995]",
+     /*bibtex_key=*/"Span-IJT-2003C", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/"TillnerRoth-IJT-1995", /*R=*/8.31451, /*M=*/0.066051,
+     /*T_reducing=*/386.411, /*rho_reducing=*/5571.452362568319, /*T_min=*/154.56, /*T_max=*/500.0,
+     /*p_max=*/58000000.0, /*T_triple=*/154.56, /*p_triple=*/0.06408986801291847,
+     /*acentric=*/0.275217114532099, /*pseudo_pure=*/false, /*ideal_count=*/4,
+     /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/1,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-0.002091012267118934, -6.995494450649338, 0.9348417755500018,
                           -3.706406451221934,    -66.08072669965013, 122.73360925177805};
@@ -115,35 +131,36 @@ const double kSurfaceTension_a[] = {0.05808};
 const double kSurfaceTension_n[] = {1.2115};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    386.411,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/386.411,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.86166,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -71960.49367077358,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.86166, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-71960.49367077358,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_dilute_a[] = {0.4425728, -0.5138403, 0.1547566, -0.02821844,
                                                   0.001578286};
@@ -176,42 +193,38 @@ const double kViscosityAlternative0_higher_p[] = {1.0};
 const double kViscosityAlternative0_higher_q[] = {0.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"R. Krauss, I V. C. Weiss, T. A. Edison, J. V. Sengers, K. Stephan (1996). Transport "
-     "Properties of 1,1-Difluoroethane (R152a). Int. J. Thermophys 17, 731-757. "
-     "doi:10.1007/BF01439187. [BibTeX key: Krauss-IJT-1996]",
-     "Krauss-IJT-1996",
-     ViscosityModelType::kSumOfContributions,
-     4.6115e-10,
-     354.84,
-     {DiluteViscosityType::kCollisionIntegral, nullptr, 2.6695992007227643e-08, 5,
-      kViscosityAlternative0_dilute_a, kViscosityAlternative0_dilute_t, 0.06605},
-     {},
-     {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-      nullptr,
-      386.411,
-      5571.536714610144,
-      4,
-      kViscosityAlternative0_higher_a,
-      kViscosityAlternative0_higher_t1,
-      kViscosityAlternative0_higher_d1,
-      kViscosityAlternative0_higher_gamma,
-      kViscosityAlternative0_higher_l,
-      1,
-      kViscosityAlternative0_higher_f,
-      kViscosityAlternative0_higher_t2,
-      kViscosityAlternative0_higher_d2,
-      1,
-      kViscosityAlternative0_higher_g,
-      kViscosityAlternative0_higher_h,
-      1,
-      kViscosityAlternative0_higher_p,
-      kViscosityAlternative0_higher_q,
-      {}},
-     {},
-     nullptr,
-     nullptr,
-     {},
-     1.0}};
+    {/*citation=*/"R. Krauss, I V. C. Weiss, T. A. Edison, J. V. Sengers, K. Stephan (1996). "
+                  "Transport Properties of 1,1-Difluoroethane (R152a). Int. J. Thermophys 17, "
+                  "731-757. doi:10.1007/BF01439187. [BibTeX key: Krauss-IJT-1996]",
+     /*bibtex_key=*/"Krauss-IJT-1996", /*model=*/ViscosityModelType::kSumOfContributions,
+     /*sigma=*/4.6115e-10, /*epsilon_over_k=*/354.84, /*dilute=*/
+     {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr,
+      /*C=*/2.6695992007227643e-08, /*count=*/5, /*a=*/kViscosityAlternative0_dilute_a,
+      /*t=*/kViscosityAlternative0_dilute_t, /*molar_mass=*/0.06605},
+     /*initial_density=*/{}, /*higher_order=*/
+     {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+      /*source_label=*/nullptr,
+      /*T_reducing=*/386.411,
+      /*rho_reducing=*/5571.536714610144,
+      /*count=*/4,
+      /*a=*/kViscosityAlternative0_higher_a,
+      /*t1=*/kViscosityAlternative0_higher_t1,
+      /*d1=*/kViscosityAlternative0_higher_d1,
+      /*gamma=*/kViscosityAlternative0_higher_gamma,
+      /*l=*/kViscosityAlternative0_higher_l,
+      /*f_count=*/1,
+      /*f=*/kViscosityAlternative0_higher_f,
+      /*t2=*/kViscosityAlternative0_higher_t2,
+      /*d2=*/kViscosityAlternative0_higher_d2,
+      /*g_count=*/1,
+      /*g=*/kViscosityAlternative0_higher_g,
+      /*h=*/kViscosityAlternative0_higher_h,
+      /*p_count=*/1,
+      /*p=*/kViscosityAlternative0_higher_p,
+      /*q=*/kViscosityAlternative0_higher_q,
+      /*triple_liquid=*/{}},
+     /*entropy_scaling=*/{}, /*reference_fluid_name=*/nullptr, /*reference_fluid=*/nullptr,
+     /*psi=*/{}, /*dilute_factor=*/1.0}};
 
 const double kConductivity_dilute_A[] = {-0.014942, 9.73283e-05};
 
@@ -229,51 +242,77 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0};
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "R. Krauss, I V. C. Weiss, T. A. Edison, J. V. Sengers, K. Stephan (1996). Transport "
     "Properties of 1,1-Difluoroethane (R152a). Int. J. Thermophys 17, 731-757. "
     "doi:10.1007/BF01439187. [BibTeX key: Krauss-IJT-1996]",
-    "Krauss-IJT-1996",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 2, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 386.411, 368.0, 4, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2288329519.45, 1.894e-10, 0.0487,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Krauss-IJT-1996",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/1.0, /*A_count=*/2, /*A=*/kConductivity_dilute_A, /*n=*/kConductivity_dilute_n,
+     /*B_count=*/1, /*B=*/kConductivity_dilute_B, /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/386.411, /*rho_reducing=*/368.0, /*count=*/4, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/2288329519.45, /*zeta0=*/1.894e-10, /*GAMMA=*/0.0487, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR152a = {
-    "R152a",
-    kAliases,
-    "75-37-6",
-    {"Stephanie L. Outcalt, Mark O. McLinden (1996). A Modified Benedict-Webb-Rubin Equation of "
-     "State for the Thermodynamic Properties of R152a (1,1-difluoroethane). J. Phys. Chem. Ref. "
-     "Data 25(2), 605-636. doi:10.1063/1.555979. [BibTeX key: Outcalt-JPCRD-1996-R152A]",
-     "Outcalt-JPCRD-1996-R152A", nullptr, nullptr, 8.314471, 0.066051, 386.411, 5571.45, 154.56,
-     500.0, 58000000.0, 154.56, 64.13864973694703, 0.275217114532099, false, 4, kEos_ideal, 1,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {386.411, 4520000.0, 5571.452362568319},
-    {AncillaryForm::kExponential, "pL", 386.411, 4520000.0, true, 6, kPsat_n, kPsat_t, 154.56,
-     386.4109999999993, 0.12140204459119008},
-    {AncillaryForm::kLinear, "rhoLnoexp", 386.411, 5571.452362568319, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 154.56, 386.4109999999993, 2.482115019286124},
-    {AncillaryForm::kExponential, "rhoV", 386.411, 5571.452362568319, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 154.56, 386.4109999999993, 1.6145478143872904},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R152a",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-37-6",
+    /*eos=*/
+    {/*citation=*/"Stephanie L. Outcalt, Mark O. McLinden (1996). A Modified Benedict-Webb-Rubin "
+                  "Equation of State for the Thermodynamic Properties of R152a "
+                  "(1,1-difluoroethane). J. Phys. Chem. Ref. Data 25(2), 605-636. "
+                  "doi:10.1063/1.555979. [BibTeX key: Outcalt-JPCRD-1996-R152A]",
+     /*bibtex_key=*/"Outcalt-JPCRD-1996-R152A", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.066051, /*T_reducing=*/386.411,
+     /*rho_reducing=*/5571.45, /*T_min=*/154.56, /*T_max=*/500.0, /*p_max=*/58000000.0,
+     /*T_triple=*/154.56, /*p_triple=*/64.13864973694703, /*acentric=*/0.275217114532099,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/386.411, /*p=*/4520000.0, /*rho=*/5571.452362568319},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/386.411,
+     /*reducing_value=*/4520000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/154.56, /*T_max=*/386.4109999999993,
+     /*max_abs_error_percent=*/0.12140204459119008},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/386.411,
+     /*reducing_value=*/5571.452362568319, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/154.56, /*T_max=*/386.4109999999993,
+     /*max_abs_error_percent=*/2.482115019286124},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/386.411,
+     /*reducing_value=*/5571.452362568319, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/154.56, /*T_max=*/386.4109999999993,
+     /*max_abs_error_percent=*/1.6145478143872904},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention via the offset term tagged 'IIR' (source label); evaluating this sheet gives, "
     "for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K). The "
     "alternative EOS also carries an 'IIR' offset term; evaluating it gives h = 200.000000 kJ/kg "
     "and s = 1.000000 kJ/(kg K) at the same state.",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -35,22 +35,29 @@ const double kEos_residual1_beta[] = {2.7, 5.2, 3.9, 4.7, 413.0};
 const double kEos_residual1_gamma[] = {0.9, 0.69, 0.67, 0.67, 1.15};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -6.9187, 5.4788, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, 4.21805657510139e-05, -4.5424171382829e-06, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-6.9187, /*a2=*/5.4788, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/4.21805657510139e-05,
+     /*a2=*/-4.5424171382829e-06, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {0.004114007295473757, -6.483344699665786, 4.717832719212871,
                           -6.0036159561286375,  -8.92774506978172,  6.727500969566306};
@@ -72,40 +79,59 @@ const double kSurfaceTension_a[] = {0.05385};
 const double kSurfaceTension_n[] = {1.111};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    375.3,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/375.3,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR161 = {
-    "R161",
-    kAliases,
-    "353-36-6",
-    {"Jiangtao Wu, Yong Zhou (2012). An Equation of State for Fluoroethane (R161). Int. J. "
-     "Thermophys. 33, 220-234. doi:10.1007/s10765-011-1151-3. [BibTeX key: Wu-IJT-2012]",
-     "Wu-IJT-2012", nullptr, nullptr, 8.314472, 0.0480595, 375.25, 6280.0, 130.0, 450.0, 5000000.0,
-     130.0, 5.512269644056271, 0.2162428410661867, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {375.25, 5010000.0, 6280.0},
-    {AncillaryForm::kExponential, "pL", 375.25, 5010000.0, true, 6, kPsat_n, kPsat_t, 130.0,
-     375.2499999999994, 0.028081837897198092},
-    {AncillaryForm::kLinear, "rhoLnoexp", 375.25, 6280.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     130.0, 375.2499999999994, 0.09082481888231797},
-    {AncillaryForm::kExponential, "rhoV", 375.25, 6280.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     130.0, 375.2499999999994, 0.20059504347491597},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R161",
+    /*aliases=*/kAliases,
+    /*cas=*/"353-36-6",
+    /*eos=*/
+    {/*citation=*/"Jiangtao Wu, Yong Zhou (2012). An Equation of State for Fluoroethane (R161). "
+                  "Int. J. Thermophys. 33, 220-234. doi:10.1007/s10765-011-1151-3. [BibTeX key: "
+                  "Wu-IJT-2012]",
+     /*bibtex_key=*/"Wu-IJT-2012", /*ideal_gas_citation=*/nullptr, /*ideal_gas_bibtex_key=*/nullptr,
+     /*R=*/8.314472, /*M=*/0.0480595, /*T_reducing=*/375.25, /*rho_reducing=*/6280.0,
+     /*T_min=*/130.0, /*T_max=*/450.0, /*p_max=*/5000000.0, /*T_triple=*/130.0,
+     /*p_triple=*/5.512269644056271, /*acentric=*/0.2162428410661867, /*pseudo_pure=*/false,
+     /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/375.25, /*p=*/5010000.0, /*rho=*/6280.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/375.25,
+     /*reducing_value=*/5010000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/130.0, /*T_max=*/375.2499999999994,
+     /*max_abs_error_percent=*/0.028081837897198092},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/375.25,
+     /*reducing_value=*/6280.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/130.0, /*T_max=*/375.2499999999994,
+     /*max_abs_error_percent=*/0.09082481888231797},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/375.25,
+     /*reducing_value=*/6280.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/130.0, /*T_max=*/375.2499999999994,
+     /*max_abs_error_percent=*/0.20059504347491597},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

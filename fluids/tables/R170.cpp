@@ -53,22 +53,29 @@ const double kEos_residual1_beta[] = {150.0, 150.0, 150.0, 275.0, 400.0};
 const double kEos_residual1_gamma[] = {1.05, 1.05, 1.05, 1.22, 1.16};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 9.212802589, -4.68224855, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.003039265, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -12.3066235581354, 7.93255065878148, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "NBP", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/9.212802589, /*a2=*/-4.68224855, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.003039265, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-12.3066235581354,
+     /*a2=*/7.93255065878148, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"NBP", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 39, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/39, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {9.344483558228339,  -14.812636376983514, -0.6873077210086483,
                           0.7942400572322573, -2.447274904672986,  0.04047591478430641};
@@ -89,69 +96,76 @@ const double kMelting0_a[] = {223626315.0, 105262374.0};
 
 const double kMelting0_t[] = {1.0, 2.55};
 
-const MeltingLinePart kMeltingParts[] = {
-    {90.368, 1.14, 90.368, 190.0, 0.0, 0.0, 2, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/90.368, /*p0=*/1.14, /*T_min=*/90.368,
+                                          /*T_max=*/190.0, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/2,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "D. Buecker, W. Wagner (2006). A Reference Equation of State for the Thermodynamic Properties "
     "of Ethane for Temperatures from the Melting Line to 675 K and Pressures up to 900 MPa. J. "
     "Phys. Chem. Ref. Data 35(1), 205-266. doi:10.1063/1.1859286. [BibTeX key: Buecker-JPCRD-2006]",
-    "Buecker-JPCRD-2006",
-    MeltingLineType::kPolynomialInTr,
-    90.4,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Buecker-JPCRD-2006",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/90.4,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.07602, -0.02912};
 
 const double kSurfaceTension_n[] = {1.32, 1.676};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    305.322,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/305.322,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Daniel G. Friend, Hepburn Ingham, James F. Ely (1991). Thermophysical Properties of Ethane. "
     "J. Phys. Chem. Ref. Data 20(2), 275-347. doi:10.1063/1.555881. [BibTeX key: "
     "Friend-JPCRD-1991]",
-    "Friend-JPCRD-1991",
-    ViscosityModelType::kSumOfContributions,
-    4.3682e-10,
-    245.0,
-    {DiluteViscosityType::kNotReproduced, "Ethane", 0.0, 0, nullptr, nullptr, 0.0},
-    {},
-    {HigherOrderViscosityType::kNotReproduced,
-     "Ethane",
-     0.0,
-     0.0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Friend-JPCRD-1991",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/4.3682e-10,
+    /*epsilon_over_k=*/245.0,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kNotReproduced, /*source_label=*/"Ethane", /*C=*/0.0,
+     /*count=*/0, /*a=*/nullptr, /*t=*/nullptr, /*molar_mass=*/0.0},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kNotReproduced,
+     /*source_label=*/"Ethane",
+     /*T_reducing=*/0.0,
+     /*rho_reducing=*/0.0,
+     /*count=*/0,
+     /*a=*/nullptr,
+     /*t1=*/nullptr,
+     /*d1=*/nullptr,
+     /*gamma=*/nullptr,
+     /*l=*/nullptr,
+     /*f_count=*/0,
+     /*f=*/nullptr,
+     /*t2=*/nullptr,
+     /*d2=*/nullptr,
+     /*g_count=*/0,
+     /*g=*/nullptr,
+     /*h=*/nullptr,
+     /*p_count=*/0,
+     /*p=*/nullptr,
+     /*q=*/nullptr,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_residual_B[] = {
     0.0042448708279092, 0.012149218819710001, -0.00011755611350154, -0.00034524130817994,
@@ -162,50 +176,75 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.5, 1.0};
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 3.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Daniel G. Friend, Hepburn Ingham, James F. Ely (1991). Thermophysical Properties of Ethane. "
     "J. Phys. Chem. Ref. Data 20(2), 275-347. doi:10.1063/1.555881. [BibTeX key: "
     "Friend-JPCRD-1991]",
-    "Friend-JPCRD-1991",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kNotReproduced, "Ethane", kNotGiven, 0, nullptr, nullptr, 0, nullptr,
-     nullptr},
-    {ResidualConductivityType::kPolynomial, nullptr, 305.33, 206.5809, 7, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1834862385.3, 1.9e-10, 0.0563,
-     1.242, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Friend-JPCRD-1991",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kNotReproduced, /*source_label=*/"Ethane",
+     /*T_reducing=*/kNotGiven, /*A_count=*/0, /*A=*/nullptr, /*n=*/nullptr, /*B_count=*/0,
+     /*B=*/nullptr, /*m=*/nullptr},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/305.33, /*rho_reducing=*/206.5809, /*count=*/7, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1834862385.3, /*zeta0=*/1.9e-10, /*GAMMA=*/0.0563, /*gamma=*/1.242, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR170 = {
-    "R170",
-    kAliases,
-    "74-84-0",
-    {"D. Buecker, W. Wagner (2006). A Reference Equation of State for the Thermodynamic Properties "
-     "of Ethane for Temperatures from the Melting Line to 675 K and Pressures up to 900 MPa. J. "
-     "Phys. Chem. Ref. Data 35(1), 205-266. doi:10.1063/1.1859286. [BibTeX key: "
-     "Buecker-JPCRD-2006]",
-     "Buecker-JPCRD-2006", nullptr, nullptr, 8.314472, 0.03006904, 305.322, 6856.886685, 90.368,
-     675.0, 900000000.0, 90.368, 1.142107639085233, 0.099, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {305.322, 4872200.0, 6856.8866849999995},
-    {AncillaryForm::kExponential, "pV", 305.322, 4872200.0, true, 6, kPsat_n, kPsat_t,
-     90.36800000000001, 305.3219999999994, 0.023914433726957007},
-    {AncillaryForm::kLinear, "rhoLnoexp", 305.322, 6856.886685, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 90.36800000000001, 305.3219999999994, 0.2641153515335448},
-    {AncillaryForm::kExponential, "rhoV", 305.322, 6856.886685, true, 6, kRhoVapour_n, kRhoVapour_t,
-     90.36800000000001, 305.3219999999994, 0.16677527675037496},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R170",
+    /*aliases=*/kAliases,
+    /*cas=*/"74-84-0",
+    /*eos=*/
+    {/*citation=*/"D. Buecker, W. Wagner (2006). A Reference Equation of State for the "
+                  "Thermodynamic Properties of Ethane for Temperatures from the Melting Line to "
+                  "675 K and Pressures up to 900 MPa. J. Phys. Chem. Ref. Data 35(1), 205-266. "
+                  "doi:10.1063/1.1859286. [BibTeX key: Buecker-JPCRD-2006]",
+     /*bibtex_key=*/"Buecker-JPCRD-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.03006904, /*T_reducing=*/305.322,
+     /*rho_reducing=*/6856.886685, /*T_min=*/90.368, /*T_max=*/675.0, /*p_max=*/900000000.0,
+     /*T_triple=*/90.368, /*p_triple=*/1.142107639085233, /*acentric=*/0.099, /*pseudo_pure=*/false,
+     /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/305.322, /*p=*/4872200.0, /*rho=*/6856.8866849999995},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/305.322,
+     /*reducing_value=*/4872200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/90.36800000000001, /*T_max=*/305.3219999999994,
+     /*max_abs_error_percent=*/0.023914433726957007},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/305.322,
+     /*reducing_value=*/6856.886685, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/90.36800000000001,
+     /*T_max=*/305.3219999999994, /*max_abs_error_percent=*/0.2641153515335448},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/305.322,
+     /*reducing_value=*/6856.886685, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/90.36800000000001,
+     /*T_max=*/305.3219999999994, /*max_abs_error_percent=*/0.16677527675037496},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NBP convention; offset term tagged 'NBP' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 101325 Pa (T = 184.5686 K), h = -0.000000 kJ/kg and "
     "s = -0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -40,22 +40,29 @@ const double kEos_residual1_g[] = {0.07470252, 0.07470252, 0.07470252,
                                    0.07470252, 0.07470252, 0.07470252};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 5, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 451.48, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -19.5492777147267, 12.6393155496886, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/451.48, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-19.5492777147267,
+     /*a2=*/12.6393155496886, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 16, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g}};
 
 const double kPsat_n[] = {0.015053861978396133, 0.960309329970009,  -6.9145776997149255,
                           -2.9343265925945237,  1384.3706348421958, -2744.0923786590133};
@@ -77,43 +84,62 @@ const double kSurfaceTension_a[] = {0.06924};
 const double kSurfaceTension_n[] = {1.259};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    451.48,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/451.48,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR21 = {
-    "R21",
-    kAliases,
-    "75-43-4",
-    {"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
-     "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990",
+    /*name=*/"R21",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-43-4",
+    /*eos=*/
+    {/*citation=*/"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of "
+                  "Refrigerants. Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: "
+                  "Platzer-BOOK-1990]",
+     /*bibtex_key=*/"Platzer-BOOK-1990", /*ideal_gas_citation=*/
      "B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
      "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990", 8.31451, 0.1029227, 451.48, 5110.765599999999, 200.0, 473.0, 138000000.0,
-     142.8, 872.8349801770092, 0.2061, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {451.48, 5181200.0, 5110.765599999999},
-    {AncillaryForm::kExponential, "pL", 451.48, 5181200.0, true, 6, kPsat_n, kPsat_t, 200.0,
-     451.47999999999917, 0.05826785438975968},
-    {AncillaryForm::kLinear, "rhoLnoexp", 451.48, 5110.765599999999, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 200.0, 451.47999999999917, 2.527142850874342},
-    {AncillaryForm::kExponential, "rhoV", 451.48, 5110.765599999999, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 200.0, 451.47999999999917, 2.171498053602172},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+     /*ideal_gas_bibtex_key=*/"Platzer-BOOK-1990", /*R=*/8.31451, /*M=*/0.1029227,
+     /*T_reducing=*/451.48, /*rho_reducing=*/5110.765599999999, /*T_min=*/200.0, /*T_max=*/473.0,
+     /*p_max=*/138000000.0, /*T_triple=*/142.8, /*p_triple=*/872.8349801770092, /*acentric=*/0.2061,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/451.48, /*p=*/5181200.0, /*rho=*/5110.765599999999},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/451.48,
+     /*reducing_value=*/5181200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/200.0, /*T_max=*/451.47999999999917,
+     /*max_abs_error_percent=*/0.05826785438975968},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/451.48,
+     /*reducing_value=*/5110.765599999999, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/200.0, /*T_max=*/451.47999999999917,
+     /*max_abs_error_percent=*/2.527142850874342},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/451.48,
+     /*reducing_value=*/5110.765599999999, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/200.0, /*T_max=*/451.47999999999917,
+     /*max_abs_error_percent=*/2.171498053602172},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

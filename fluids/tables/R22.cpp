@@ -42,23 +42,30 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    3.0, 2.0, 2.0, 2.0, 4.0, 2.0, 2.0, 4.0, 2.0, 2.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -15.86079407387002, 11.68367319965483, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0Constant, 0.0, 0.0, 0.0, 1, nullptr, nullptr, nullptr, kEos_ideal2_c,
-     273.15, 369.295, nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 1, nullptr, kEos_ideal3_t, nullptr, kEos_ideal3_c,
-     273.15, 369.295, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 9, kEos_ideal4_n, nullptr, kEos_ideal4_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, 1.17703822802506, -0.622087185111783, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-15.86079407387002, /*a2=*/11.68367319965483, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0Constant, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/273.15,
+     /*Tc=*/369.295, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/nullptr, /*t=*/kEos_ideal3_t, /*theta=*/nullptr, /*c=*/kEos_ideal3_c, /*T0=*/273.15,
+     /*Tc=*/369.295, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/9,
+     /*n=*/kEos_ideal4_n, /*t=*/nullptr, /*theta=*/kEos_ideal4_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/1.17703822802506,
+     /*a2=*/-0.622087185111783, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 35, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/35, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.2670371701641265, 1.2860929616388512,  -0.10790119794275199,
                           -0.989473291657183,  -2.9393096353041623, 0.488431917326884};
@@ -80,56 +87,53 @@ const double kSurfaceTension_a[] = {3.0587, -2.99856};
 const double kSurfaceTension_n[] = {1.41809, 1.42291};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    369.295,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/369.295,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.6682,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -72911.40129607519,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.6682, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-72911.40129607519,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.106, -0.0491};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended corresponding states "
-     "method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20, "
-     "208-217. doi:10.1016/S0140-7007(96)00073-4. [BibTeX key: Klein-IJR-1997]",
-     "Klein-IJR-1997",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     4.666e-10,
-     284.72,
-     {},
-     {},
-     {},
-     {},
-     "R134a",
-     &::kR134a,
-     {2, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 6058.220000000001},
-     1.0}};
+    {/*citation=*/"S.A. Klein, M.O. McLinden, A. Laesecke (1997). An improved extended "
+                  "corresponding states method for estimation of viscosity of pure refrigerants "
+                  "and mixtures. Int. J. Refrig. 20, 208-217. doi:10.1016/S0140-7007(96)00073-4. "
+                  "[BibTeX key: Klein-IJR-1997]",
+     /*bibtex_key=*/"Klein-IJR-1997", /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+     /*sigma=*/4.666e-10, /*epsilon_over_k=*/284.72, /*dilute=*/{}, /*initial_density=*/{},
+     /*higher_order=*/{}, /*entropy_scaling=*/{}, /*reference_fluid_name=*/"R134a",
+     /*reference_fluid=*/&::kR134a, /*psi=*/
+     {/*count=*/2, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/6058.220000000001},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_psi_a[] = {1.075, -0.038574};
 
@@ -140,47 +144,69 @@ const double kConductivity_fint_a[] = {0.00077817, 1.2536e-06};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Mark O. McLinden, Sanford A. Klein, Richard A. Perkins (2000). An extended corresponding "
     "states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. "
     "Refrig. 23, 43-63. doi:10.1016/S0140-7007(99)00024-9. [BibTeX key: McLinden-IJR-2000]",
-    "McLinden-IJR-2000",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 6058.220000000001},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"McLinden-IJR-2000",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t,
+     /*rho_reducing=*/6058.220000000001},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR22 = {
-    "R22",
-    kAliases,
-    "75-45-6",
-    {"A. Kamei, S. W. Beyerlein, R. T Jacobsen (1995). Application of Nonlinear Regression in the "
-     "Development of a Wide Range Formulation for HCFC-22. Int. J. Thermophys. 16(5), 1155-1164. "
-     "doi:10.1007/BF02081283. [BibTeX key: Kamei-IJT-1995]",
-     "Kamei-IJT-1995", nullptr, nullptr, 8.31451, 0.086468, 369.295, 6058.220000000001, 115.73,
-     550.0, 60000000.0, 115.73, 0.3794747321972858, 0.22082, false, 6, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {369.295, 4990000.0, 6058.220000000001},
-    {AncillaryForm::kExponential, "pV", 369.295, 4990000.0, true, 6, kPsat_n, kPsat_t,
-     115.73000000000002, 369.2949999999993, 0.01948277890697625},
-    {AncillaryForm::kLinear, "rhoLnoexp", 369.295, 6058.220000000001, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 115.73000000000002, 369.2949999999993, 0.3314470249190071},
-    {AncillaryForm::kExponential, "rhoV", 369.295, 6058.220000000001, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 115.73000000000002, 369.2949999999993, 0.6907353964608065},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R22",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-45-6",
+    /*eos=*/
+    {/*citation=*/"A. Kamei, S. W. Beyerlein, R. T Jacobsen (1995). Application of Nonlinear "
+                  "Regression in the Development of a Wide Range Formulation for HCFC-22. Int. J. "
+                  "Thermophys. 16(5), 1155-1164. doi:10.1007/BF02081283. [BibTeX key: "
+                  "Kamei-IJT-1995]",
+     /*bibtex_key=*/"Kamei-IJT-1995", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.086468, /*T_reducing=*/369.295,
+     /*rho_reducing=*/6058.220000000001, /*T_min=*/115.73, /*T_max=*/550.0, /*p_max=*/60000000.0,
+     /*T_triple=*/115.73, /*p_triple=*/0.3794747321972858, /*acentric=*/0.22082,
+     /*pseudo_pure=*/false, /*ideal_count=*/6, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/369.295, /*p=*/4990000.0, /*rho=*/6058.220000000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/369.295,
+     /*reducing_value=*/4990000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/115.73000000000002, /*T_max=*/369.2949999999993,
+     /*max_abs_error_percent=*/0.01948277890697625},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/369.295,
+     /*reducing_value=*/6058.220000000001, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/115.73000000000002,
+     /*T_max=*/369.2949999999993, /*max_abs_error_percent=*/0.3314470249190071},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/369.295,
+     /*reducing_value=*/6058.220000000001, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/115.73000000000002,
+     /*T_max=*/369.2949999999993, /*max_abs_error_percent=*/0.6907353964608065},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

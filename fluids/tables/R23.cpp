@@ -27,17 +27,21 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0,
                                    2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 3.0, 4.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -8.31386064, 6.55087253, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.999, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-8.31386064, /*a2=*/6.55087253, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.999, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 17, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/17, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-9.122332373664854, 3.016924110443656,   -0.5967906858271617,
                           9.579184584147457,  -12.877039154975156, 0.4375260704699433};
@@ -59,41 +63,59 @@ const double kSurfaceTension_a[] = {-0.32359, 0.37702};
 const double kSurfaceTension_n[] = {1.6055, 1.5232};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    299.293,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/299.293,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR23 = {
-    "R23",
-    kAliases,
-    "75-46-7",
-    {"Steven G. Penoncello, Eric W. Lemmon, Richard T Jacobsen, Zhengjun Shan (2003). A "
-     "Fundamental Equation for Trifluoromethane (R-23). J. Phys. Chem. Ref. Data 32(4), 1473-1499. "
-     "doi:10.1063/1.1559671. [BibTeX key: Penoncello-JPCRD-2003]",
-     "Penoncello-JPCRD-2003", nullptr, nullptr, 8.314472, 0.07001385, 299.293, 7519.999999999999,
-     118.02, 475.0, 120000000.0, 118.02, 58.04099416222911, 0.262964892496154, false, 3, kEos_ideal,
-     1, kEos_residual},
-    0,
-    nullptr,
-    {299.293, 4832000.0, 7519.999999999999},
-    {AncillaryForm::kExponential, "pV", 299.293, 4832000.0, true, 6, kPsat_n, kPsat_t,
-     118.02000000000001, 299.29299999999944, 0.010075585009383659},
-    {AncillaryForm::kLinear, "rhoLnoexp", 299.293, 7519.999999999999, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 118.02000000000001, 299.29299999999944, 0.14053018994538702},
-    {AncillaryForm::kExponential, "rhoV", 299.293, 7519.999999999999, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 118.02000000000001, 299.29299999999944, 0.3365790714614292},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R23",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-46-7",
+    /*eos=*/
+    {/*citation=*/"Steven G. Penoncello, Eric W. Lemmon, Richard T Jacobsen, Zhengjun Shan (2003). "
+                  "A Fundamental Equation for Trifluoromethane (R-23). J. Phys. Chem. Ref. Data "
+                  "32(4), 1473-1499. doi:10.1063/1.1559671. [BibTeX key: Penoncello-JPCRD-2003]",
+     /*bibtex_key=*/"Penoncello-JPCRD-2003", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.07001385, /*T_reducing=*/299.293,
+     /*rho_reducing=*/7519.999999999999, /*T_min=*/118.02, /*T_max=*/475.0, /*p_max=*/120000000.0,
+     /*T_triple=*/118.02, /*p_triple=*/58.04099416222911, /*acentric=*/0.262964892496154,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/299.293, /*p=*/4832000.0, /*rho=*/7519.999999999999},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/299.293,
+     /*reducing_value=*/4832000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/118.02000000000001, /*T_max=*/299.29299999999944,
+     /*max_abs_error_percent=*/0.010075585009383659},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/299.293,
+     /*reducing_value=*/7519.999999999999, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/118.02000000000001,
+     /*T_max=*/299.29299999999944, /*max_abs_error_percent=*/0.14053018994538702},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/299.293,
+     /*reducing_value=*/7519.999999999999, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/118.02000000000001,
+     /*T_max=*/299.29299999999944, /*max_abs_error_percent=*/0.3365790714614292},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

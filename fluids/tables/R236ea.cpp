@@ -37,20 +37,26 @@ const double kEos_residual1_beta[] = {1.3, 2.479, 1.068, 79.85, 49.06};
 const double kEos_residual1_gamma[] = {1.13, 0.6691, 0.465, 1.28, 0.8781};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -14.121424135, 10.2355589225, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.762, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-14.121424135, /*a2=*/10.2355589225, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.762, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-0.01366195244731475, 0.028884775034159767, -0.014637027617221486,
                           -6.940549344871703,   -2.9156270677455987,  -3.8449530863570414};
@@ -72,35 +78,37 @@ const double kSurfaceTension_a[] = {0.306974, -0.247277};
 const double kSurfaceTension_n[] = {1.12614, 1.09899};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    412.44,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/412.44,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.12216, -0.0273101, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.604e-10,
-    318.33,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3703.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.604e-10,
+    /*epsilon_over_k=*/318.33,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/3703.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {0.9617, 0.0337897};
 
@@ -111,46 +119,67 @@ const double kConductivity_fint_a[] = {0.00170267, -4.91063e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 3703.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/3703.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR236ea = {
-    "R236ea",
-    kAliases,
-    "431-63-0",
-    {"Xinfang Rui, Jiang Pan, Yugang Wang (2013). An equation of state for the thermodynamic "
-     "properties of 1,1,1,2,3,3-hexafluoropropane (R236ea). Fluid Phase Equilib. 341, 78-85. "
-     "doi:10.1016/j.fluid.2012.12.026. [BibTeX key: Rui-FPE-2013]",
-     "Rui-FPE-2013", nullptr, nullptr, 8.314472, 0.1520384, 412.44, 3716.16644216198, 243.0, 412.0,
-     6000000.0, 170.0, 17498.972158060664, 0.3682166321629954, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {412.44, 3415700.7078681667, 3716.16644216198},
-    {AncillaryForm::kExponential, "pV", 412.44, 3420000.0, true, 6, kPsat_n, kPsat_t, 243.0,
-     412.43999999999926, 0.03450101622934909},
-    {AncillaryForm::kLinear, "rhoLnoexp", 412.44, 3716.16644216198, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 243.0, 412.43999999999926, 1.85243167933693},
-    {AncillaryForm::kExponential, "rhoV", 412.44, 3716.16644216198, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 243.0, 412.43999999999926, 3.254039687333421},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R236ea",
+    /*aliases=*/kAliases,
+    /*cas=*/"431-63-0",
+    /*eos=*/
+    {/*citation=*/"Xinfang Rui, Jiang Pan, Yugang Wang (2013). An equation of state for the "
+                  "thermodynamic properties of 1,1,1,2,3,3-hexafluoropropane (R236ea). Fluid Phase "
+                  "Equilib. 341, 78-85. doi:10.1016/j.fluid.2012.12.026. [BibTeX key: "
+                  "Rui-FPE-2013]",
+     /*bibtex_key=*/"Rui-FPE-2013", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1520384, /*T_reducing=*/412.44,
+     /*rho_reducing=*/3716.16644216198, /*T_min=*/243.0, /*T_max=*/412.0, /*p_max=*/6000000.0,
+     /*T_triple=*/170.0, /*p_triple=*/17498.972158060664, /*acentric=*/0.3682166321629954,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/412.44, /*p=*/3415700.7078681667, /*rho=*/3716.16644216198},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/412.44,
+     /*reducing_value=*/3420000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/243.0, /*T_max=*/412.43999999999926,
+     /*max_abs_error_percent=*/0.03450101622934909},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/412.44,
+     /*reducing_value=*/3716.16644216198, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/243.0, /*T_max=*/412.43999999999926,
+     /*max_abs_error_percent=*/1.85243167933693},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/412.44,
+     /*reducing_value=*/3716.16644216198, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/243.0, /*T_max=*/412.43999999999926,
+     /*max_abs_error_percent=*/3.254039687333421},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -35,20 +35,26 @@ const double kEos_residual1_beta[] = {1.42, 2.31, 0.89, 80.0, 108.0};
 const double kEos_residual1_gamma[] = {1.13, 0.67, 0.46, 1.28, 1.2};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -17.5983849, 8.87150449, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 9.175, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-17.5983849, /*a2=*/8.87150449, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/9.175, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-0.0049249850273236865, 0.012816148225752128, -6.97674339296593,
                           0.34709652116366274,    -3.3890300356223824,  -3.905418212194194};
@@ -70,35 +76,37 @@ const double kSurfaceTension_a[] = {0.05389};
 const double kSurfaceTension_n[] = {1.249};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    398.07,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/398.07,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.10195, -0.0294253, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.644e-10,
-    307.24,
-    {},
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3626.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.644e-10,
+    /*epsilon_over_k=*/307.24,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/3626.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.1627, -0.0437246};
 
@@ -109,46 +117,67 @@ const double kConductivity_fint_a[] = {0.00100946, 1.21255e-06};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 3626.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/3626.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR236fa = {
-    "R236fa",
-    kAliases,
-    "690-39-1",
-    {"Jiang Pan, Xinfang Rui, Xiaodong Zhao, Liming Qiu (2012). An equation of state for the "
-     "thermodynamic properties of 1,1,1,3,3,3-hexafluoropropane (HFC-236fa). Fluid Phase Equilib. "
-     "321, 10-16. doi:10.1016/j.fluid.2012.02.012. [BibTeX key: Pan-FPE-2012]",
-     "Pan-FPE-2012", nullptr, nullptr, 8.314472, 0.1520384, 398.07, 3626.0, 179.60000000000002,
-     400.0, 70000000.0, 179.6, 160.32677882015295, 0.3769117976336991, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {398.07, 3200000.0, 3626.0},
-    {AncillaryForm::kExponential, "pL", 398.07, 3200000.0, true, 6, kPsat_n, kPsat_t, 179.6,
-     398.0699999999993, 0.029205453110847657},
-    {AncillaryForm::kLinear, "rhoLnoexp", 398.07, 3626.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     179.6, 398.0699999999993, 0.12903740875118697},
-    {AncillaryForm::kExponential, "rhoV", 398.07, 3626.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     179.6, 398.0699999999993, 0.5486542157663976},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R236fa",
+    /*aliases=*/kAliases,
+    /*cas=*/"690-39-1",
+    /*eos=*/
+    {/*citation=*/"Jiang Pan, Xinfang Rui, Xiaodong Zhao, Liming Qiu (2012). An equation of state "
+                  "for the thermodynamic properties of 1,1,1,3,3,3-hexafluoropropane (HFC-236fa). "
+                  "Fluid Phase Equilib. 321, 10-16. doi:10.1016/j.fluid.2012.02.012. [BibTeX key: "
+                  "Pan-FPE-2012]",
+     /*bibtex_key=*/"Pan-FPE-2012", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.1520384, /*T_reducing=*/398.07,
+     /*rho_reducing=*/3626.0, /*T_min=*/179.60000000000002, /*T_max=*/400.0, /*p_max=*/70000000.0,
+     /*T_triple=*/179.6, /*p_triple=*/160.32677882015295, /*acentric=*/0.3769117976336991,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/398.07, /*p=*/3200000.0, /*rho=*/3626.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/398.07,
+     /*reducing_value=*/3200000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/179.6, /*T_max=*/398.0699999999993,
+     /*max_abs_error_percent=*/0.029205453110847657},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/398.07,
+     /*reducing_value=*/3626.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/179.6, /*T_max=*/398.0699999999993,
+     /*max_abs_error_percent=*/0.12903740875118697},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/398.07,
+     /*reducing_value=*/3626.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/179.6, /*T_max=*/398.0699999999993,
+     /*max_abs_error_percent=*/0.5486542157663976},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

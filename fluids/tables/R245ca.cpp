@@ -35,20 +35,26 @@ const double kEos_residual1_beta[] = {2.4, 1.5, 4.2, 379.0};
 const double kEos_residual1_gamma[] = {1.265, 0.42, 0.864, 1.15};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -18.09410031, 8.996084665, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 7.888, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-18.09410031, /*a2=*/8.996084665, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/7.888, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.8757, 2.0426, -3.3614, -4.8567};
 
@@ -67,41 +73,56 @@ const double kSurfaceTension_a[] = {0.069297, -0.022419};
 const double kSurfaceTension_n[] = {1.2795, 3.1368};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    447.57,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/447.57,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR245ca = {
-    "R245ca",
-    kAliases,
-    "679-86-7",
-    {"Yong Zhou & Eric W. Lemmon (2016). Equation of State for the Thermodynamic Properties of "
-     "1,1,2,2,3-Pentafluoropropane (R-245ca). Int. J. Thermophys. 37, 1--11. "
-     "doi:10.1007/s10765-016-2039-z. [BibTeX key: Zhou-IJT-2016-R245ca]",
-     "Zhou-IJT-2016-R245ca", nullptr, nullptr, 8.3144621, 0.13404794, 447.57, 3920.0, 196.0, 450.0,
-     10000000.0, 196.0, 118.2791171995814, 0.35456541912358985, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {447.57, 3940740.488750428, 3920.0},
-    {AncillaryForm::kExponential, "pL", 447.57, 3940700.0, true, 4, kPsat_n, kPsat_t, 196.0, 447.57,
-     0.1},
-    {AncillaryForm::kLinear, "rhoLnoexp", 447.57, 3920.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     196.0, 447.57, 0.1},
-    {AncillaryForm::kExponential, "rhoV", 447.57, 3920.0, false, 5, kRhoVapour_n, kRhoVapour_t,
-     196.0, 447.57, 0.1},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R245ca",
+    /*aliases=*/kAliases,
+    /*cas=*/"679-86-7",
+    /*eos=*/
+    {/*citation=*/"Yong Zhou & Eric W. Lemmon (2016). Equation of State for the Thermodynamic "
+                  "Properties of 1,1,2,2,3-Pentafluoropropane (R-245ca). Int. J. Thermophys. 37, "
+                  "1--11. doi:10.1007/s10765-016-2039-z. [BibTeX key: Zhou-IJT-2016-R245ca]",
+     /*bibtex_key=*/"Zhou-IJT-2016-R245ca", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.13404794, /*T_reducing=*/447.57,
+     /*rho_reducing=*/3920.0, /*T_min=*/196.0, /*T_max=*/450.0, /*p_max=*/10000000.0,
+     /*T_triple=*/196.0, /*p_triple=*/118.2791171995814, /*acentric=*/0.35456541912358985,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/447.57, /*p=*/3940740.488750428, /*rho=*/3920.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/447.57,
+     /*reducing_value=*/3940700.0, /*multiply_by_Tr_over_T=*/true, /*count=*/4, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/196.0, /*T_max=*/447.57, /*max_abs_error_percent=*/0.1},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/447.57,
+     /*reducing_value=*/3920.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/196.0, /*T_max=*/447.57, /*max_abs_error_percent=*/0.1},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/447.57,
+     /*reducing_value=*/3920.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/196.0, /*T_max=*/447.57, /*max_abs_error_percent=*/0.1},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -35,20 +35,26 @@ const double kEos_residual1_beta[] = {1.879, 2.454, 1.256, 21.1};
 const double kEos_residual1_gamma[] = {1.081, 0.651, 0.468, 1.293};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -13.4283638514, 9.87236538, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-13.4283638514, /*a2=*/9.87236538, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {5.5728, 10.385, 12.554};
 
@@ -69,24 +75,33 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                                1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, -13.4283638514, 9.87236538, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, nullptr,
-     kEosAlternative0_ideal2_theta, nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-13.4283638514, /*a2=*/9.87236538, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/nullptr, /*theta=*/kEosAlternative0_ideal2_theta,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 Industrial Fluids. "
-     "J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. [BibTeX key: Lemmon-JCED-2006]",
-     "Lemmon-JCED-2006", nullptr, nullptr, 8.314472, 0.13404794, 427.16, 3850.0, 171.05, 440.0,
-     200000000.0, 171.05, 0.012514805987099153, 0.3776, false, 3, kEosAlternative0_ideal, 1,
-     kEosAlternative0_residual}};
+    {/*citation=*/"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 "
+                  "Industrial Fluids. J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. "
+                  "[BibTeX key: Lemmon-JCED-2006]",
+     /*bibtex_key=*/"Lemmon-JCED-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.13404794, /*T_reducing=*/427.16,
+     /*rho_reducing=*/3850.0, /*T_min=*/171.05, /*T_max=*/440.0, /*p_max=*/200000000.0,
+     /*T_triple=*/171.05, /*p_triple=*/0.012514805987099153, /*acentric=*/0.3776,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEosAlternative0_ideal,
+     /*residual_count=*/1, /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-0.9670903356725931, -11.756404923945222, 5.087651519671258,
                           -2.835805078027625,  -2.217939014066299,  28.8905424182831};
@@ -108,57 +123,53 @@ const double kSurfaceTension_a[] = {0.073586, 0.0103, -0.02663};
 const double kSurfaceTension_n[] = {1.0983, 0.60033, 0.72765};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    427.16,
-    3,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/427.16,
+    /*count=*/3,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {1.21398,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -58212.384941089294,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/1.21398, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-58212.384941089294,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {1.1529, -0.044154, 0.0};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
-     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of "
-     "R134a. Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: "
-     "Huber-IECR-2003]",
-     "Huber-IECR-2003",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     5.529e-10,
-     329.72,
-     {},
-     {},
-     {},
-     {},
-     "R134a",
-     &::kR134a,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 3857.0},
-     1.0}};
+    {/*citation=*/"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the "
+                  "Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation "
+                  "for the Viscosity of R134a. Ind. Eng. Chem. Res. 42, 3163-3178. "
+                  "doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
+     /*bibtex_key=*/"Huber-IECR-2003", /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+     /*sigma=*/5.529e-10, /*epsilon_over_k=*/329.72, /*dilute=*/{}, /*initial_density=*/{},
+     /*higher_order=*/{}, /*entropy_scaling=*/{}, /*reference_fluid_name=*/"R134a",
+     /*reference_fluid=*/&::kR134a, /*psi=*/
+     {/*count=*/3, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/3857.0},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_psi_a[] = {1.1627, -0.0473491};
 
@@ -169,49 +180,70 @@ const double kConductivity_fint_a[] = {0.00164999, -3.28868e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "R134a",
-    &::kR134a,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 3857.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"R134a",
+    /*reference_fluid=*/&::kR134a,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/3857.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR245fa = {
-    "R245fa",
-    kAliases,
-    "460-73-1",
-    {"Ryo Akasaka, Yong Zhou, Eric W. Lemmon (2015). A Fundamental Equation of State for "
-     "1,1,1,3,3-Pentafluoropropane (R-245fa). J. Phys. Chem. Ref. Data 44, 013104. "
-     "doi:10.1063/1.4913493. [BibTeX key: Akasaka-JPCRD-2015-R245fa]",
-     "Akasaka-JPCRD-2015-R245fa", nullptr, nullptr, 8.3144621, 0.13404794, 427.01, 3875.0, 171.05,
-     440.0, 200000000.0, 171.05, 13.75743250947722, 0.3776, false, 3, kEos_ideal, 2, kEos_residual},
-    1,
-    kEosAlternatives,
-    {427.01, 3651000.0, 3875.0},
-    {AncillaryForm::kExponential, "pL", 427.01, 3651000.0, true, 6, kPsat_n, kPsat_t, 171.05, 427.0,
-     0.013022195594358799},
-    {AncillaryForm::kLinear, "rhoLnoexp", 427.01, 3875.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     171.05, 427.0, 0.04090024884513266},
-    {AncillaryForm::kExponential, "rhoV", 427.01, 3875.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     171.05, 427.0, 0.2646766126847666},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R245fa",
+    /*aliases=*/kAliases,
+    /*cas=*/"460-73-1",
+    /*eos=*/
+    {/*citation=*/"Ryo Akasaka, Yong Zhou, Eric W. Lemmon (2015). A Fundamental Equation of State "
+                  "for 1,1,1,3,3-Pentafluoropropane (R-245fa). J. Phys. Chem. Ref. Data 44, "
+                  "013104. doi:10.1063/1.4913493. [BibTeX key: Akasaka-JPCRD-2015-R245fa]",
+     /*bibtex_key=*/"Akasaka-JPCRD-2015-R245fa", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.13404794, /*T_reducing=*/427.01,
+     /*rho_reducing=*/3875.0, /*T_min=*/171.05, /*T_max=*/440.0, /*p_max=*/200000000.0,
+     /*T_triple=*/171.05, /*p_triple=*/13.75743250947722, /*acentric=*/0.3776,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/427.01, /*p=*/3651000.0, /*rho=*/3875.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/427.01,
+     /*reducing_value=*/3651000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/171.05, /*T_max=*/427.0,
+     /*max_abs_error_percent=*/0.013022195594358799},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/427.01,
+     /*reducing_value=*/3875.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/171.05, /*T_max=*/427.0,
+     /*max_abs_error_percent=*/0.04090024884513266},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/427.01,
+     /*reducing_value=*/3875.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/171.05, /*T_max=*/427.0,
+     /*max_abs_error_percent=*/0.2646766126847666},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); no "
     "offset term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.714877 "
     "kJ/kg and s = 1.002652 kJ/(kg K). Alternative EOS (Lemmon-JCED-2006): IIR convention; no "
     "offset term; evaluating this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 "
     "kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 0 \302\260C has h = "
     "200.714877 kJ/kg, s = 1.002652 kJ/(kg K))",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -39,20 +39,26 @@ const double kEos_residual1_beta[] = {2.33, 3.47, 3.15, 3.19, 0.92, 18.8, 547.8}
 const double kEos_residual1_gamma[] = {0.684, 0.829, 1.419, 0.817, 1.5, 1.426, 1.093};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -4.970583, 4.29352, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-4.970583, /*a2=*/4.29352, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 11, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 7, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/11, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/7, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-23.998635747391152, 18.313017605233238, -0.42240851966839504,
                           -2.7378298813798962, 0.257888414168987,  -1.3113462226130785};
@@ -69,32 +75,35 @@ const double kRhoVapour_n[] = {-3.401360845132903,  -1.9443653795380451, -0.4101
 
 const double kRhoVapour_t[] = {0.431, 1.339, 2.091, 6.822, 8.214, 19.706};
 
-const MeltingLinePart kMeltingParts[] = {
-    {85.525, 0.00017207065534365437, 85.525, 175.0, 718000000.0, 1.283, 0, nullptr, nullptr}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/85.525, /*p0=*/0.00017207065534365437,
+                                          /*T_min=*/85.525, /*T_max=*/175.0, /*a_Pa=*/718000000.0,
+                                          /*c=*/1.283, /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Larry E. Reeves, Gene J. Scott, Stanley E. Babb Jr. (1964). Melting Curves of Pressure "
     "Transmitting Fluids. J. Chem. Phys. 40, 3662-3666. doi:10.1063/1.1725068. [BibTeX key: "
     "Reeves-JCP-1964]",
-    "Reeves-JCP-1964",
-    MeltingLineType::kSimon,
-    85.39999999999998,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Reeves-JCP-1964",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/85.39999999999998,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.05334, -0.01748};
 
 const double kSurfaceTension_n[] = {1.235, 4.404};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    369.89,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/369.89,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.25104574, -0.47271238, 0.060836515};
 
@@ -134,43 +143,47 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. Vogel, C. K\303\274chenmeister, E. Bich, A. Laesecke (1998). Reference Correlation of the "
     "Viscosity of Propane. J. Phys. Chem. Ref. Data 27, 947-970. doi:10.1063/1.556025. [BibTeX "
     "key: Vogel-JPCRD-1998]",
-    "Vogel-JPCRD-1998",
-    ViscosityModelType::kSumOfContributions,
-    4.9748e-10,
-    263.88,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-08, 3, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.0440956},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     369.825,
-     5000.0,
-     12,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     2,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Vogel-JPCRD-1998",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/4.9748e-10,
+    /*epsilon_over_k=*/263.88,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-08,
+     /*count=*/3, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.0440956},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/369.825,
+     /*rho_reducing=*/5000.0,
+     /*count=*/12,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/2,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {-0.00124778, 0.00816371, 0.0199374};
 
@@ -188,50 +201,76 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, -1.0, 
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Kenneth N. Marsh, Richard A. Perkins, Maria L. V. Ramires (2002). Measurement and Correlation "
     "of the Thermal Conductivity of Propane from 86 K to 600 K at Pressures to 70 MPa. J. Chem. "
     "Eng. Data 47, 932-940. doi:10.1021/je010001m. [BibTeX key: Marsh-JCED-2002]",
-    "Marsh-JCED-2002",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 369.85, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 369.82, 220.3, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1395410494.88, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Marsh-JCED-2002",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/369.85, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/369.82, /*rho_reducing=*/220.3, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1395410494.88, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR290 = {
-    "R290",
-    kAliases,
-    "74-98-6",
-    {"Eric W. Lemmon, Mark O. McLinden, Wolfgang Wagner (2009). Thermodynamic Properties of "
-     "Propane. III. A Reference Equation of State for Temperatures from the Melting Line to 650 K "
-     "and Pressures up to 1000 MPa. J. Chem. Eng. Data 54, 3141-3180. doi:10.1021/je900217v. "
-     "[BibTeX key: Lemmon-JCED-2009]",
-     "Lemmon-JCED-2009", nullptr, nullptr, 8.314472, 0.04409562, 369.89, 5000.000000000001, 85.525,
-     650.0, 1000000000.0, 85.525, 0.00017184840809308612, 0.1521, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {369.89, 4251200.0, 5000.000000000001},
-    {AncillaryForm::kExponential, "pV", 369.89, 4251200.0, true, 6, kPsat_n, kPsat_t,
-     85.52500000000002, 369.8899999999991, 0.016222893634509905},
-    {AncillaryForm::kLinear, "rhoLnoexp", 369.89, 5000.000000000001, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 85.52500000000002, 369.8899999999991, 0.4218642075006107},
-    {AncillaryForm::kExponential, "rhoV", 369.89, 5000.000000000001, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 85.52500000000002, 369.8899999999991, 1.171965141592346},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R290",
+    /*aliases=*/kAliases,
+    /*cas=*/"74-98-6",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Mark O. McLinden, Wolfgang Wagner (2009). Thermodynamic "
+                  "Properties of Propane. III. A Reference Equation of State for Temperatures from "
+                  "the Melting Line to 650 K and Pressures up to 1000 MPa. J. Chem. Eng. Data 54, "
+                  "3141-3180. doi:10.1021/je900217v. [BibTeX key: Lemmon-JCED-2009]",
+     /*bibtex_key=*/"Lemmon-JCED-2009", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.04409562, /*T_reducing=*/369.89,
+     /*rho_reducing=*/5000.000000000001, /*T_min=*/85.525, /*T_max=*/650.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/85.525, /*p_triple=*/0.00017184840809308612, /*acentric=*/0.1521,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/369.89, /*p=*/4251200.0, /*rho=*/5000.000000000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/369.89,
+     /*reducing_value=*/4251200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/85.52500000000002, /*T_max=*/369.8899999999991,
+     /*max_abs_error_percent=*/0.016222893634509905},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/369.89,
+     /*reducing_value=*/5000.000000000001, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/85.52500000000002,
+     /*T_max=*/369.8899999999991, /*max_abs_error_percent=*/0.4218642075006107},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/369.89,
+     /*reducing_value=*/5000.000000000001, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/85.52500000000002,
+     /*T_max=*/369.8899999999991, /*max_abs_error_percent=*/1.171965141592346},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term, the lead constants encode it; evaluating this sheet gives, "
     "for saturated liquid at 273.15 K, h = 199.999994 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -26,17 +26,21 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 4.0, 
                                    1.0, 4.0, 1.0, 2.0, 2.0, 1.0, 1.0, 1.0, 1.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -8.258096, 6.353098, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.004486, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-8.258096, /*a2=*/6.353098, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.004486, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 19, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/19, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {0.019194334673139708, -6.794802163795212, 9.276391392786632,
                           -12.327153852761946,  28.46579606476374,  -28.570870718190093};
@@ -58,57 +62,53 @@ const double kSurfaceTension_a[] = {0.07147};
 const double kSurfaceTension_n[] = {1.246};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    351.255,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/351.255,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Ian H. Bell, Arno Laesecke (2016). Viscosity of refrigerants and other working fluids from "
     "residual entropy scaling. 16th International Refrigeration and Air Conditioning Conference at "
     "Purdue, July 11-14, 2016. [BibTeX key: Bell-PURDUE-2016-ETA]",
-    "Bell-PURDUE-2016-ETA",
-    ViscosityModelType::kEntropyScaling,
-    kNotGiven,
-    kNotGiven,
-    {},
-    {},
-    {},
-    {0.79022,
-     {0.6100913843, 0.4508958312, -0.017063, 0.000564},
-     {0.0, 1.2, -0.308598, 0.035317},
-     -107473.04273260638,
-     2.0},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Bell-PURDUE-2016-ETA",
+    /*model=*/ViscosityModelType::kEntropyScaling,
+    /*sigma=*/kNotGiven,
+    /*epsilon_over_k=*/kNotGiven,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/
+    {/*C=*/0.79022, /*c_liq=*/{0.6100913843, 0.4508958312, -0.017063, 0.000564},
+     /*c_vap=*/{0.0, 1.2, -0.308598, 0.035317}, /*rhosr_critical=*/-107473.04273260638,
+     /*x_crossover=*/2.0},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_psi_a[] = {0.7954, 0.0542658, 0.0};
 
 const double kViscosityAlternative0_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
-     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of "
-     "R134a. Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: "
-     "Huber-IECR-2003]",
-     "Huber-IECR-2003",
-     ViscosityModelType::kExtendedCorrespondingStates,
-     4.098e-10,
-     289.65,
-     {},
-     {},
-     {},
-     {},
-     "Propane",
-     &::kR290,
-     {3, kViscosityAlternative0_psi_a, kViscosityAlternative0_psi_t, 8150.0},
-     1.0}};
+    {/*citation=*/"Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the "
+                  "Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation "
+                  "for the Viscosity of R134a. Ind. Eng. Chem. Res. 42, 3163-3178. "
+                  "doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
+     /*bibtex_key=*/"Huber-IECR-2003", /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+     /*sigma=*/4.098e-10, /*epsilon_over_k=*/289.65, /*dilute=*/{}, /*initial_density=*/{},
+     /*higher_order=*/{}, /*entropy_scaling=*/{}, /*reference_fluid_name=*/"Propane",
+     /*reference_fluid=*/&::kR290, /*psi=*/
+     {/*count=*/3, /*a=*/kViscosityAlternative0_psi_a, /*t=*/kViscosityAlternative0_psi_t,
+      /*rho_reducing=*/8150.0},
+     /*dilute_factor=*/1.0}};
 
 const double kConductivity_psi_a[] = {1.2942, -0.0924549};
 
@@ -119,47 +119,67 @@ const double kConductivity_fint_a[] = {0.000436654, 1.78134e-06};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 8150.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    1999999999.9999998};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/8150.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/1999999999.9999998};
 
 }  // namespace
 
 extern const refeng::FluidTable kR32 = {
-    "R32",
-    kAliases,
-    "75-10-5",
-    {"R. Tillner-Roth, A. Yokozeki (1997). An international standard equation of state for "
-     "difluoromethane (R-32) for temperatures from the triple point at 136.34 K to 435 K and "
-     "pressures up to 70 MPa. J. Phys. Chem. Ref. Data 26(6), 1273-1328. doi:10.1063/1.556002. "
-     "[BibTeX key: TillnerRoth-JPCRD-1997]",
-     "TillnerRoth-JPCRD-1997", nullptr, nullptr, 8.314471, 0.052024, 351.255, 8150.084599999999,
-     136.34, 435.0, 70000000.0, 136.34, 47.999893876059375, 0.2769, false, 3, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {351.255, 5782000.0, 8150.084599999999},
-    {AncillaryForm::kExponential, "pL", 351.255, 5782000.0, true, 6, kPsat_n, kPsat_t, 136.34,
-     351.2549999999992, 0.01115469543861991},
-    {AncillaryForm::kLinear, "rhoLnoexp", 351.255, 8150.084599999999, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 136.34, 351.2549999999992, 0.26499733941445225},
-    {AncillaryForm::kExponential, "rhoV", 351.255, 8150.084599999999, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 136.34, 351.2549999999992, 0.8887882076253018},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R32",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-10-5",
+    /*eos=*/
+    {/*citation=*/"R. Tillner-Roth, A. Yokozeki (1997). An international standard equation of "
+                  "state for difluoromethane (R-32) for temperatures from the triple point at "
+                  "136.34 K to 435 K and pressures up to 70 MPa. J. Phys. Chem. Ref. Data 26(6), "
+                  "1273-1328. doi:10.1063/1.556002. [BibTeX key: TillnerRoth-JPCRD-1997]",
+     /*bibtex_key=*/"TillnerRoth-JPCRD-1997", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.052024, /*T_reducing=*/351.255,
+     /*rho_reducing=*/8150.084599999999, /*T_min=*/136.34, /*T_max=*/435.0, /*p_max=*/70000000.0,
+     /*T_triple=*/136.34, /*p_triple=*/47.999893876059375, /*acentric=*/0.2769,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/351.255, /*p=*/5782000.0, /*rho=*/8150.084599999999},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/351.255,
+     /*reducing_value=*/5782000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/136.34, /*T_max=*/351.2549999999992,
+     /*max_abs_error_percent=*/0.01115469543861991},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/351.255,
+     /*reducing_value=*/8150.084599999999, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/136.34, /*T_max=*/351.2549999999992,
+     /*max_abs_error_percent=*/0.26499733941445225},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/351.255,
+     /*reducing_value=*/8150.084599999999, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/136.34, /*T_max=*/351.2549999999992,
+     /*max_abs_error_percent=*/0.8887882076253018},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; no offset term, the published lead constants encode it; evaluating this sheet "
     "gives, for saturated liquid at 273.15 K, h = 200.000013 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

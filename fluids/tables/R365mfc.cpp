@@ -35,20 +35,26 @@ const double kEos_residual1_beta[] = {1.07, 1.08, 10.9, 22.6};
 const double kEos_residual1_gamma[] = {1.48, 1.49, 1.01, 1.16};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -16.3423704513, 10.2889710846, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-16.3423704513, /*a2=*/10.2889710846, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 11, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/11, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.611425283264201, 3.9042179746841317,  -14.051415772751833,
                           9.298084346936626,  -12.226784626997082, 58.35959676825318};
@@ -70,41 +76,59 @@ const double kSurfaceTension_a[] = {0.0534};
 const double kSurfaceTension_n[] = {1.21};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    460.0,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/460.0,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR365mfc = {
-    "R365mfc",
-    kAliases,
-    "406-58-6",
-    {"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of R-227ea, "
-     "R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. doi:10.1021/acs.jced.5b00684. [BibTeX key: "
-     "Lemmon-JCED-2016-365227]",
-     "Lemmon-JCED-2016-365227", nullptr, nullptr, 8.3144621, 0.14807452, 460.0, 3200.0, 239.0,
-     500.0, 35000000.0, 239.0, 2478.4152511989396, 0.3774450971682668, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {460.0, 3266207.0678832484, 3200.0},
-    {AncillaryForm::kExponential, "pL", 460.0, 3266000.0, true, 6, kPsat_n, kPsat_t, 239.0,
-     459.99999999999886, 0.010216992707168249},
-    {AncillaryForm::kLinear, "rhoLnoexp", 460.0, 3200.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     239.0, 459.99999999999886, 0.1981453053741422},
-    {AncillaryForm::kExponential, "rhoV", 460.0, 3200.0, true, 6, kRhoVapour_n, kRhoVapour_t, 239.0,
-     459.99999999999886, 1.0623577336764445},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R365mfc",
+    /*aliases=*/kAliases,
+    /*cas=*/"406-58-6",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Roland Span (2016, submitted). Thermodynamic Properties of "
+                  "R-227ea, R-365mfc, R-115, and R13I1. J. Chem. Eng. Data. "
+                  "doi:10.1021/acs.jced.5b00684. [BibTeX key: Lemmon-JCED-2016-365227]",
+     /*bibtex_key=*/"Lemmon-JCED-2016-365227", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.14807452, /*T_reducing=*/460.0,
+     /*rho_reducing=*/3200.0, /*T_min=*/239.0, /*T_max=*/500.0, /*p_max=*/35000000.0,
+     /*T_triple=*/239.0, /*p_triple=*/2478.4152511989396, /*acentric=*/0.3774450971682668,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/460.0, /*p=*/3266207.0678832484, /*rho=*/3200.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/460.0,
+     /*reducing_value=*/3266000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/239.0, /*T_max=*/459.99999999999886,
+     /*max_abs_error_percent=*/0.010216992707168249},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/460.0,
+     /*reducing_value=*/3200.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/239.0, /*T_max=*/459.99999999999886,
+     /*max_abs_error_percent=*/0.1981453053741422},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/460.0,
+     /*reducing_value=*/3200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/239.0, /*T_max=*/459.99999999999886,
+     /*max_abs_error_percent=*/1.0623577336764445},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "IIR convention; no offset term; evaluating this sheet gives, for saturated liquid at 273.15 "
     "K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -30,21 +30,27 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                    1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 7.499423, -2.997533, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.92518, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 1, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -11.381492873964438, 6.881516818987834, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "NBP", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/7.499423, /*a2=*/-2.997533, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.92518, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-11.381492873964438,
+     /*a2=*/6.881516818987834, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"NBP", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 16, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-6.471, 0.6567, -20.19, 55.8, -65.5};
 
@@ -63,41 +69,56 @@ const double kSurfaceTension_a[] = {0.071315};
 const double kSurfaceTension_n[] = {1.2177};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a (2014). J. Phys. Chem. Ref. Data 43, 023104-1:8. "
     "doi:10.1063/1.4878755. [BibTeX key: Mulero-JPCRD-2014]",
-    "Mulero-JPCRD-2014",
-    416.3,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2014",
+    /*T_c=*/416.3,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR40 = {
-    "R40",
-    kAliases,
-    "74-87-3",
-    {"Monika Thol, Lorenzo Piazza, Roland Span (2014). A New Functional Form for Equations of "
-     "State for Some Weakly Associating Fluids. Int. J. Thermophys. 35(5), 783-811. "
-     "doi:10.1007/s10765-014-1633-1. [BibTeX key: Thol-IJT-2014]",
-     "Thol-IJT-2014", nullptr, nullptr, 8.314472, 0.05048752, 416.3, 7194.233, 230.0, 730.0,
-     100000000.0, 175.0, 40560.9612761382, 0.15006849639620867, false, 5, kEos_ideal, 1,
-     kEos_residual},
-    0,
-    nullptr,
-    {416.3, 6671686.977141849, 7194.233},
-    {AncillaryForm::kExponential, "pL", 416.3, 6689900.0, true, 5, kPsat_n, kPsat_t, 175.0, 416.3,
-     1.0},
-    {AncillaryForm::kLinear, "rhoLnoexp", 416.3, 7194.233, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     175.0, 416.3, 1.0},
-    {AncillaryForm::kExponential, "rhoV", 416.3, 7194.233, false, 6, kRhoVapour_n, kRhoVapour_t,
-     175.0, 416.3, 1.0},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R40",
+    /*aliases=*/kAliases,
+    /*cas=*/"74-87-3",
+    /*eos=*/
+    {/*citation=*/"Monika Thol, Lorenzo Piazza, Roland Span (2014). A New Functional Form for "
+                  "Equations of State for Some Weakly Associating Fluids. Int. J. Thermophys. "
+                  "35(5), 783-811. doi:10.1007/s10765-014-1633-1. [BibTeX key: Thol-IJT-2014]",
+     /*bibtex_key=*/"Thol-IJT-2014", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.05048752, /*T_reducing=*/416.3,
+     /*rho_reducing=*/7194.233, /*T_min=*/230.0, /*T_max=*/730.0, /*p_max=*/100000000.0,
+     /*T_triple=*/175.0, /*p_triple=*/40560.9612761382, /*acentric=*/0.15006849639620867,
+     /*pseudo_pure=*/false, /*ideal_count=*/5, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/416.3, /*p=*/6671686.977141849, /*rho=*/7194.233},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/416.3,
+     /*reducing_value=*/6689900.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/175.0, /*T_max=*/416.3, /*max_abs_error_percent=*/1.0},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/416.3,
+     /*reducing_value=*/7194.233, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/175.0, /*T_max=*/416.3, /*max_abs_error_percent=*/1.0},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/416.3,
+     /*reducing_value=*/7194.233, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/175.0, /*T_max=*/416.3, /*max_abs_error_percent=*/1.0},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; offset term tagged 'NBP' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 101325 Pa (T = 249.1727 K), h = -0.000489 kJ/kg and "
     "s = -0.000002 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

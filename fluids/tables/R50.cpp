@@ -50,22 +50,29 @@ const double kEos_residual1_beta[] = {200.0, 250.0, 250.0, 250.0};
 const double kEos_residual1_gamma[] = {1.07, 1.11, 1.11, 1.11};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 9.91243972, -6.33270087, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0016, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 5, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -12.8829893867948, 9.22344625310864, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "NBP", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/9.91243972, /*a2=*/-6.33270087, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0016, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-12.8829893867948,
+     /*a2=*/9.22344625310864, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"NBP", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 36, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/36, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-0.36511751226395045, -7.477611035699516,  2.8218785804602344,
                           -0.3138277099613026,  -14.181166200304828, 13.10811727353235};
@@ -82,60 +89,80 @@ const double kRhoVapour_n[] = {-3.258091004501641,   24.278993697870174, -25.256
 
 const double kRhoVapour_t[] = {0.392, 0.606, 0.631, 1.024, 2.03, 4.077};
 
-const MeltingLinePart kMeltingParts[] = {
-    {90.6941, 11700.0, 90.6941, 600.0, 208000000.0, 1.698, 0, nullptr, nullptr}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/90.6941, /*p0=*/11700.0, /*T_min=*/90.6941,
+                                          /*T_max=*/600.0, /*a_Pa=*/208000000.0, /*c=*/1.698,
+                                          /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Evan H. Abramson (2011). Melting curves of argon and methane. High Pressure Research 31(4), "
     "549-554. doi:10.1080/08957959.2011.629617. [BibTeX key: Abramson-HPR-2011]",
-    "Abramson-HPR-2011",
-    MeltingLineType::kSimon,
-    90.7,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Abramson-HPR-2011",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/90.7,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.03825, -0.006024, -0.0007065};
 
 const double kSurfaceTension_n[] = {1.191, 5.422, 0.6161};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    190.564,
-    3,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/190.564,
+    /*count=*/3,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR50 = {
-    "R50",
-    kAliases,
-    "74-82-8",
-    {"U. Setzmann, W. Wagner (1991). A New Equation of State and Tables of Thermodynamic "
-     "Properties for Methane Covering the Range from the Melting Line to 625 K at Pressures up to "
-     "1000 MPa. J. Phys. Chem. Ref. Data 20(6), 1061-1151. doi:10.1063/1.555898. [BibTeX key: "
-     "Setzmann-JPCRD-1991]",
-     "Setzmann-JPCRD-1991", nullptr, nullptr, 8.31451, 0.0160428, 190.564, 10139.128, 90.6941,
-     625.0, 1000000000.0, 90.6941, 11696.064114962215, 0.01142, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {190.564, 4599200.0, 10139.128},
-    {AncillaryForm::kExponential, "pV", 190.564, 4599200.0, true, 6, kPsat_n, kPsat_t,
-     90.69410000000002, 190.56399999999954, 0.0043709218045084874},
-    {AncillaryForm::kLinear, "rhoLnoexp", 190.564, 10139.127999999999, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 90.69410000000002, 190.56399999999954, 0.03816630998332293},
-    {AncillaryForm::kExponential, "rhoV", 190.564, 10139.127999999999, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 90.69410000000002, 190.56399999999954, 0.043503419703461166},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R50",
+    /*aliases=*/kAliases,
+    /*cas=*/"74-82-8",
+    /*eos=*/
+    {/*citation=*/"U. Setzmann, W. Wagner (1991). A New Equation of State and Tables of "
+                  "Thermodynamic Properties for Methane Covering the Range from the Melting Line "
+                  "to 625 K at Pressures up to 1000 MPa. J. Phys. Chem. Ref. Data 20(6), "
+                  "1061-1151. doi:10.1063/1.555898. [BibTeX key: Setzmann-JPCRD-1991]",
+     /*bibtex_key=*/"Setzmann-JPCRD-1991", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.0160428, /*T_reducing=*/190.564,
+     /*rho_reducing=*/10139.128, /*T_min=*/90.6941, /*T_max=*/625.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/90.6941, /*p_triple=*/11696.064114962215, /*acentric=*/0.01142,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/190.564, /*p=*/4599200.0, /*rho=*/10139.128},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/190.564,
+     /*reducing_value=*/4599200.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/90.69410000000002, /*T_max=*/190.56399999999954,
+     /*max_abs_error_percent=*/0.0043709218045084874},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/190.564,
+     /*reducing_value=*/10139.127999999999, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/90.69410000000002,
+     /*T_max=*/190.56399999999954, /*max_abs_error_percent=*/0.03816630998332293},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/190.564,
+     /*reducing_value=*/10139.127999999999, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/90.69410000000002,
+     /*T_max=*/190.56399999999954, /*max_abs_error_percent=*/0.043503419703461166},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; offset term tagged 'NBP' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 101325 Pa (T = 111.6672 K), h = 0.000000 kJ/kg and "
     "s = 0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -44,22 +44,29 @@ const double kEos_residual1_beta[] = {150.0, 200.0};
 const double kEos_residual1_gamma[] = {1.16, 1.13};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 12.54882924, -5.46976878, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.24680487, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -17.9737888338978, 10.3892639083242, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/12.54882924, /*a2=*/-5.46976878, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.24680487, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-17.9737888338978,
+     /*a2=*/10.3892639083242, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 23, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 2, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/23, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/2, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {0.06986482880463143, -6.689091326409199, 4.774874567188075,
                           -5.7054710938841655, 1.8437119133933968, -3.735372218319482};
@@ -80,32 +87,35 @@ const double kMelting0_a[] = {558558236.4};
 
 const double kMelting0_t[] = {2.206};
 
-const MeltingLinePart kMeltingParts[] = {
-    {134.895, 0.653, 134.895, 163.9, 0.0, 0.0, 1, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/134.895, /*p0=*/0.653, /*T_min=*/134.895,
+                                          /*T_max=*/163.9, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/1,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "D. Buecker, W. Wagner (2006). Reference Equations of State for the Thermodynamic Properties "
     "of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. Ref. Data 35(2), 929-1019. "
     "doi:10.1063/1.1901687. [BibTeX key: Buecker-JPCRD-2006B]",
-    "Buecker-JPCRD-2006B",
-    MeltingLineType::kPolynomialInTr,
-    135.23,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Buecker-JPCRD-2006B",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/135.23,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.05138};
 
 const double kSurfaceTension_n[] = {1.209};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    425.125,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/425.125,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.17067154, -0.48879666, 0.039038856};
 
@@ -143,42 +153,46 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. Vogel, C. Kuechenmeister, E. Bich (1999). Viscosity for n-Butane in the Fluid Region. High "
     "Temp. - High Pressures 31(2), 173-186. doi:10.1068/htrt154. [BibTeX key: Vogel-HTHP-1999]",
-    "Vogel-HTHP-1999",
-    ViscosityModelType::kSumOfContributions,
-    5.7335e-10,
-    280.51,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-08, 3, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.0581222},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     425.125,
-     3920.0,
-     8,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     2,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Vogel-HTHP-1999",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/5.7335e-10,
+    /*epsilon_over_k=*/280.51,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-08,
+     /*count=*/3, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.0581222},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/425.125,
+     /*rho_reducing=*/3920.0,
+     /*count=*/8,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/2,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {0.00162676, 0.000975703, 0.0289887};
 
@@ -197,51 +211,78 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, -1.0, 
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "R.A. Perkins, M.L.V. Ramires, C.A. Nieto de Castro, L. Cusco (2002.). Measurement and "
     "Correlation of the Thermal Conductivity of Butane from 135 K to 600 K at Pressures to 70 MPa. "
     "J. Chem. Eng. Data 47(5), 1263-1271. doi:10.1021/je0101202. [BibTeX key: "
     "Perkins-JCED-2002-nButane]",
-    "Perkins-JCED-2002-nButane",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 425.16, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 425.16, 227.8, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1142400182.0, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2002-nButane",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/425.16, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/425.16, /*rho_reducing=*/227.8, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1142400182.0, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR600 = {
-    "R600",
-    kAliases,
-    "106-97-8",
-    {"D. Buecker, W. Wagner (2006). Reference Equations of State for the Thermodynamic Properties "
-     "of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. Ref. Data 35(2), 929-1019. "
-     "doi:10.1063/1.1901687. [BibTeX key: Buecker-JPCRD-2006B]",
-     "Buecker-JPCRD-2006B", nullptr, nullptr, 8.314472, 0.0581222, 425.125, 3922.769612987809,
-     134.895, 575.0, 12000000.0, 134.895, 0.6656582208078881, 0.200810094644, false, 4, kEos_ideal,
-     2, kEos_residual},
-    0,
-    nullptr,
-    {425.125, 3796000.0, 3922.769612987809},
-    {AncillaryForm::kExponential, "pV", 425.125, 3796000.0, true, 6, kPsat_n, kPsat_t, 134.895,
-     425.124999999999, 0.02366371569104686},
-    {AncillaryForm::kLinear, "rhoLnoexp", 425.125, 3922.7696129878086, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 134.895, 425.124999999999, 0.21170510433432543},
-    {AncillaryForm::kExponential, "rhoV", 425.125, 3922.7696129878086, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 134.895, 425.124999999999, 1.1838723681035446},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R600",
+    /*aliases=*/kAliases,
+    /*cas=*/"106-97-8",
+    /*eos=*/
+    {/*citation=*/"D. Buecker, W. Wagner (2006). Reference Equations of State for the "
+                  "Thermodynamic Properties of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. "
+                  "Ref. Data 35(2), 929-1019. doi:10.1063/1.1901687. [BibTeX key: "
+                  "Buecker-JPCRD-2006B]",
+     /*bibtex_key=*/"Buecker-JPCRD-2006B", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.0581222, /*T_reducing=*/425.125,
+     /*rho_reducing=*/3922.769612987809, /*T_min=*/134.895, /*T_max=*/575.0, /*p_max=*/12000000.0,
+     /*T_triple=*/134.895, /*p_triple=*/0.6656582208078881, /*acentric=*/0.200810094644,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/425.125, /*p=*/3796000.0, /*rho=*/3922.769612987809},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/425.125,
+     /*reducing_value=*/3796000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/134.895, /*T_max=*/425.124999999999,
+     /*max_abs_error_percent=*/0.02366371569104686},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/425.125,
+     /*reducing_value=*/3922.7696129878086, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/134.895, /*T_max=*/425.124999999999,
+     /*max_abs_error_percent=*/0.21170510433432543},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/425.125,
+     /*reducing_value=*/3922.7696129878086, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/134.895, /*T_max=*/425.124999999999,
+     /*max_abs_error_percent=*/1.1838723681035446},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

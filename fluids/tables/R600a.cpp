@@ -44,22 +44,29 @@ const double kEos_residual1_beta[] = {150.0, 200.0};
 const double kEos_residual1_gamma[] = {1.16, 1.13};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 11.60865546, -5.29450411, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.05956619, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -17.6081648486994, 10.3134499204439, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/11.60865546, /*a2=*/-5.29450411, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.05956619, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-17.6081648486994,
+     /*a2=*/10.3134499204439, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 23, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 2, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/23, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/2, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-48.02915589537987,  43.34653680580028, -1.4421317283854331,
                           -3.1322275225078413, 5.203481182010376, -6.173022897817098};
@@ -80,32 +87,35 @@ const double kMelting0_a[] = {1953637130.9};
 
 const double kMelting0_t[] = {6.12};
 
-const MeltingLinePart kMeltingParts[] = {
-    {113.73, 0.0219, 113.73, 127.0, 0.0, 0.0, 1, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/113.73, /*p0=*/0.0219, /*T_min=*/113.73,
+                                          /*T_max=*/127.0, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/1,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "D. Buecker, W. Wagner (2006). Reference Equations of State for the Thermodynamic Properties "
     "of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. Ref. Data 35(2), 929-1019. "
     "doi:10.1063/1.1901687. [BibTeX key: Buecker-JPCRD-2006B]",
-    "Buecker-JPCRD-2006B",
-    MeltingLineType::kPolynomialInTr,
-    113.55,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Buecker-JPCRD-2006B",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/113.55,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {-0.01639, 0.06121};
 
 const double kSurfaceTension_n[] = {2.102, 1.304};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    407.81,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/407.81,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.53583008, -0.4562963, 0.049911282};
 
@@ -145,43 +155,47 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. Vogel, C. Kuechenmeister, E. Bich (2000). Viscosity Correlation for Isobutane over Wide "
     "Ranges of the Fluid Region. Int. J. Thermophys 21(2), 343-356. doi:10.1023/A:1006623310780. "
     "[BibTeX key: Vogel-IJT-2000]",
-    "Vogel-IJT-2000",
-    ViscosityModelType::kSumOfContributions,
-    4.6445e-10,
-    307.55,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-08, 3, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.0581222},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     407.817,
-     3860.0,
-     12,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     2,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Vogel-IJT-2000",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/4.6445e-10,
+    /*epsilon_over_k=*/307.55,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-08,
+     /*count=*/3, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.0581222},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/407.817,
+     /*rho_reducing=*/3860.0,
+     /*count=*/12,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/2,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {-0.00237901, 0.0106601, 0.0215811};
 
@@ -199,50 +213,77 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0, 0.0, -1.0, -1.0, 
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "R.A. Perkins (2002). Measurement and Correlation of the Thermal Conductivity of Isobutane "
     "from 114 K to 600 K at Pressures to 70 MPa. J. Chem. Eng. Data 47(5), 1272-1279. "
     "doi:10.1021/je010121u. [BibTeX key: Perkins-JCED-2002-Isobutane]",
-    "Perkins-JCED-2002-Isobutane",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 407.85, 3, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 407.85, 224.4, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1520540217.5, 1.94e-10, 0.0496,
-     1.239, 1.03, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Perkins-JCED-2002-Isobutane",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/407.85, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/1, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/407.85, /*rho_reducing=*/224.4, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1520540217.5, /*zeta0=*/1.94e-10, /*GAMMA=*/0.0496, /*gamma=*/1.239, /*R0=*/1.03,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR600a = {
-    "R600a",
-    kAliases,
-    "75-28-5",
-    {"D. Buecker, W. Wagner (2006). Reference Equations of State for the Thermodynamic Properties "
-     "of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. Ref. Data 35(2), 929-1019. "
-     "doi:10.1063/1.1901687. [BibTeX key: Buecker-JPCRD-2006B]",
-     "Buecker-JPCRD-2006B", nullptr, nullptr, 8.314472, 0.0581222, 407.81, 3879.756788283995,
-     113.73, 575.0, 35000000.0, 113.73, 0.022890839011893836, 0.183531783208, false, 4, kEos_ideal,
-     2, kEos_residual},
-    0,
-    nullptr,
-    {407.817, 3629000.0, 3879.756788283995},
-    {AncillaryForm::kExponential, "pV", 407.817, 3629000.0, true, 6, kPsat_n, kPsat_t,
-     113.73000000000002, 407.81699999999915, 0.019699846909193575},
-    {AncillaryForm::kLinear, "rhoLnoexp", 407.817, 3879.756788283995, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 113.73000000000002, 407.81699999999915, 0.26628224832738745},
-    {AncillaryForm::kExponential, "rhoV", 407.817, 3879.756788283995, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 113.73000000000002, 407.81699999999915, 0.4922366156330571},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R600a",
+    /*aliases=*/kAliases,
+    /*cas=*/"75-28-5",
+    /*eos=*/
+    {/*citation=*/"D. Buecker, W. Wagner (2006). Reference Equations of State for the "
+                  "Thermodynamic Properties of Fluid Phase n-Butane and Isobutane. J. Phys. Chem. "
+                  "Ref. Data 35(2), 929-1019. doi:10.1063/1.1901687. [BibTeX key: "
+                  "Buecker-JPCRD-2006B]",
+     /*bibtex_key=*/"Buecker-JPCRD-2006B", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.0581222, /*T_reducing=*/407.81,
+     /*rho_reducing=*/3879.756788283995, /*T_min=*/113.73, /*T_max=*/575.0, /*p_max=*/35000000.0,
+     /*T_triple=*/113.73, /*p_triple=*/0.022890839011893836, /*acentric=*/0.183531783208,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/407.817, /*p=*/3629000.0, /*rho=*/3879.756788283995},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/407.817,
+     /*reducing_value=*/3629000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/113.73000000000002, /*T_max=*/407.81699999999915,
+     /*max_abs_error_percent=*/0.019699846909193575},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/407.817,
+     /*reducing_value=*/3879.756788283995, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/113.73000000000002,
+     /*T_max=*/407.81699999999915, /*max_abs_error_percent=*/0.26628224832738745},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/407.817,
+     /*reducing_value=*/3879.756788283995, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/113.73000000000002,
+     /*T_max=*/407.81699999999915, /*max_abs_error_percent=*/0.4922366156330571},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "Offset term tagged 'IIR' (source label) added to the published lead term; evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg "
     "K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -38,20 +38,26 @@ const double kEos_residual1_beta[] = {0.583, 31.6, 0.52, 0.654, 0.75};
 const double kEos_residual1_gamma[] = {1.06, 1.37, 1.09, 1.19, 0.83};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 8.509252832282648, 0.06430584062033375, 0.0, 0, nullptr, nullptr,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/8.509252832282648, /*a2=*/0.06430584062033375, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 11, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/11, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-7.3342, 2.043, -2.196, -6.3246, 5.429, -2.821};
 
@@ -65,32 +71,35 @@ const double kRhoVapour_n[] = {-3.5333, -8.4246, -25.474, -57.24, -34.6, -111.9}
 
 const double kRhoVapour_t[] = {0.428, 1.484, 3.87, 7.86, 15.98, 17.33};
 
-const MeltingLinePart kMeltingParts[] = {
-    {143.47, 0.07632208287718079, 143.47, 230.3, 660000000.0, 1.649, 0, nullptr, nullptr}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/143.47, /*p0=*/0.07632208287718079,
+                                          /*T_min=*/143.47, /*T_max=*/230.3, /*a_Pa=*/660000000.0,
+                                          /*c=*/1.649, /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Larry E. Reeves, Gene J. Scott, Stanley E. Babb Jr. (1964). Melting Curves of Pressure "
     "Transmitting Fluids. J. Chem. Phys. 40, 3662-3666. doi:10.1063/1.1725068. [BibTeX key: "
     "Reeves-JCP-1964]",
-    "Reeves-JCP-1964",
-    MeltingLineType::kSimon,
-    143.26,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Reeves-JCP-1964",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/143.26,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.08015, 0.004384, -0.03437};
 
 const double kSurfaceTension_n[] = {1.408, 1.031, 1.818};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    469.7,
-    3,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/469.7,
+    /*count=*/3,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kConductivity_dilute_A[] = {-0.00396685, 0.0353805, 0.00511554,
                                          -0.108585,   0.179573,  0.0392128};
@@ -110,49 +119,75 @@ const double kConductivity_residual_t[] = {0.0, -1.0, 0.0, -1.0, 0.0, -1.0, 0.0,
 const double kConductivity_residual_d[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0, 4.0, 4.0, 5.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "C-M Vassiliou, MJ Assael, ML Huber, RA Perkins (2015). Reference Correlations of the Thermal "
     "Conductivity of Cyclopentane, iso-Pentane, and n-Pentane. Journal of Physical and Chemical "
     "Reference Data 44(3), 033102. [BibTeX key: Vassiliou-JPCRD-2015-pentanes]",
-    "Vassiliou-JPCRD-2015-pentanes",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 469.7, 6, kConductivity_dilute_A,
-     kConductivity_dilute_n, 5, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 469.7, 232.0, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1497005988.0239522, 2.27e-10,
-     0.058, 1.239, 1.02, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Vassiliou-JPCRD-2015-pentanes",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/469.7, /*A_count=*/6, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/5, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr, /*T_reducing=*/469.7,
+     /*rho_reducing=*/232.0, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1497005988.0239522, /*zeta0=*/2.27e-10, /*GAMMA=*/0.058, /*gamma=*/1.239, /*R0=*/1.02,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR601 = {
-    "R601",
-    kAliases,
-    "109-66-0",
-    {"M. Thol, T. Uhde, E.W. Lemmon, R. Span (2019). Fundamental Equations of State for "
-     "Hydrocarbons. Part I. n-Pentane. Fluid Phase Equilib.. [BibTeX key: "
-     "Thol-FPE-2019-alkanes-pentane]",
-     "Thol-FPE-2019-alkanes-pentane", nullptr, nullptr, 8.3144598, 0.07214878, 469.7, 3210.0,
-     143.47, 650.0, 780000000.0, 143.47, 0.0780280732735637, 0.251031912680427, false, 3,
-     kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {469.70000000000005, 3367518.9947363394, 3215.5775884221466},
-    {AncillaryForm::kExponential, "pV", 469.7, 3367500.0, true, 6, kPsat_n, kPsat_t, 143.47, 469.7,
-     0.029330284037554222},
-    {AncillaryForm::kLinear, "rhoLnoexp", 469.7, 3210.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     143.47, 469.7, 3.114298806470317},
-    {AncillaryForm::kExponential, "rhoV", 469.7, 3210.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     143.47, 469.7, 3.2828728664463958},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, &kConductivity},
+    /*name=*/"R601",
+    /*aliases=*/kAliases,
+    /*cas=*/"109-66-0",
+    /*eos=*/
+    {/*citation=*/"M. Thol, T. Uhde, E.W. Lemmon, R. Span (2019). Fundamental Equations of State "
+                  "for Hydrocarbons. Part I. n-Pentane. Fluid Phase Equilib.. [BibTeX key: "
+                  "Thol-FPE-2019-alkanes-pentane]",
+     /*bibtex_key=*/"Thol-FPE-2019-alkanes-pentane", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144598, /*M=*/0.07214878, /*T_reducing=*/469.7,
+     /*rho_reducing=*/3210.0, /*T_min=*/143.47, /*T_max=*/650.0, /*p_max=*/780000000.0,
+     /*T_triple=*/143.47, /*p_triple=*/0.0780280732735637, /*acentric=*/0.251031912680427,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/469.70000000000005, /*p=*/3367518.9947363394, /*rho=*/3215.5775884221466},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/469.7,
+     /*reducing_value=*/3367500.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/143.47, /*T_max=*/469.7,
+     /*max_abs_error_percent=*/0.029330284037554222},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/469.7,
+     /*reducing_value=*/3210.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/143.47, /*T_max=*/469.7,
+     /*max_abs_error_percent=*/3.114298806470317},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/469.7,
+     /*reducing_value=*/3210.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/143.47, /*T_max=*/469.7,
+     /*max_abs_error_percent=*/3.2828728664463958},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 309.2093 K), h = -0.000000 kJ/kg and s = -0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

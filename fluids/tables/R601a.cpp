@@ -24,17 +24,21 @@ const double kEos_residual0_t[] = {0.25,  1.125, 1.5,   1.375, 0.25, 0.875,
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 2.0, 2.0, 3.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 2.5822330405, 1.1609103419, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/2.5822330405, /*a2=*/1.1609103419, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 12, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-8.6020554503746,   4.597427498957886, -2.60028502453596,
                           -3.205323615957216, 0.893056340939176, -3.317655495530999};
@@ -51,32 +55,35 @@ const double kRhoVapour_n[] = {-0.293842156388657, -3.3757748736495574, -2.16043
 
 const double kRhoVapour_t[] = {0.192, 0.477, 1.313, 5.085, 6.047, 14.238};
 
-const MeltingLinePart kMeltingParts[] = {
-    {112.5, 0.0, 112.65, 212.16, 591600000.0, 1.563, 0, nullptr, nullptr}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/112.5, /*p0=*/0.0, /*T_min=*/112.65,
+                                          /*T_max=*/212.16, /*a_Pa=*/591600000.0, /*c=*/1.563,
+                                          /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Larry E. Reeves, Gene J. Scott, Stanley E. Babb Jr. (1964). Melting Curves of Pressure "
     "Transmitting Fluids. J. Chem. Phys. 40, 3662-3666. doi:10.1063/1.1725068. [BibTeX key: "
     "Reeves-JCP-1964]",
-    "Reeves-JCP-1964",
-    MeltingLineType::kSimon,
-    113.22999999999999,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Reeves-JCP-1964",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/113.22999999999999,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.051};
 
 const double kSurfaceTension_n[] = {1.209};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    460.35,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/460.35,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kConductivity_dilute_A[] = {0.000773049, -0.0159754, 0.218987,
                                          -0.329556,   0.281075,   0.053326};
@@ -96,47 +103,75 @@ const double kConductivity_residual_t[] = {0.0, -1.0, 0.0, -1.0, 0.0, -1.0, 0.0,
 const double kConductivity_residual_d[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0, 4.0, 4.0, 5.0, 5.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "C-M Vassiliou, MJ Assael, ML Huber, RA Perkins (2015). Reference Correlations of the Thermal "
     "Conductivity of Cyclopentane, iso-Pentane, and n-Pentane. Journal of Physical and Chemical "
     "Reference Data 44(3), 033102. [BibTeX key: Vassiliou-JPCRD-2015-pentanes]",
-    "Vassiliou-JPCRD-2015-pentanes",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 460.35, 6, kConductivity_dilute_A,
-     kConductivity_dilute_n, 5, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 460.35, 236.0, 10, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 1506024096.3855422, 2.27e-10,
-     0.058, 1.239, 1.02, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Vassiliou-JPCRD-2015-pentanes",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/460.35, /*A_count=*/6, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/5, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/460.35, /*rho_reducing=*/236.0, /*count=*/10, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/1506024096.3855422, /*zeta0=*/2.27e-10, /*GAMMA=*/0.058, /*gamma=*/1.239, /*R0=*/1.02,
+     /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR601a = {
-    "R601a",
-    kAliases,
-    "78-78-4",
-    {"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 Industrial Fluids. "
-     "J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. [BibTeX key: Lemmon-JCED-2006]",
-     "Lemmon-JCED-2006", nullptr, nullptr, 8.314472, 0.07214878, 460.35, 3271.0, 112.65, 500.0,
-     1000000000.0, 112.65, 8.949025483876957e-05, 0.2274, false, 3, kEos_ideal, 1, kEos_residual},
-    0,
-    nullptr,
-    {460.35, 3378000.0, 3271.0},
-    {AncillaryForm::kExponential, "pV", 460.35, 3378000.0, true, 6, kPsat_n, kPsat_t,
-     112.65000000000002, 460.3499999999989, 0.016885314228098913},
-    {AncillaryForm::kLinear, "rhoLnoexp", 460.35, 3271.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     112.65000000000002, 460.3499999999989, 0.5609059920063109},
-    {AncillaryForm::kExponential, "rhoV", 460.35, 3271.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     112.65000000000002, 460.3499999999989, 1.1809305044249263},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, &kConductivity},
+    /*name=*/"R601a",
+    /*aliases=*/kAliases,
+    /*cas=*/"78-78-4",
+    /*eos=*/
+    {/*citation=*/"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 "
+                  "Industrial Fluids. J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. "
+                  "[BibTeX key: Lemmon-JCED-2006]",
+     /*bibtex_key=*/"Lemmon-JCED-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.07214878, /*T_reducing=*/460.35,
+     /*rho_reducing=*/3271.0, /*T_min=*/112.65, /*T_max=*/500.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/112.65, /*p_triple=*/8.949025483876957e-05, /*acentric=*/0.2274,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/460.35, /*p=*/3378000.0, /*rho=*/3271.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/460.35,
+     /*reducing_value=*/3378000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/112.65000000000002, /*T_max=*/460.3499999999989,
+     /*max_abs_error_percent=*/0.016885314228098913},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/460.35,
+     /*reducing_value=*/3271.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/112.65000000000002, /*T_max=*/460.3499999999989,
+     /*max_abs_error_percent=*/0.5609059920063109},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/460.35,
+     /*reducing_value=*/3271.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/112.65000000000002, /*T_max=*/460.3499999999989,
+     /*max_abs_error_percent=*/1.1809305044249263},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 300.9763 K), h = -0.000000 kJ/kg and s = -0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

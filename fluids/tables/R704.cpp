@@ -40,20 +40,26 @@ const double kEos_residual1_gamma[] = {3.15,  2.54505, 1.2513,  1.9416, 0.5984, 
                                        1.606, 3.815,   1.61958, 0.6407, 1.076};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.1871304489697973, 0.4848903984696551, 0.0, 0, nullptr, nullptr,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 1.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -0.0138816556862182, -0.0174381783145519, 0.0, 0,
-     nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, "NBP", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.1871304489697973, /*a2=*/0.4848903984696551, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/1.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-0.0138816556862182,
+     /*a2=*/-0.0174381783145519, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"NBP", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 12, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 11, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/11, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_residual0_n[] = {0.014799269,  3.06281562,  -4.25338698, 0.05192797,
                                                -0.165087335, 0.087236897, 2.10653786,  -0.6283503,
@@ -90,27 +96,35 @@ const double kEosAlternative0_residual1_gamma[] = {1.1475, 1.7036, 1.6795, 0.951
                                                    2.7284, 1.7167, 1.5237, 0.7649};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, 0.1871304489697973, 0.4848903984696551, 0.0, 0, nullptr, nullptr,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 1.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.1871304489697973, /*a2=*/0.4848903984696551, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/1.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 9, kEosAlternative0_residual1_n, kEosAlternative0_residual1_d,
-     kEosAlternative0_residual1_t, nullptr, nullptr, kEosAlternative0_residual1_eta,
-     kEosAlternative0_residual1_epsilon, kEosAlternative0_residual1_beta,
-     kEosAlternative0_residual1_gamma, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/9, /*n=*/kEosAlternative0_residual1_n,
+     /*d=*/kEosAlternative0_residual1_d, /*t=*/kEosAlternative0_residual1_t, /*l=*/nullptr,
+     /*m=*/nullptr, /*eta=*/kEosAlternative0_residual1_eta,
+     /*epsilon=*/kEosAlternative0_residual1_epsilon, /*beta=*/kEosAlternative0_residual1_beta,
+     /*gamma=*/kEosAlternative0_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"D.O. Ortiz-Vega, K.R. Hall, V.D. Arp, E.W. Lemmon (2013). Equation of state for Helium. "
-     "[BibTeX key: OrtizVega-2010]",
-     "OrtizVega-2010", nullptr, nullptr, 8.314472, 0.004002602, 5.1953, 17383.7, 2.1768, 2000.0,
-     1000000000.0, 2.1768, 5033.5488966581215, -0.385, false, 2, kEosAlternative0_ideal, 2,
-     kEosAlternative0_residual}};
+    {/*citation=*/"D.O. Ortiz-Vega, K.R. Hall, V.D. Arp, E.W. Lemmon (2013). Equation of state for "
+                  "Helium. [BibTeX key: OrtizVega-2010]",
+     /*bibtex_key=*/"OrtizVega-2010", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.004002602, /*T_reducing=*/5.1953,
+     /*rho_reducing=*/17383.7, /*T_min=*/2.1768, /*T_max=*/2000.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/2.1768, /*p_triple=*/5033.5488966581215, /*acentric=*/-0.385,
+     /*pseudo_pure=*/false, /*ideal_count=*/2, /*ideal=*/kEosAlternative0_ideal,
+     /*residual_count=*/2, /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-2.5589967099484343, -2.1208869241528903,   2.0304814035943877,
                           0.9702906562630098,  -0.006217789170073319, -4.338734244510393};
@@ -127,64 +141,85 @@ const double kRhoVapour_n[] = {-0.8412289332631507, -3.590072534944493, 2.278876
 
 const double kRhoVapour_t[] = {0.211, 0.693, 0.749, 1.118, 1.846, 19.915};
 
-const MeltingLinePart kMeltingParts[] = {
-    {1.0, -1606700.0, 2.1768, 700.0, 1606700.0, 1.565, 0, nullptr, nullptr}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/1.0, /*p0=*/-1606700.0, /*T_min=*/2.1768,
+                                          /*T_max=*/700.0, /*a_Pa=*/1606700.0, /*c=*/1.565,
+                                          /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Fr\303\251d\303\251ric Datchi, Paul Loubeyre, Ren\303\251 LeToullec (2000). Extended and "
     "accurate determination of the melting curves of argon, helium, ice (H_2O) and hydrogen (H_2). "
     "Physical Review B 61(10), 6535-6546. doi:10.1103/PhysRevB.61.6535. [BibTeX key: "
     "Datchi-PRB-2000]",
-    "Datchi-PRB-2000",
-    MeltingLineType::kSimon,
-    1.15,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Datchi-PRB-2000",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/1.15,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.0004656, 0.001889, -0.002006};
 
 const double kSurfaceTension_n[] = {1.04, 2.468, 2.661};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    5.1953,
-    3,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/5.1953,
+    /*count=*/3,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR704 = {
-    "R704",
-    kAliases,
-    "7440-59-7",
-    {"D. O. Ortiz-Vega, K. R. Hall, J. C. Holste, V. D. Arp, A. H. Harvey, E. W. Lemmon (2019). "
-     "Equation of state for Helium-4. [BibTeX key: OrtizVega-JPCRD-2019]",
-     "OrtizVega-JPCRD-2019", nullptr, nullptr, 8.3144598, 0.004002602, 5.1953, 17383.7, 2.1768,
-     2000.0, 1000000000.0, 2.1768, 5039.330380576782, -0.38353992538323034, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {5.1953000000000005, 228326.06990902807, 18130.0},
-    {AncillaryForm::kExponential, "pL", 5.1953, 227600.0, true, 6, kPsat_n, kPsat_t,
-     2.1768000000000103, 5.195299999999987, 0.009046990251626585},
-    {AncillaryForm::kLinear, "rhoLnoexp", 5.1953, 18130.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     2.1768000000000103, 5.195299999999987, 0.01468301830127583},
-    {AncillaryForm::kExponential, "rhoV", 5.1953, 18130.0, true, 6, kRhoVapour_n, kRhoVapour_t,
-     2.1768000000000103, 5.195299999999987, 0.0694378509351723},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R704",
+    /*aliases=*/kAliases,
+    /*cas=*/"7440-59-7",
+    /*eos=*/
+    {/*citation=*/"D. O. Ortiz-Vega, K. R. Hall, J. C. Holste, V. D. Arp, A. H. Harvey, E. W. "
+                  "Lemmon (2019). Equation of state for Helium-4. [BibTeX key: "
+                  "OrtizVega-JPCRD-2019]",
+     /*bibtex_key=*/"OrtizVega-JPCRD-2019", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144598, /*M=*/0.004002602, /*T_reducing=*/5.1953,
+     /*rho_reducing=*/17383.7, /*T_min=*/2.1768, /*T_max=*/2000.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/2.1768, /*p_triple=*/5039.330380576782, /*acentric=*/-0.38353992538323034,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/5.1953000000000005, /*p=*/228326.06990902807, /*rho=*/18130.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/5.1953,
+     /*reducing_value=*/227600.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/2.1768000000000103, /*T_max=*/5.195299999999987,
+     /*max_abs_error_percent=*/0.009046990251626585},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/5.1953,
+     /*reducing_value=*/18130.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/2.1768000000000103, /*T_max=*/5.195299999999987,
+     /*max_abs_error_percent=*/0.01468301830127583},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/5.1953,
+     /*reducing_value=*/18130.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/2.1768000000000103, /*T_max=*/5.195299999999987,
+     /*max_abs_error_percent=*/0.0694378509351723},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'NBP' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 4.2238 K), h = 0.000000 kJ/kg and s = 0.000208 kJ/(kg K). "
     "Alternative EOS (OrtizVega-2010): NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) "
     "conventions (all checked); no offset term; evaluating this sheet gives, for saturated liquid "
     "at 101325 Pa (T = 4.2226 K), h = 0.090203 kJ/kg and s = -0.057874 kJ/(kg K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = 4.2238 "
     "K, has h = 0.000000 kJ/kg, s = 0.000208 kJ/(kg K))",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

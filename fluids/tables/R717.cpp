@@ -57,23 +57,31 @@ const double kEos_residual2_gamma[] = {1.108, 1.313};
 const double kEos_residual2_b[] = {1.244, 0.6826};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -6.59406093943886, 5.60101151987913, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-6.59406093943886, /*a2=*/5.60101151987913, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 8, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 10, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaoB, 2, kEos_residual2_n, kEos_residual2_d, kEos_residual2_t, nullptr,
-     nullptr, kEos_residual2_eta, kEos_residual2_epsilon, kEos_residual2_beta, kEos_residual2_gamma,
-     kEos_residual2_b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/8, /*n=*/kEos_residual0_n, /*d=*/kEos_residual0_d,
+     /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr, /*eta=*/nullptr,
+     /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr,
+     /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/10, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaoB, /*count=*/2, /*n=*/kEos_residual2_n, /*d=*/kEos_residual2_d,
+     /*t=*/kEos_residual2_t, /*l=*/nullptr, /*m=*/nullptr, /*eta=*/kEos_residual2_eta,
+     /*epsilon=*/kEos_residual2_epsilon, /*beta=*/kEos_residual2_beta,
+     /*gamma=*/kEos_residual2_gamma, /*b=*/kEos_residual2_b, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {11.47434, -1.296211, 0.5706757};
 
@@ -97,27 +105,37 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0
                                                2.0, 2.0, 2.0, 3.0, 3.0, 3.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, -15.81502, 4.255726, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEosAlternative0_ideal2_n, kEosAlternative0_ideal2_t,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -0.965940085369186, 0.723282863334932, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-15.81502, /*a2=*/4.255726, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/kEosAlternative0_ideal2_t, /*theta=*/nullptr,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-0.965940085369186,
+     /*a2=*/0.723282863334932, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"OTH", /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 21, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/21, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"R. Tillner-Roth, F. Harms-Watzenberg, H.D. Baehr (1993). Eine neue Fundamentalgleichung fur "
-     "Ammoniak (A new Fundamental Equation of State for Ammonia). Deutscher Kaelte- und "
-     "Klimatechnischer Verein Tagung 1993. [BibTeX key: TillnerRoth-DKV-1993]",
-     "TillnerRoth-DKV-1993", nullptr, nullptr, 8.314471, 0.01703026, 405.4, 13211.77715431239,
-     195.495, 700.0, 1000000000.0, 195.495, 6091.2231081315085, 0.25601, false, 4,
-     kEosAlternative0_ideal, 1, kEosAlternative0_residual}};
+    {/*citation=*/"R. Tillner-Roth, F. Harms-Watzenberg, H.D. Baehr (1993). Eine neue "
+                  "Fundamentalgleichung fur Ammoniak (A new Fundamental Equation of State for "
+                  "Ammonia). Deutscher Kaelte- und Klimatechnischer Verein Tagung 1993. [BibTeX "
+                  "key: TillnerRoth-DKV-1993]",
+     /*bibtex_key=*/"TillnerRoth-DKV-1993", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314471, /*M=*/0.01703026, /*T_reducing=*/405.4,
+     /*rho_reducing=*/13211.77715431239, /*T_min=*/195.495, /*T_max=*/700.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/195.495, /*p_triple=*/6091.2231081315085, /*acentric=*/0.25601,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEosAlternative0_ideal,
+     /*residual_count=*/1, /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-7.2257, 1.4263, -0.59642, -2.798, -3.7869};
 
@@ -136,14 +154,15 @@ const double kSurfaceTension_a[] = {0.1028, -0.09453};
 const double kSurfaceTension_n[] = {1.211, 5.585};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    405.4,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/405.4,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {4.9931822, -0.61122364, 0.0, 0.18535124, -0.11160946};
 
@@ -183,43 +202,47 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "A. Fenghour, W.A. Wakeham, V. Vesovic, J.T.R. Watson, J. Millat, E. Vogel (1995). The "
     "Viscosity of Ammonia. J. Phys. Chem. Ref. Data 24, 1649-1667. doi:10.1063/1.555961. [BibTeX "
     "key: Fenghour-JPCRD-1995]",
-    "Fenghour-JPCRD-1995",
-    ViscosityModelType::kSumOfContributions,
-    2.957e-10,
-    386.0,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-06, 5, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.01703026},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 13, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     405.4,
-     13211.8,
-     7,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Fenghour-JPCRD-1995",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/2.957e-10,
+    /*epsilon_over_k=*/386.0,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-06,
+     /*count=*/5, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.01703026},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/13,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/405.4,
+     /*rho_reducing=*/13211.8,
+     /*count=*/7,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {0.03589, -0.000175, 4.551e-07, 1.685e-10, -4.828e-13};
 
@@ -236,54 +259,77 @@ const double kConductivity_residual_t[] = {0.0, 0.0, 0.0, 0.0};
 const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "R. Tufeu, D.Y. Ivanov, Y. Garrabos, B. Le Neindre (1984). Thermal Conductivity of Ammonia in "
     "a Large Temperature and Pressure Range Including the Critical Region. Bereicht der "
     "Bunsengesellschaft Phys. Chem. 88, 422-427. doi:10.1002/bbpc.19840880421. [BibTeX key: "
     "Tufeu-BBPC-1984]",
-    "Tufeu-BBPC-1984",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 1.0, 5, kConductivity_dilute_A,
-     kConductivity_dilute_n, 1, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 1.0, 235.0, 4, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kNotReproduced, "Ammonia", kNotGiven, kNotGiven, kNotGiven,
-     kNotGiven, kNotGiven, kNotGiven, kNotGiven},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Tufeu-BBPC-1984",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/1.0, /*A_count=*/5, /*A=*/kConductivity_dilute_A, /*n=*/kConductivity_dilute_n,
+     /*B_count=*/1, /*B=*/kConductivity_dilute_B, /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr, /*T_reducing=*/1.0,
+     /*rho_reducing=*/235.0, /*count=*/4, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kNotReproduced, /*source_label=*/"Ammonia",
+     /*qD=*/kNotGiven, /*zeta0=*/kNotGiven, /*GAMMA=*/kNotGiven, /*gamma=*/kNotGiven,
+     /*R0=*/kNotGiven, /*nu=*/kNotGiven, /*T_ref=*/kNotGiven},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR717 = {
-    "R717",
-    kAliases,
-    "7664-41-7",
-    {"K. Gao, J. Wu, I. H. Bell, E. W. Lemmon (2020). Thermodynamic Properties of Ammonia for "
-     "Temperatures from the Melting Line to 725 K and Pressures to 1000 MPa. J. Phys. Chem. Ref. "
-     "Data. [BibTeX key: Gao-JPCRD-2020]",
-     "Gao-JPCRD-2020", nullptr, nullptr, 8.314462618, 0.01703052, 405.56, 13696.0, 195.495, 725.0,
-     1000000000.0, 195.49, 6055.81357453296, 0.2556905229865023, false, 3, kEos_ideal, 3,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {405.56, 11363391.162815327, 13696.0},
-    {AncillaryForm::kExponential, "pV", 405.56, 11365000.0, true, 5, kPsat_n, kPsat_t, 195.495,
-     405.56, 0.05181632089212851},
-    {AncillaryForm::kLinear, "rhoLnoexp", 405.56, 13696.0, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     195.495, 405.56, 0.8982235822398099},
-    {AncillaryForm::kExponential, "rhoV", 405.56, 13696.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     195.495, 405.56, 0.312705},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R717",
+    /*aliases=*/kAliases,
+    /*cas=*/"7664-41-7",
+    /*eos=*/
+    {/*citation=*/"K. Gao, J. Wu, I. H. Bell, E. W. Lemmon (2020). Thermodynamic Properties of "
+                  "Ammonia for Temperatures from the Melting Line to 725 K and Pressures to 1000 "
+                  "MPa. J. Phys. Chem. Ref. Data. [BibTeX key: Gao-JPCRD-2020]",
+     /*bibtex_key=*/"Gao-JPCRD-2020", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314462618, /*M=*/0.01703052, /*T_reducing=*/405.56,
+     /*rho_reducing=*/13696.0, /*T_min=*/195.495, /*T_max=*/725.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/195.49, /*p_triple=*/6055.81357453296, /*acentric=*/0.2556905229865023,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/3,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/405.56, /*p=*/11363391.162815327, /*rho=*/13696.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/405.56,
+     /*reducing_value=*/11365000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/195.495, /*T_max=*/405.56,
+     /*max_abs_error_percent=*/0.05181632089212851},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/405.56,
+     /*reducing_value=*/13696.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/195.495, /*T_max=*/405.56,
+     /*max_abs_error_percent=*/0.8982235822398099},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/405.56,
+     /*reducing_value=*/13696.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/195.495, /*T_max=*/405.56, /*max_abs_error_percent=*/0.312705},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "No offset term in the default (Gao et al. 2020) EOS. Evaluating this sheet gives, for "
     "saturated liquid at 195.49 K (the triple point), u = h - p/rho = -2.216e-11 J/mol and s = "
     "-6.532e-14 J/(mol K): the convention is u = 0 and s = 0 for saturated liquid at the triple "
     "point (h there is p/rho, about 0.14 J/mol). Alternative EOS (Tillner-Roth et al. 1993): "
     "offset tagged 'OTH' (source label) gives u = -4.219e-04 J/mol, s = -1.944e-06 J/(mol K) for "
     "saturated liquid at 195.495 K, i.e. the same convention.",
-    "triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
-    nullptr,
-    nullptr};
+    /*reference_state=*/"triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -73,23 +73,31 @@ const double kEos_residual2_C[] = {28.0, 32.0};
 const double kEos_residual2_D[] = {700.0, 800.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -8.3204464837497, 6.6832105275932, 0.0, 0, nullptr, nullptr, nullptr,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.00632, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 5, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-8.3204464837497, /*a2=*/6.6832105275932, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.00632, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 51, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 3, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kNonAnalytic, 2, kEos_residual2_n, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, kEos_residual2_beta, nullptr, kEos_residual2_b, kEos_residual2_a,
-     kEos_residual2_A, kEos_residual2_B, kEos_residual2_C, kEos_residual2_D, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/51, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/3, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kNonAnalytic, /*count=*/2, /*n=*/kEos_residual2_n, /*d=*/nullptr,
+     /*t=*/nullptr, /*l=*/nullptr, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/kEos_residual2_beta, /*gamma=*/nullptr, /*b=*/kEos_residual2_b,
+     /*a=*/kEos_residual2_a, /*A=*/kEos_residual2_A, /*B=*/kEos_residual2_B, /*C=*/kEos_residual2_C,
+     /*D=*/kEos_residual2_D, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-9.75639641045262,   3.3357600887120102,  -1.10029278432831,
                           0.02037617155190105, -2.6668589845604367, 6.676721087238668};
@@ -123,61 +131,84 @@ const double kMelting3_a[] = {1.07476};
 const double kMelting3_t[] = {4.6};
 
 const MeltingLinePart kMeltingParts[] = {
-    {273.16, 611.657, 273.16, 251.165, 0.0, 0.0, 3, kMelting0_a, kMelting0_t},
-    {251.165, 208566000.0, 251.165, 256.164, 0.0, 0.0, 1, kMelting1_a, kMelting1_t},
-    {256.164, 350100000.0, 256.164, 273.31, 0.0, 0.0, 1, kMelting2_a, kMelting2_t},
-    {273.31, 623400000.0, 273.31, 355.0, 0.0, 0.0, 1, kMelting3_a, kMelting3_t}};
+    {/*T0=*/273.16, /*p0=*/611.657, /*T_min=*/273.16, /*T_max=*/251.165, /*a_Pa=*/0.0, /*c=*/0.0,
+     /*count=*/3, /*a=*/kMelting0_a, /*t=*/kMelting0_t},
+    {/*T0=*/251.165, /*p0=*/208566000.0, /*T_min=*/251.165, /*T_max=*/256.164, /*a_Pa=*/0.0,
+     /*c=*/0.0, /*count=*/1, /*a=*/kMelting1_a, /*t=*/kMelting1_t},
+    {/*T0=*/256.164, /*p0=*/350100000.0, /*T_min=*/256.164, /*T_max=*/273.31, /*a_Pa=*/0.0,
+     /*c=*/0.0, /*count=*/1, /*a=*/kMelting2_a, /*t=*/kMelting2_t},
+    {/*T0=*/273.31, /*p0=*/623400000.0, /*T_min=*/273.31, /*T_max=*/355.0, /*a_Pa=*/0.0, /*c=*/0.0,
+     /*count=*/1, /*a=*/kMelting3_a, /*t=*/kMelting3_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "IAPWS (2011). 2011 Revised Release on the Pressure along the Melting and Sublimation Curves "
     "of Ordinary Water Substance. IAPWS. [BibTeX key: IAPWS-Melting-2011]",
-    "IAPWS-Melting-2011",
-    MeltingLineType::kPolynomialInTr,
-    -1.0,
-    4,
-    kMeltingParts};
+    /*bibtex_key=*/"IAPWS-Melting-2011",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/-1.0,
+    /*part_count=*/4,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {-0.1306, 0.2151};
 
 const double kSurfaceTension_n[] = {2.471, 1.233};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    647.096,
-    2,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/647.096,
+    /*count=*/2,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR718 = {
-    "R718",
-    kAliases,
-    "7732-18-5",
-    {"W. Wagner, A. Pru\303\237 (2002). The IAPWS Formulation 1995 for the Thermodynamic "
-     "Properties of Ordinary Water Substance for General and Scientific Use. J. Phys. Chem. Ref. "
-     "Data 31, 387--535. doi:10.1063/1.1461829. [BibTeX key: Wagner-JPCRD-2002]",
-     "Wagner-JPCRD-2002", nullptr, nullptr, 8.314371357587, 0.018015268, 647.096, 17873.72799560906,
-     273.16, 2000.0, 1000000000.0, 273.16, 611.6548008968684, 0.3442920843, false, 3, kEos_ideal, 3,
-     kEos_residual},
-    0,
-    nullptr,
-    {647.096, 22064000.0, 17873.72799560906},
-    {AncillaryForm::kExponential, "pV", 647.096, 22064000.0, true, 6, kPsat_n, kPsat_t, 273.16,
-     647.0959999999985, 0.01384518934277601},
-    {AncillaryForm::kLinear, "rhoLnoexp", 647.096, 17873.72799560906, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 273.16, 647.0959999999985, 0.14434134863475778},
-    {AncillaryForm::kExponential, "rhoV", 647.096, 17873.72799560906, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 273.16, 647.0959999999985, 0.2457203054771817},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R718",
+    /*aliases=*/kAliases,
+    /*cas=*/"7732-18-5",
+    /*eos=*/
+    {/*citation=*/"W. Wagner, A. Pru\303\237 (2002). The IAPWS Formulation 1995 for the "
+                  "Thermodynamic Properties of Ordinary Water Substance for General and Scientific "
+                  "Use. J. Phys. Chem. Ref. Data 31, 387--535. doi:10.1063/1.1461829. [BibTeX key: "
+                  "Wagner-JPCRD-2002]",
+     /*bibtex_key=*/"Wagner-JPCRD-2002", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314371357587, /*M=*/0.018015268,
+     /*T_reducing=*/647.096, /*rho_reducing=*/17873.72799560906, /*T_min=*/273.16, /*T_max=*/2000.0,
+     /*p_max=*/1000000000.0, /*T_triple=*/273.16, /*p_triple=*/611.6548008968684,
+     /*acentric=*/0.3442920843, /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal,
+     /*residual_count=*/3, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/647.096, /*p=*/22064000.0, /*rho=*/17873.72799560906},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/647.096,
+     /*reducing_value=*/22064000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/273.16, /*T_max=*/647.0959999999985,
+     /*max_abs_error_percent=*/0.01384518934277601},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/647.096,
+     /*reducing_value=*/17873.72799560906, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/273.16, /*T_max=*/647.0959999999985,
+     /*max_abs_error_percent=*/0.14434134863475778},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/647.096,
+     /*reducing_value=*/17873.72799560906, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/273.16, /*T_max=*/647.0959999999985,
+     /*max_abs_error_percent=*/0.2457203054771817},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "triple-point (u = 0, s = 0) convention; no offset term; evaluating this sheet gives, for "
     "saturated liquid at T_min = 273.16 K, u = h - p/rho = -0.000000 kJ/kg and s = 0.000000 kJ/(kg "
     "K).",
-    "triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
-    nullptr,
-    nullptr};
+    /*reference_state=*/"triple point (u = 0, s = 0 for the saturated liquid at the triple point)",
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -51,22 +51,29 @@ const double kEos_residual1_beta[] = {325.0, 325.0, 300.0, 275.0};
 const double kEos_residual1_gamma[] = {1.16, 1.16, 1.13, 1.25};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -12.76952708, -0.00784163, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 1, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-12.76952708, /*a2=*/-0.00784163, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 32, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/32, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {7.557523110967278,   -15.31423072093374, 2.530452363947435,
                           -3.5464937257192077, 2.4443140451500853, -1.089727092432518};
@@ -87,33 +94,36 @@ const double kMelting0_a[] = {12798.61};
 
 const double kMelting0_t[] = {1.78963};
 
-const MeltingLinePart kMeltingParts[] = {
-    {63.151, 12523.0, 63.151, 287.0, 0.0, 0.0, 1, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/63.151, /*p0=*/12523.0, /*T_min=*/63.151,
+                                          /*T_max=*/287.0, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/1,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Roland Span, Eric W. Lemmon, Richard T. Jacobsen, Wolfgang Wagner, Akimichi Yokozeki (2000). "
     "A Reference Equation of State for the Thermodynamic Properties of Nitrogen for Temperatures "
     "from 63.151 to 1000 K and Pressures to 2200 MPa. J. Phys. Chem. Ref. Data 29, 1361-1433. "
     "doi:10.1063/1.1349047. [BibTeX key: Span-JPCRD-2000]",
-    "Span-JPCRD-2000",
-    MeltingLineType::kPolynomialInTr,
-    77.34,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Span-JPCRD-2000",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/77.34,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.02898};
 
 const double kSurfaceTension_n[] = {1.246};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    126.192,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/126.192,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.431, -0.4623, 0.08406, 0.005341, -0.00331};
 
@@ -144,42 +154,45 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ViscosityModelType::kSumOfContributions,
-    3.656e-10,
-    98.94,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.66958e-08, 5, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.02801348},
-    {},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     126.192,
-     11183.9,
-     5,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/3.656e-10,
+    /*epsilon_over_k=*/98.94,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.66958e-08,
+     /*count=*/5, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.02801348},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/126.192,
+     /*rho_reducing=*/11183.9,
+     /*count=*/5,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {0.001511, 0.002117, -0.003332};
 
@@ -197,53 +210,78 @@ const double kConductivity_residual_gamma[] = {0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
 const double kConductivity_residual_l[] = {0.0, 0.0, 1.0, 2.0, 2.0, 2.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kDiluteViscosityAndPolynomial, nullptr, kNotGiven, 3,
-     kConductivity_dilute_A, kConductivity_dilute_t, 0, nullptr, nullptr},
-    {ResidualConductivityType::kPolynomialAndExponential, nullptr, kNotGiven, kNotGiven, 6,
-     kConductivity_residual_A, kConductivity_residual_t, kConductivity_residual_d,
-     kConductivity_residual_gamma, kConductivity_residual_l},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2500000000.0, 1.7e-10, 0.055,
-     1.2415, 1.01, kNotGiven, 252.384},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kDiluteViscosityAndPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_t, /*B_count=*/0, /*B=*/nullptr, /*m=*/nullptr},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomialAndExponential, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*rho_reducing=*/kNotGiven, /*count=*/6,
+     /*B=*/kConductivity_residual_A, /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d,
+     /*gamma=*/kConductivity_residual_gamma, /*l=*/kConductivity_residual_l},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/2500000000.0, /*zeta0=*/1.7e-10, /*GAMMA=*/0.055, /*gamma=*/1.2415, /*R0=*/1.01,
+     /*nu=*/kNotGiven, /*T_ref=*/252.384},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR728 = {
-    "R728",
-    kAliases,
-    "7727-37-9",
-    {"Roland Span, Eric W. Lemmon, Richard T. Jacobsen, Wolfgang Wagner, Akimichi Yokozeki (2000). "
-     "A Reference Equation of State for the Thermodynamic Properties of Nitrogen for Temperatures "
-     "from 63.151 to 1000 K and Pressures to 2200 MPa. J. Phys. Chem. Ref. Data 29, 1361-1433. "
-     "doi:10.1063/1.1349047. [BibTeX key: Span-JPCRD-2000]",
-     "Span-JPCRD-2000", nullptr, nullptr, 8.31451, 0.02801348, 126.192, 11183.901464580624, 63.151,
-     2000.0, 2200000000.0, 63.151, 12519.78348430944, 0.0372, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {126.19200000000001, 3395800.0, 11183.901464580624},
-    {AncillaryForm::kExponential, "pL", 126.192, 3395800.0, true, 6, kPsat_n, kPsat_t,
-     63.15100000000001, 126.19199999999978, 0.005700555888288328},
-    {AncillaryForm::kLinear, "rhoLnoexp", 126.192, 11183.901464580624, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 63.15100000000001, 126.19199999999978, 0.045724092678578465},
-    {AncillaryForm::kExponential, "rhoV", 126.192, 11183.901464580624, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 63.15100000000001, 126.19199999999978, 0.09890104355763096},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R728",
+    /*aliases=*/kAliases,
+    /*cas=*/"7727-37-9",
+    /*eos=*/
+    {/*citation=*/"Roland Span, Eric W. Lemmon, Richard T. Jacobsen, Wolfgang Wagner, Akimichi "
+                  "Yokozeki (2000). A Reference Equation of State for the Thermodynamic Properties "
+                  "of Nitrogen for Temperatures from 63.151 to 1000 K and Pressures to 2200 MPa. "
+                  "J. Phys. Chem. Ref. Data 29, 1361-1433. doi:10.1063/1.1349047. [BibTeX key: "
+                  "Span-JPCRD-2000]",
+     /*bibtex_key=*/"Span-JPCRD-2000", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.02801348, /*T_reducing=*/126.192,
+     /*rho_reducing=*/11183.901464580624, /*T_min=*/63.151, /*T_max=*/2000.0,
+     /*p_max=*/2200000000.0, /*T_triple=*/63.151, /*p_triple=*/12519.78348430944,
+     /*acentric=*/0.0372, /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/126.19200000000001, /*p=*/3395800.0, /*rho=*/11183.901464580624},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/126.192,
+     /*reducing_value=*/3395800.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/63.15100000000001, /*T_max=*/126.19199999999978,
+     /*max_abs_error_percent=*/0.005700555888288328},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/126.192,
+     /*reducing_value=*/11183.901464580624, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/63.15100000000001,
+     /*T_max=*/126.19199999999978, /*max_abs_error_percent=*/0.045724092678578465},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/126.192,
+     /*reducing_value=*/11183.901464580624, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/63.15100000000001,
+     /*T_max=*/126.19199999999978, /*max_abs_error_percent=*/0.09890104355763096},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); no "
     "offset term; evaluating this sheet gives, for saturated liquid at 101325 Pa (T = 77.3550 K), "
     "h = -122.018331 kJ/kg and s = 2.834175 kJ/(kg K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
     "77.3550 K, has h = -122.018331 kJ/kg, s = 2.834175 kJ/(kg K))",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

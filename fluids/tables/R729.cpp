@@ -40,23 +40,30 @@ const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 
                                    1.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 3.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 6, kEos_ideal1_n, kEos_ideal1_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.490888032, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinsteinGeneralized, 0.0, 0.0, 0.0, 1, kEos_ideal4_n, nullptr,
-     kEos_ideal4_theta, kEos_ideal4_c, 0.0, 0.0, nullptr, kEos_ideal4_d},
-    {IdealTermType::kEnthalpyEntropyOffset, 10.3753039487406, 3.31112445645577, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/6,
+     /*n=*/kEos_ideal1_n, /*t=*/kEos_ideal1_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.490888032, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinsteinGeneralized, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0,
+     /*count=*/1, /*n=*/kEos_ideal4_n, /*t=*/nullptr, /*theta=*/kEos_ideal4_theta,
+     /*c=*/kEos_ideal4_c, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/kEos_ideal4_d},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/10.3753039487406,
+     /*a2=*/3.31112445645577, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"OTH", /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 19, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/19, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kRhoLiquid_n[] = {23549.22872973586,   -36125.479937395976, 29748.003516251414,
                                -25536.830521053136, 8367.433264822796,   1.3265163441261232};
@@ -69,18 +76,20 @@ const double kRhoVapour_n[] = {-2.0466, -4.752, -13.259, -47.652};
 const double kRhoVapour_t[] = {0.41, 1.0, 2.8, 6.5};
 
 const MeltingLinePart kMeltingParts[] = {
-    {59.75, 5264.1810687705665, 59.75, 265.0, 186844210.7644081, 1.78963, 0, nullptr, nullptr}};
+    {/*T0=*/59.75, /*p0=*/5264.1810687705665, /*T_min=*/59.75, /*T_max=*/265.0,
+     /*a_Pa=*/186844210.7644081, /*c=*/1.78963, /*count=*/0, /*a=*/nullptr, /*t=*/nullptr}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Eric W. Lemmon, Richard T. Jacobsen, Steven G. Penoncello, Daniel G. Friend (2000). "
     "Thermodynamic Properties of Air and Mixtures of Nitrogen, Argon, and Oxygen from 60 to 2000 K "
     "at Pressures to 2000 MPa. J. Phys. Chem. Ref. Data 29(3), 331-385. doi:10.1063/1.1285884. "
     "[BibTeX key: Lemmon-JPCRD-2000]",
-    "Lemmon-JPCRD-2000",
-    MeltingLineType::kSimon,
-    -1.0,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Lemmon-JPCRD-2000",
+    /*type=*/MeltingLineType::kSimon,
+    /*T_m_as_given=*/-1.0,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kViscosity_dilute_a[] = {0.431, -0.4623, 0.08406, 0.005341, -0.00331};
 
@@ -111,42 +120,45 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ViscosityModelType::kSumOfContributions,
-    3.6e-10,
-    103.3,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.66958e-08, 5, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.0289586},
-    {},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     132.6312,
-     10447.7,
-     5,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/3.6e-10,
+    /*epsilon_over_k=*/103.3,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.66958e-08,
+     /*count=*/5, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.0289586},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/132.6312,
+     /*rho_reducing=*/10447.7,
+     /*count=*/5,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {0.001308, 0.001405, -0.001036};
 
@@ -164,84 +176,106 @@ const double kConductivity_residual_gamma[] = {0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
 const double kConductivity_residual_l[] = {0.0, 0.0, 2.0, 2.0, 2.0, 2.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kDiluteViscosityAndPolynomial, nullptr, kNotGiven, 3,
-     kConductivity_dilute_A, kConductivity_dilute_t, 0, nullptr, nullptr},
-    {ResidualConductivityType::kPolynomialAndExponential, nullptr, kNotGiven, kNotGiven, 6,
-     kConductivity_residual_A, kConductivity_residual_t, kConductivity_residual_d,
-     kConductivity_residual_gamma, kConductivity_residual_l},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 3225806451.6, 1.1e-10, 0.055,
-     1.2415, 1.01, kNotGiven, 265.262},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kDiluteViscosityAndPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*A_count=*/3, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_t, /*B_count=*/0, /*B=*/nullptr, /*m=*/nullptr},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomialAndExponential, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*rho_reducing=*/kNotGiven, /*count=*/6,
+     /*B=*/kConductivity_residual_A, /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d,
+     /*gamma=*/kConductivity_residual_gamma, /*l=*/kConductivity_residual_l},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/3225806451.6, /*zeta0=*/1.1e-10, /*GAMMA=*/0.055, /*gamma=*/1.2415, /*R0=*/1.01,
+     /*nu=*/kNotGiven, /*T_ref=*/265.262},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 const double kBubbleLine_n[] = {0.2260724, -7.080499, 5.700283, -12.44017, 17.81926, -10.81364};
 
 const double kBubbleLine_t[] = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
 
-const AncillaryTable kBubbleLine = {AncillaryForm::kExponential,
-                                    "pL",
-                                    132.6312,
-                                    3785020.0,
-                                    true,
-                                    6,
-                                    kBubbleLine_n,
-                                    kBubbleLine_t,
-                                    59.75000000000001,
-                                    132.6312,
-                                    1.0};
+const AncillaryTable kBubbleLine = {/*form=*/AncillaryForm::kExponential,
+                                    /*source_type=*/"pL",
+                                    /*T_reducing=*/132.6312,
+                                    /*reducing_value=*/3785020.0,
+                                    /*multiply_by_Tr_over_T=*/true,
+                                    /*count=*/6,
+                                    /*n=*/kBubbleLine_n,
+                                    /*t=*/kBubbleLine_t,
+                                    /*T_min=*/59.75000000000001,
+                                    /*T_max=*/132.6312,
+                                    /*max_abs_error_percent=*/1.0};
 
 const double kDewLine_n[] = {-0.1567266, -5.539635, 0.7567212, -3.514322};
 
 const double kDewLine_t[] = {0.5, 1.0, 2.5, 4.0};
 
-const AncillaryTable kDewLine = {AncillaryForm::kExponential,
-                                 "pV",
-                                 132.6312,
-                                 3785020.0,
-                                 true,
-                                 4,
-                                 kDewLine_n,
-                                 kDewLine_t,
-                                 59.75,
-                                 132.6312,
-                                 1.0};
+const AncillaryTable kDewLine = {/*form=*/AncillaryForm::kExponential,
+                                 /*source_type=*/"pV",
+                                 /*T_reducing=*/132.6312,
+                                 /*reducing_value=*/3785020.0,
+                                 /*multiply_by_Tr_over_T=*/true,
+                                 /*count=*/4,
+                                 /*n=*/kDewLine_n,
+                                 /*t=*/kDewLine_t,
+                                 /*T_min=*/59.75,
+                                 /*T_max=*/132.6312,
+                                 /*max_abs_error_percent=*/1.0};
 
 }  // namespace
 
 extern const refeng::FluidTable kR729 = {
-    "R729",
-    kAliases,
-    "AIR.PPF",
-    {"Eric W. Lemmon, Richard T. Jacobsen, Steven G. Penoncello, Daniel G. Friend (2000). "
-     "Thermodynamic Properties of Air and Mixtures of Nitrogen, Argon, and Oxygen from 60 to 2000 "
-     "K at Pressures to 2000 MPa. J. Phys. Chem. Ref. Data 29(3), 331-385. doi:10.1063/1.1285884. "
-     "[BibTeX key: Lemmon-JPCRD-2000]",
-     "Lemmon-JPCRD-2000", nullptr, nullptr, 8.31451, 0.0289586, 132.6312, 10447.7, 59.75, 2000.0,
-     2000000000.0, 59.75, 5264.1810687705665, 0.0335, true, 6, kEos_ideal, 1, kEos_residual},
-    0,
-    nullptr,
-    {132.5306, 3786000.0, 11830.800000000001},
-    {AncillaryForm::kExponential, nullptr, kNotGiven, kNotGiven, false, 0, nullptr, nullptr,
-     kNotGiven, kNotGiven, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 132.5306, 11830.800000000001, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 59.75, 132.5206, 0.029778838511340666},
-    {AncillaryForm::kExponential, "rhoV", 132.6312, 10447.7, false, 4, kRhoVapour_n, kRhoVapour_t,
-     59.75, 132.6312, 1.0},
-    &kMeltingLine,
-    nullptr,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R729",
+    /*aliases=*/kAliases,
+    /*cas=*/"AIR.PPF",
+    /*eos=*/
+    {/*citation=*/"Eric W. Lemmon, Richard T. Jacobsen, Steven G. Penoncello, Daniel G. Friend "
+                  "(2000). Thermodynamic Properties of Air and Mixtures of Nitrogen, Argon, and "
+                  "Oxygen from 60 to 2000 K at Pressures to 2000 MPa. J. Phys. Chem. Ref. Data "
+                  "29(3), 331-385. doi:10.1063/1.1285884. [BibTeX key: Lemmon-JPCRD-2000]",
+     /*bibtex_key=*/"Lemmon-JPCRD-2000", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.0289586, /*T_reducing=*/132.6312,
+     /*rho_reducing=*/10447.7, /*T_min=*/59.75, /*T_max=*/2000.0, /*p_max=*/2000000000.0,
+     /*T_triple=*/59.75, /*p_triple=*/5264.1810687705665, /*acentric=*/0.0335, /*pseudo_pure=*/true,
+     /*ideal_count=*/6, /*ideal=*/kEos_ideal, /*residual_count=*/1, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/132.5306, /*p=*/3786000.0, /*rho=*/11830.800000000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/nullptr, /*T_reducing=*/kNotGiven,
+     /*reducing_value=*/kNotGiven, /*multiply_by_Tr_over_T=*/false, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*T_min=*/kNotGiven, /*T_max=*/kNotGiven, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/132.5306,
+     /*reducing_value=*/11830.800000000001, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/59.75, /*T_max=*/132.5206,
+     /*max_abs_error_percent=*/0.029778838511340666},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/132.6312,
+     /*reducing_value=*/10447.7, /*multiply_by_Tr_over_T=*/false, /*count=*/4, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/59.75, /*T_max=*/132.6312, /*max_abs_error_percent=*/1.0},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 80.0053 K), h = 2.133902 kJ/kg and s = 0.026858 kJ/(kg K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
     "80.0053 K, has h = 2.133902 kJ/kg, s = 0.026858 kJ/(kg K))",
-    &kBubbleLine,
-    &kDewLine};
+    /*bubble_line=*/&kBubbleLine,
+    /*dew_line=*/&kDewLine};

@@ -48,20 +48,26 @@ const double kEos_residual1_beta[] = {250.0, 375.0, 300.0, 225.0};
 const double kEos_residual1_gamma[] = {1.11, 1.14, 1.17, 1.11};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 8.31666243, -4.94651164, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 1.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -18.6104772308484, 4.94617011642842, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "OTH", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/8.31666243, /*a2=*/-4.94651164, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/1.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-18.6104772308484,
+     /*a2=*/4.94617011642842, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"OTH", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 37, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/37, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {1.274555697445016,  -6.537350082824229,  2.3992572216415304,
                           -2.853795528373302, -1.4260480922698553, -1.2865724148178292};
@@ -82,32 +88,35 @@ const double kMelting0_a[] = {-7476.2665, 9959.0613};
 
 const double kMelting0_t[] = {1.05, 1.275};
 
-const MeltingLinePart kMeltingParts[] = {
-    {83.8058, 68891.0, 83.806, 260.0, 0.0, 0.0, 2, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/83.8058, /*p0=*/68891.0, /*T_min=*/83.806,
+                                          /*T_max=*/260.0, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/2,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "Ch. Tegeler, R. Span, W. Wagner (1999). A New Equation of State for Argon Covering the Fluid "
     "Region for Temperatures From the Melting Line to 700 K at Pressures up to 1000 MPa. J. Phys. "
     "Chem. Ref. Data 28, 779-850. doi:10.1063/1.556037. [BibTeX key: Tegeler-JPCRD-1999]",
-    "Tegeler-JPCRD-1999",
-    MeltingLineType::kPolynomialInTr,
-    87.28,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Tegeler-JPCRD-1999",
+    /*type=*/MeltingLineType::kPolynomialInTr,
+    /*T_m_as_given=*/87.28,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.037};
 
 const double kSurfaceTension_n[] = {1.25};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    150.687,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/150.687,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.431, -0.4623, 0.08406, 0.005341, -0.00331};
 
@@ -139,42 +148,45 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ViscosityModelType::kSumOfContributions,
-    3.35e-10,
-    143.2,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.66958e-08, 5, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.039948},
-    {},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     150.687,
-     13407.43,
-     6,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/3.35e-10,
+    /*epsilon_over_k=*/143.2,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.66958e-08,
+     /*count=*/5, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.039948},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/150.687,
+     /*rho_reducing=*/13407.43,
+     /*count=*/6,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_dilute_A[] = {0.0008158, -0.000432};
 
@@ -192,53 +204,78 @@ const double kConductivity_residual_gamma[] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0
 const double kConductivity_residual_l[] = {0.0, 0.0, 0.0, 2.0, 2.0, 2.0, 4.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "E. W. Lemmon, R. T Jacobsen (2004). Viscosity and Thermal Conductivity Equations for "
     "Nitrogen, Oxygen, Argon, and Air. Int. J. Thermophys. 25(1), 21-69. "
     "doi:10.1023/B:IJOT.0000022327.04529.f3. [BibTeX key: Lemmon-IJT-2004]",
-    "Lemmon-IJT-2004",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kDiluteViscosityAndPolynomial, nullptr, kNotGiven, 2,
-     kConductivity_dilute_A, kConductivity_dilute_t, 0, nullptr, nullptr},
-    {ResidualConductivityType::kPolynomialAndExponential, nullptr, kNotGiven, kNotGiven, 7,
-     kConductivity_residual_A, kConductivity_residual_t, kConductivity_residual_d,
-     kConductivity_residual_gamma, kConductivity_residual_l},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 3125000000.0, 1.3e-10, 0.055,
-     1.2415, 1.01, kNotGiven, 301.374},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Lemmon-IJT-2004",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kDiluteViscosityAndPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*A_count=*/2, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_t, /*B_count=*/0, /*B=*/nullptr, /*m=*/nullptr},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomialAndExponential, /*source_label=*/nullptr,
+     /*T_reducing=*/kNotGiven, /*rho_reducing=*/kNotGiven, /*count=*/7,
+     /*B=*/kConductivity_residual_A, /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d,
+     /*gamma=*/kConductivity_residual_gamma, /*l=*/kConductivity_residual_l},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/3125000000.0, /*zeta0=*/1.3e-10, /*GAMMA=*/0.055, /*gamma=*/1.2415, /*R0=*/1.01,
+     /*nu=*/kNotGiven, /*T_ref=*/301.374},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR740 = {
-    "R740",
-    kAliases,
-    "7440-37-1",
-    {"Ch. Tegeler, R. Span, W. Wagner (1999). A New Equation of State for Argon Covering the Fluid "
-     "Region for Temperatures From the Melting Line to 700 K at Pressures up to 1000 MPa. J. Phys. "
-     "Chem. Ref. Data 28, 779-850. doi:10.1063/1.556037. [BibTeX key: Tegeler-JPCRD-1999]",
-     "Tegeler-JPCRD-1999", nullptr, nullptr, 8.31451, 0.039948, 150.687, 13407.42965855612, 83.806,
-     2000.0, 1000000000.0, 83.806, 68892.4770797671, -0.00219, false, 3, kEos_ideal, 2,
-     kEos_residual},
-    0,
-    nullptr,
-    {150.687, 4863000.0, 13407.429658556124},
-    {AncillaryForm::kExponential, "pL", 150.687, 4863000.0, true, 6, kPsat_n, kPsat_t,
-     83.80600000000001, 150.68699999999976, 0.007682715770895854},
-    {AncillaryForm::kLinear, "rhoLnoexp", 150.687, 13407.429658556124, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 83.80600000000001, 150.68699999999976, 0.23496372624765005},
-    {AncillaryForm::kExponential, "rhoV", 150.687, 13407.429658556124, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 83.80600000000001, 150.68699999999976, 0.21261869573028225},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+    /*name=*/"R740",
+    /*aliases=*/kAliases,
+    /*cas=*/"7440-37-1",
+    /*eos=*/
+    {/*citation=*/"Ch. Tegeler, R. Span, W. Wagner (1999). A New Equation of State for Argon "
+                  "Covering the Fluid Region for Temperatures From the Melting Line to 700 K at "
+                  "Pressures up to 1000 MPa. J. Phys. Chem. Ref. Data 28, 779-850. "
+                  "doi:10.1063/1.556037. [BibTeX key: Tegeler-JPCRD-1999]",
+     /*bibtex_key=*/"Tegeler-JPCRD-1999", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.039948, /*T_reducing=*/150.687,
+     /*rho_reducing=*/13407.42965855612, /*T_min=*/83.806, /*T_max=*/2000.0, /*p_max=*/1000000000.0,
+     /*T_triple=*/83.806, /*p_triple=*/68892.4770797671, /*acentric=*/-0.00219,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/150.687, /*p=*/4863000.0, /*rho=*/13407.429658556124},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/150.687,
+     /*reducing_value=*/4863000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/83.80600000000001, /*T_max=*/150.68699999999976,
+     /*max_abs_error_percent=*/0.007682715770895854},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/150.687,
+     /*reducing_value=*/13407.429658556124, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/83.80600000000001,
+     /*T_max=*/150.68699999999976, /*max_abs_error_percent=*/0.23496372624765005},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/150.687,
+     /*reducing_value=*/13407.429658556124, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/83.80600000000001,
+     /*T_max=*/150.68699999999976, /*max_abs_error_percent=*/0.21261869573028225},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'OTH' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 87.3021 K), h = -117.519927 kJ/kg and s = 1.375003 kJ/(kg "
     "K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 101.325 kPa, T = "
     "87.3021 K, has h = -117.519927 kJ/kg, s = 1.375003 kJ/(kg K))",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

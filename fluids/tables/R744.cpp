@@ -65,25 +65,34 @@ const double kEos_residual2_C[] = {10.0, 10.0, 12.5};
 const double kEos_residual2_D[] = {275.0, 275.0, 275.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 8.37304456, -3.70454304, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 5, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -14.4979156224319, 8.82013935801453, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/8.37304456, /*a2=*/-3.70454304, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/5,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-14.4979156224319,
+     /*a2=*/8.82013935801453, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 34, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 5, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kNonAnalytic, 3, kEos_residual2_n, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, kEos_residual2_beta, nullptr, kEos_residual2_b, kEos_residual2_a,
-     kEos_residual2_A, kEos_residual2_B, kEos_residual2_C, kEos_residual2_D, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/34, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/5, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kNonAnalytic, /*count=*/3, /*n=*/kEos_residual2_n, /*d=*/nullptr,
+     /*t=*/nullptr, /*l=*/nullptr, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/kEos_residual2_beta, /*gamma=*/nullptr, /*b=*/kEos_residual2_b,
+     /*a=*/kEos_residual2_a, /*A=*/kEos_residual2_A, /*B=*/kEos_residual2_B, /*C=*/kEos_residual2_C,
+     /*D=*/kEos_residual2_D, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-5.867399337600407, -7.10969550015274,  11.022781986239263,
                           4.8260764050219995, -6.240803382557819, -6.7009642572439};
@@ -104,32 +113,35 @@ const double kMelting0_a[] = {1955.539, 2055.4593};
 
 const double kMelting0_t[] = {1.0, 2.0};
 
-const MeltingLinePart kMeltingParts[] = {
-    {216.592, 517950.0, 216.592, 330.0, 0.0, 0.0, 2, kMelting0_a, kMelting0_t}};
+const MeltingLinePart kMeltingParts[] = {{/*T0=*/216.592, /*p0=*/517950.0, /*T_min=*/216.592,
+                                          /*T_max=*/330.0, /*a_Pa=*/0.0, /*c=*/0.0, /*count=*/2,
+                                          /*a=*/kMelting0_a, /*t=*/kMelting0_t}};
 
 const MeltingLineTable kMeltingLine = {
+    /*citation=*/
     "R. Span, W. Wagner (1996). A New Equation of State for Carbon Dioxide Covering the Fluid "
     "Region from the Triple Point Temperature to 1100 K at Pressures up to 800 MPa. J. Phys. Chem. "
     "Ref. Data 25, 1509-1596. doi:10.1063/1.555991. [BibTeX key: Span-JPCRD-1996]",
-    "Span-JPCRD-1996",
-    MeltingLineType::kPolynomialInTheta,
-    216.58,
-    1,
-    kMeltingParts};
+    /*bibtex_key=*/"Span-JPCRD-1996",
+    /*type=*/MeltingLineType::kPolynomialInTheta,
+    /*T_m_as_given=*/216.58,
+    /*part_count=*/1,
+    /*parts=*/kMeltingParts};
 
 const double kSurfaceTension_a[] = {0.07863};
 
 const double kSurfaceTension_n[] = {1.254};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    304.128,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/304.128,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {1749.35489318835,  -369.069300007128, 5423856.34887691,
                                       -2.21283852168356, -269503.247933569, 73145.021531826,
@@ -141,44 +153,50 @@ const double kViscosity_initial_b[] = {-19.572881, 219.73999,  -1015.3226, 2471.
 const double kViscosity_initial_t[] = {0.0, -0.25, -0.5, -0.75, -1.0, -1.25, -1.5, -2.5, -5.5};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "A. Laesecke, C. D. Muzny (2017). Reference Correlation for the Viscosity of Carbon Dioxide. "
     "Journal of Physical and Chemical Reference Data 46(1). doi:10.1063/1.4977429. [BibTeX key: "
     "Laesecke-JPCRD-2017-CO2]",
-    "Laesecke-JPCRD-2017-CO2",
-    ViscosityModelType::kSumOfContributions,
-    3.78421e-10,
-    200.76,
-    {DiluteViscosityType::kLaeseckeMuzny2017, nullptr, 0.0010055, 7, kViscosity_dilute_a, nullptr,
-     0.0},
-    {InitialDensityViscosityType::kRainwaterFriend, nullptr, 9, kViscosity_initial_b,
-     kViscosity_initial_t},
-    {HigherOrderViscosityType::kLaeseckeMuzny2017,
-     nullptr,
-     0.0,
-     0.0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     {216.592, 1178.53, 0.360603235428487, 0.121550806591497, 8.06282737481277, 8.3144598,
-      0.0440095, 6.022140857e+23}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Laesecke-JPCRD-2017-CO2",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/3.78421e-10,
+    /*epsilon_over_k=*/200.76,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kLaeseckeMuzny2017, /*source_label=*/nullptr, /*C=*/0.0010055,
+     /*count=*/7, /*a=*/kViscosity_dilute_a, /*t=*/nullptr, /*molar_mass=*/0.0},
+    /*initial_density=*/
+    {/*type=*/InitialDensityViscosityType::kRainwaterFriend, /*source_label=*/nullptr, /*count=*/9,
+     /*b=*/kViscosity_initial_b, /*t=*/kViscosity_initial_t},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kLaeseckeMuzny2017,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/0.0,
+     /*rho_reducing=*/0.0,
+     /*count=*/0,
+     /*a=*/nullptr,
+     /*t1=*/nullptr,
+     /*d1=*/nullptr,
+     /*gamma=*/nullptr,
+     /*l=*/nullptr,
+     /*f_count=*/0,
+     /*f=*/nullptr,
+     /*t2=*/nullptr,
+     /*d2=*/nullptr,
+     /*g_count=*/0,
+     /*g=*/nullptr,
+     /*h=*/nullptr,
+     /*p_count=*/0,
+     /*p=*/nullptr,
+     /*q=*/nullptr,
+     /*triple_liquid=*/
+     {/*T_triple=*/216.592, /*rho_liquid_mass=*/1178.53, /*c1=*/0.360603235428487,
+      /*c2=*/0.121550806591497, /*gamma=*/8.06282737481277, /*R=*/8.3144598, /*M=*/0.0440095,
+      /*N_A=*/6.022140857e+23}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 const double kViscosityAlternative0_dilute_a[] = {0.235156, -0.491266, 0.05211155, 0.05347906,
                                                   -0.01537102};
@@ -212,41 +230,38 @@ const double kViscosityAlternative0_higher_p[] = {1.0};
 const double kViscosityAlternative0_higher_q[] = {0.0};
 
 const ViscosityModel kViscosityAlternatives[] = {
-    {"A. Fenghour, W.A. Wakeham, V. Vesovic (1998). The Viscosity of Carbon Dioxide. J. Phys. "
-     "Chem. Ref. Data 27(1), 31-44. doi:10.1063/1.556013. [BibTeX key: Fenghour-JPCRD-1998]",
-     "Fenghour-JPCRD-1998",
-     ViscosityModelType::kSumOfContributions,
-     1e-09,
-     251.196,
-     {DiluteViscosityType::kCollisionIntegral, nullptr, 1.5178953643112785e-07, 5,
-      kViscosityAlternative0_dilute_a, kViscosityAlternative0_dilute_t, 0.0440098},
-     {},
-     {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-      nullptr,
-      304.1282,
-      10624.9,
-      5,
-      kViscosityAlternative0_higher_a,
-      kViscosityAlternative0_higher_t1,
-      kViscosityAlternative0_higher_d1,
-      kViscosityAlternative0_higher_gamma,
-      kViscosityAlternative0_higher_l,
-      1,
-      kViscosityAlternative0_higher_f,
-      kViscosityAlternative0_higher_t2,
-      kViscosityAlternative0_higher_d2,
-      1,
-      kViscosityAlternative0_higher_g,
-      kViscosityAlternative0_higher_h,
-      1,
-      kViscosityAlternative0_higher_p,
-      kViscosityAlternative0_higher_q,
-      {}},
-     {},
-     nullptr,
-     nullptr,
-     {},
-     1.0}};
+    {/*citation=*/"A. Fenghour, W.A. Wakeham, V. Vesovic (1998). The Viscosity of Carbon Dioxide. "
+                  "J. Phys. Chem. Ref. Data 27(1), 31-44. doi:10.1063/1.556013. [BibTeX key: "
+                  "Fenghour-JPCRD-1998]",
+     /*bibtex_key=*/"Fenghour-JPCRD-1998", /*model=*/ViscosityModelType::kSumOfContributions,
+     /*sigma=*/1e-09, /*epsilon_over_k=*/251.196, /*dilute=*/
+     {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr,
+      /*C=*/1.5178953643112785e-07, /*count=*/5, /*a=*/kViscosityAlternative0_dilute_a,
+      /*t=*/kViscosityAlternative0_dilute_t, /*molar_mass=*/0.0440098},
+     /*initial_density=*/{}, /*higher_order=*/
+     {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+      /*source_label=*/nullptr,
+      /*T_reducing=*/304.1282,
+      /*rho_reducing=*/10624.9,
+      /*count=*/5,
+      /*a=*/kViscosityAlternative0_higher_a,
+      /*t1=*/kViscosityAlternative0_higher_t1,
+      /*d1=*/kViscosityAlternative0_higher_d1,
+      /*gamma=*/kViscosityAlternative0_higher_gamma,
+      /*l=*/kViscosityAlternative0_higher_l,
+      /*f_count=*/1,
+      /*f=*/kViscosityAlternative0_higher_f,
+      /*t2=*/kViscosityAlternative0_higher_t2,
+      /*d2=*/kViscosityAlternative0_higher_d2,
+      /*g_count=*/1,
+      /*g=*/kViscosityAlternative0_higher_g,
+      /*h=*/kViscosityAlternative0_higher_h,
+      /*p_count=*/1,
+      /*p=*/kViscosityAlternative0_higher_p,
+      /*q=*/kViscosityAlternative0_higher_q,
+      /*triple_liquid=*/{}},
+     /*entropy_scaling=*/{}, /*reference_fluid_name=*/nullptr, /*reference_fluid=*/nullptr,
+     /*psi=*/{}, /*dilute_factor=*/1.0}};
 
 const double kConductivity_dilute_A[] = {0.001};
 
@@ -267,50 +282,78 @@ const double kConductivity_residual_d[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0,
                                            1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "M. L. Huber, E. A. Sykioti, M. J. Assael, R. A. Perkins (2016). Reference Correlation of the "
     "Thermal Conductivity of Carbon Dioxide from the Triple Point to 1100 K and up to 200 MPa. "
     "Journal of Physical and Chemical Reference Data 45(1). doi:10.1063/1.4940892. [BibTeX key: "
     "Huber-JPCRD-2016-CO2]",
-    "Huber-JPCRD-2016-CO2",
-    ConductivityModelType::kSumOfContributions,
-    {DiluteConductivityType::kRatioOfPolynomials, nullptr, 304.1282, 1, kConductivity_dilute_A,
-     kConductivity_dilute_n, 4, kConductivity_dilute_B, kConductivity_dilute_m},
-    {ResidualConductivityType::kPolynomial, nullptr, 304.1282, 467.6, 12, kConductivity_residual_B,
-     kConductivity_residual_t, kConductivity_residual_d, nullptr, nullptr},
-    {CriticalConductivityType::kSimplifiedOlchowySengers, nullptr, 2500000000.0, 1.5e-10, 0.052,
-     1.239, 1.02, 0.63, 456.19},
-    nullptr,
-    nullptr,
-    {},
-    {},
-    kNotGiven};
+    /*bibtex_key=*/"Huber-JPCRD-2016-CO2",
+    /*model=*/ConductivityModelType::kSumOfContributions,
+    /*dilute=*/
+    {/*type=*/DiluteConductivityType::kRatioOfPolynomials, /*source_label=*/nullptr,
+     /*T_reducing=*/304.1282, /*A_count=*/1, /*A=*/kConductivity_dilute_A,
+     /*n=*/kConductivity_dilute_n, /*B_count=*/4, /*B=*/kConductivity_dilute_B,
+     /*m=*/kConductivity_dilute_m},
+    /*residual=*/
+    {/*type=*/ResidualConductivityType::kPolynomial, /*source_label=*/nullptr,
+     /*T_reducing=*/304.1282, /*rho_reducing=*/467.6, /*count=*/12, /*B=*/kConductivity_residual_B,
+     /*t=*/kConductivity_residual_t, /*d=*/kConductivity_residual_d, /*gamma=*/nullptr,
+     /*l=*/nullptr},
+    /*critical=*/
+    {/*type=*/CriticalConductivityType::kSimplifiedOlchowySengers, /*source_label=*/nullptr,
+     /*qD=*/2500000000.0, /*zeta0=*/1.5e-10, /*GAMMA=*/0.052, /*gamma=*/1.239, /*R0=*/1.02,
+     /*nu=*/0.63, /*T_ref=*/456.19},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*f_int=*/{},
+    /*q_D_as_given=*/kNotGiven};
 
 }  // namespace
 
 extern const refeng::FluidTable kR744 = {
-    "R744",
-    kAliases,
-    "124-38-9",
-    {"R. Span, W. Wagner (1996). A New Equation of State for Carbon Dioxide Covering the Fluid "
-     "Region from the Triple Point Temperature to 1100 K at Pressures up to 800 MPa. J. Phys. "
-     "Chem. Ref. Data 25, 1509-1596. doi:10.1063/1.555991. [BibTeX key: Span-JPCRD-1996]",
-     "Span-JPCRD-1996", nullptr, nullptr, 8.31451, 0.0440098, 304.1282, 10624.9063, 216.592, 2000.0,
-     800000000.0, 216.592, 517964.34344772575, 0.22394, false, 4, kEos_ideal, 3, kEos_residual},
-    0,
-    nullptr,
-    {304.1282, 7377300.0, 10624.9063},
-    {AncillaryForm::kExponential, "pL", 304.1282, 7377300.0, true, 6, kPsat_n, kPsat_t, 216.592,
-     304.1281999999994, 0.0010595686337877552},
-    {AncillaryForm::kLinear, "rhoLnoexp", 304.1282, 10624.906299999999, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 216.592, 304.1281999999994, 0.044231974273145624},
-    {AncillaryForm::kExponential, "rhoV", 304.1282, 10624.906299999999, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 216.592, 304.1281999999994, 0.035329219540658485},
-    &kMeltingLine,
-    &kSurfaceTension,
-    {&kViscosity, 1, kViscosityAlternatives, &kConductivity},
+    /*name=*/"R744",
+    /*aliases=*/kAliases,
+    /*cas=*/"124-38-9",
+    /*eos=*/
+    {/*citation=*/"R. Span, W. Wagner (1996). A New Equation of State for Carbon Dioxide Covering "
+                  "the Fluid Region from the Triple Point Temperature to 1100 K at Pressures up to "
+                  "800 MPa. J. Phys. Chem. Ref. Data 25, 1509-1596. doi:10.1063/1.555991. [BibTeX "
+                  "key: Span-JPCRD-1996]",
+     /*bibtex_key=*/"Span-JPCRD-1996", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.31451, /*M=*/0.0440098, /*T_reducing=*/304.1282,
+     /*rho_reducing=*/10624.9063, /*T_min=*/216.592, /*T_max=*/2000.0, /*p_max=*/800000000.0,
+     /*T_triple=*/216.592, /*p_triple=*/517964.34344772575, /*acentric=*/0.22394,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/3,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/304.1282, /*p=*/7377300.0, /*rho=*/10624.9063},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/304.1282,
+     /*reducing_value=*/7377300.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/216.592, /*T_max=*/304.1281999999994,
+     /*max_abs_error_percent=*/0.0010595686337877552},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/304.1282,
+     /*reducing_value=*/10624.906299999999, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/216.592, /*T_max=*/304.1281999999994,
+     /*max_abs_error_percent=*/0.044231974273145624},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/304.1282,
+     /*reducing_value=*/10624.906299999999, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/216.592, /*T_max=*/304.1281999999994,
+     /*max_abs_error_percent=*/0.035329219540658485},
+    /*melting_line=*/&kMeltingLine,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/1,
+     /*viscosity_alternatives=*/kViscosityAlternatives, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "Offset term tagged 'IIR' (source label) added to the published lead term; evaluating this "
     "sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 kJ/(kg "
     "K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -23,17 +23,21 @@ const double kEos_residual0_t[] = {0.25, 1.25,  1.5, 0.25, 0.875, 2.375,
 const double kEos_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -4.4262736272, 4.3120475243, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 2.5, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 3, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-4.4262736272, /*a2=*/4.3120475243, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/2.5, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/3,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
-const ResidualTermBlock kEos_residual[] = {{ResidualTermType::kPower, 12, kEos_residual0_n,
-                                            kEos_residual0_d, kEos_residual0_t, kEos_residual0_l,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+const ResidualTermBlock kEos_residual[] = {
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-24.198485663914695, 18.980157921169518, -0.9915637584760082,
                           -3.6052256452535647, 52.20126113055801,  -340.2395463889685};
@@ -55,39 +59,59 @@ const double kSurfaceTension_a[] = {0.07087};
 const double kSurfaceTension_n[] = {1.204};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    309.52,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/309.52,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR744A = {
-    "R744A",
-    kAliases,
-    "10024-97-2",
-    {"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 Industrial Fluids. "
-     "J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. [BibTeX key: Lemmon-JCED-2006]",
-     "Lemmon-JCED-2006", nullptr, nullptr, 8.314472, 0.0440128, 309.52, 10270.0, 182.33, 525.0,
-     50000000.0, 182.33, 87837.43922598523, 0.1613, false, 3, kEos_ideal, 1, kEos_residual},
-    0,
-    nullptr,
-    {309.52, 7245000.0, 10270.000000000002},
-    {AncillaryForm::kExponential, "pL", 309.52, 7245000.0, true, 6, kPsat_n, kPsat_t, 182.33,
-     309.51999999999924, 0.006797151133386414},
-    {AncillaryForm::kLinear, "rhoLnoexp", 309.52, 10270.000000000002, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 182.33, 309.51999999999924, 0.6835792444787825},
-    {AncillaryForm::kExponential, "rhoV", 309.52, 10270.000000000002, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 182.33, 309.51999999999924, 0.5406788216657077},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R744A",
+    /*aliases=*/kAliases,
+    /*cas=*/"10024-97-2",
+    /*eos=*/
+    {/*citation=*/"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 "
+                  "Industrial Fluids. J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. "
+                  "[BibTeX key: Lemmon-JCED-2006]",
+     /*bibtex_key=*/"Lemmon-JCED-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.0440128, /*T_reducing=*/309.52,
+     /*rho_reducing=*/10270.0, /*T_min=*/182.33, /*T_max=*/525.0, /*p_max=*/50000000.0,
+     /*T_triple=*/182.33, /*p_triple=*/87837.43922598523, /*acentric=*/0.1613,
+     /*pseudo_pure=*/false, /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/1,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/309.52, /*p=*/7245000.0, /*rho=*/10270.000000000002},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/309.52,
+     /*reducing_value=*/7245000.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/182.33, /*T_max=*/309.51999999999924,
+     /*max_abs_error_percent=*/0.006797151133386414},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/309.52,
+     /*reducing_value=*/10270.000000000002, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/182.33, /*T_max=*/309.51999999999924,
+     /*max_abs_error_percent=*/0.6835792444787825},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/309.52,
+     /*reducing_value=*/10270.000000000002, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/182.33, /*T_max=*/309.51999999999924,
+     /*max_abs_error_percent=*/0.5406788216657077},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 184.6839 K), h = -0.000000 kJ/kg and s = 0.000000 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -40,22 +40,29 @@ const double kEos_residual1_beta[] = {0.967, 2.538, 2.758, 1.062, 1.039, 0.41};
 const double kEos_residual1_gamma[] = {1.276, 0.738, 0.71, 0.997, 1.35, 0.919};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -4.5414235721, 4.4732289572, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 1, kEos_ideal2_n, kEos_ideal2_t, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEos_ideal3_n, nullptr, kEos_ideal3_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-4.5414235721, /*a2=*/4.4732289572, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal2_n, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEos_ideal3_n, /*t=*/nullptr, /*theta=*/kEos_ideal3_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kEosAlternative0_ideal2_n[] = {-0.01560057996};
 
@@ -79,26 +86,36 @@ const double kEosAlternative0_residual0_l[] = {0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
                                                1.0, 1.0, 2.0, 2.0, 2.0, 3.0};
 
 const IdealTermBlock kEosAlternative0_ideal[] = {
-    {IdealTermType::kLead, -4.5328346436, 4.4777967379, 0.0, 0, nullptr, nullptr, nullptr, nullptr,
-     0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPower, 0.0, 0.0, 0.0, 1, kEosAlternative0_ideal2_n, kEosAlternative0_ideal2_t,
-     nullptr, nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 2, kEosAlternative0_ideal3_n, nullptr,
-     kEosAlternative0_ideal3_theta, nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-4.5328346436, /*a2=*/4.4777967379, /*a=*/0.0,
+     /*count=*/0, /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPower, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEosAlternative0_ideal2_n, /*t=*/kEosAlternative0_ideal2_t, /*theta=*/nullptr,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/2,
+     /*n=*/kEosAlternative0_ideal3_n, /*t=*/nullptr, /*theta=*/kEosAlternative0_ideal3_theta,
+     /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEosAlternative0_residual[] = {
-    {ResidualTermType::kPower, 12, kEosAlternative0_residual0_n, kEosAlternative0_residual0_d,
-     kEosAlternative0_residual0_t, kEosAlternative0_residual0_l, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/12, /*n=*/kEosAlternative0_residual0_n,
+     /*d=*/kEosAlternative0_residual0_d, /*t=*/kEosAlternative0_residual0_t,
+     /*l=*/kEosAlternative0_residual0_l, /*m=*/nullptr, /*eta=*/nullptr, /*epsilon=*/nullptr,
+     /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr,
+     /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const EquationOfStateTable kEosAlternatives[] = {
-    {"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 Industrial Fluids. "
-     "J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. [BibTeX key: Lemmon-JCED-2006]",
-     "Lemmon-JCED-2006", nullptr, nullptr, 8.314472, 0.0640638, 430.64, 8195.0, 197.7, 525.0,
-     35000000.0, 197.7, 1660.220188251062, 0.2557, false, 4, kEosAlternative0_ideal, 1,
-     kEosAlternative0_residual}};
+    {/*citation=*/"E.W. Lemmon, R. Span (2006). Short Fundamental Equations of State for 20 "
+                  "Industrial Fluids. J. Chem. Eng. Data 51, 785-850. doi:10.1021/je050186n. "
+                  "[BibTeX key: Lemmon-JCED-2006]",
+     /*bibtex_key=*/"Lemmon-JCED-2006", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.0640638, /*T_reducing=*/430.64,
+     /*rho_reducing=*/8195.0, /*T_min=*/197.7, /*T_max=*/525.0, /*p_max=*/35000000.0,
+     /*T_triple=*/197.7, /*p_triple=*/1660.220188251062, /*acentric=*/0.2557, /*pseudo_pure=*/false,
+     /*ideal_count=*/4, /*ideal=*/kEosAlternative0_ideal, /*residual_count=*/1,
+     /*residual=*/kEosAlternative0_residual}};
 
 const double kPsat_n[] = {-7.303, 1.9794, -2.078, -3.5446, 0.51776};
 
@@ -117,43 +134,59 @@ const double kSurfaceTension_a[] = {0.0803, 0.0139, -0.0114};
 const double kSurfaceTension_n[] = {0.928, 1.57, 0.364};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    430.64,
-    3,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/430.64,
+    /*count=*/3,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 }  // namespace
 
 extern const refeng::FluidTable kR764 = {
-    "R764",
-    kAliases,
-    "7446-09-5",
-    {"Kehui Gao, Jiangtao Wu, Penggang Zhang, Eric W. Lemmon (2016). A Helmholtz Energy Equation "
-     "of State for Sulfur Dioxide. J. Chem. Eng. Data. [BibTeX key: Gao-JCED-2016]",
-     "Gao-JCED-2016", nullptr, nullptr, 8.3144621, 0.0640638, 430.64, 8078.0, 197.7, 525.0,
-     35000000.0, 197.7, 1666.14407923648, 0.2561299361987246, false, 4, kEos_ideal, 2,
-     kEos_residual},
-    1,
-    kEosAlternatives,
-    {430.64, 7886587.6003464125, 8195.0},
-    {AncillaryForm::kExponential, "pV", 430.64, 7886600.0, true, 5, kPsat_n, kPsat_t, 197.7,
-     430.6399999999989, 0.008},
-    {AncillaryForm::kLinear, "rhoLnoexp", 430.64, 8078.0, false, 5, kRhoLiquid_n, kRhoLiquid_t,
-     197.7, 430.64, 0.077},
-    {AncillaryForm::kExponential, "rhoV", 430.64, 8078.0, false, 6, kRhoVapour_n, kRhoVapour_t,
-     197.7, 430.64, 0.07},
-    nullptr,
-    &kSurfaceTension,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"R764",
+    /*aliases=*/kAliases,
+    /*cas=*/"7446-09-5",
+    /*eos=*/
+    {/*citation=*/"Kehui Gao, Jiangtao Wu, Penggang Zhang, Eric W. Lemmon (2016). A Helmholtz "
+                  "Energy Equation of State for Sulfur Dioxide. J. Chem. Eng. Data. [BibTeX key: "
+                  "Gao-JCED-2016]",
+     /*bibtex_key=*/"Gao-JCED-2016", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.3144621, /*M=*/0.0640638, /*T_reducing=*/430.64,
+     /*rho_reducing=*/8078.0, /*T_min=*/197.7, /*T_max=*/525.0, /*p_max=*/35000000.0,
+     /*T_triple=*/197.7, /*p_triple=*/1666.14407923648, /*acentric=*/0.2561299361987246,
+     /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal, /*residual_count=*/2,
+     /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/1,
+    /*eos_alternatives=*/kEosAlternatives,
+    /*critical=*/{/*T=*/430.64, /*p=*/7886587.6003464125, /*rho=*/8195.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/430.64,
+     /*reducing_value=*/7886600.0, /*multiply_by_Tr_over_T=*/true, /*count=*/5, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/197.7, /*T_max=*/430.6399999999989, /*max_abs_error_percent=*/0.008},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/430.64,
+     /*reducing_value=*/8078.0, /*multiply_by_Tr_over_T=*/false, /*count=*/5, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/197.7, /*T_max=*/430.64, /*max_abs_error_percent=*/0.077},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/430.64,
+     /*reducing_value=*/8078.0, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/197.7, /*T_max=*/430.64, /*max_abs_error_percent=*/0.07},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 263.1370 K), h = 0.000000 kJ/kg and s = -0.000000 kJ/(kg K). Alternative EOS "
     "(Lemmon-JCED-2006): NBP convention; no offset term; evaluating this sheet gives, for "
     "saturated liquid at 101325 Pa (T = 263.1322 K), h = -0.000000 kJ/kg and s = -0.000000 kJ/(kg "
     "K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -39,22 +39,29 @@ const double kEos_residual1_l[] = {2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
 const double kEos_residual1_g[] = {0.99944, 0.99944, 0.99944, 0.99944, 0.99944, 0.99944};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, -1.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kCp0PolyT, 0.0, 0.0, 0.0, 4, nullptr, kEos_ideal2_t, nullptr, kEos_ideal2_c,
-     298.15, 388.38, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -32.5172232538152, 20.7826742209953, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/-1.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kCp0PolyT, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/nullptr, /*t=*/kEos_ideal2_t, /*theta=*/nullptr, /*c=*/kEos_ideal2_c, /*T0=*/298.15,
+     /*Tc=*/388.38, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-32.5172232538152,
+     /*a2=*/20.7826742209953, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 16, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kExponential, 6, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t,
-     kEos_residual1_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, kEos_residual1_g}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/16, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kExponential, /*count=*/6, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/kEos_residual1_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr,
+     /*g=*/kEos_residual1_g}};
 
 const double kPsat_n[] = {-15.102617412971505, 8.53184439256971,   -1.3014556054852215,
                           -3.286800573693744,  -8.150652838303959, 0.020748299859318566};
@@ -76,35 +83,37 @@ const double kSurfaceTension_a[] = {0.0507};
 const double kSurfaceTension_n[] = {1.25};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    388.38,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/388.38,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_psi_a[] = {1.21141, -0.0337573, 0.0};
 
 const double kViscosity_psi_t[] = {0.0, 1.0, 2.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ViscosityModelType::kExtendedCorrespondingStates,
-    5.947e-10,
-    299.76,
-    {},
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {3, kViscosity_psi_a, kViscosity_psi_t, 3099.0},
-    1.0};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ViscosityModelType::kExtendedCorrespondingStates,
+    /*sigma=*/5.947e-10,
+    /*epsilon_over_k=*/299.76,
+    /*dilute=*/{},
+    /*initial_density=*/{},
+    /*higher_order=*/{},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/{/*count=*/3, /*a=*/kViscosity_psi_a, /*t=*/kViscosity_psi_t, /*rho_reducing=*/3099.0},
+    /*dilute_factor=*/1.0};
 
 const double kConductivity_psi_a[] = {1.5249, -0.147564};
 
@@ -115,48 +124,69 @@ const double kConductivity_fint_a[] = {0.00135697, -1.11635e-07};
 const double kConductivity_fint_t[] = {0.0, 1.0};
 
 const ConductivityModel kConductivity = {
+    /*citation=*/
     "Marcia L. Huber, Arno Laesecke, Richard A. Perkins (2003). Model for the Viscosity and "
     "Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. "
     "Ind. Eng. Chem. Res. 42, 3163-3178. doi:10.1021/ie0300880. [BibTeX key: Huber-IECR-2003]",
-    "Huber-IECR-2003",
-    ConductivityModelType::kExtendedCorrespondingStates,
-    {},
-    {},
-    {},
-    "Propane",
-    &::kR290,
-    {2, kConductivity_psi_a, kConductivity_psi_t, 3099.0},
-    {2, kConductivity_fint_a, kConductivity_fint_t, 1.0},
-    2808318238.622801};
+    /*bibtex_key=*/"Huber-IECR-2003",
+    /*model=*/ConductivityModelType::kExtendedCorrespondingStates,
+    /*dilute=*/{},
+    /*residual=*/{},
+    /*critical=*/{},
+    /*reference_fluid_name=*/"Propane",
+    /*reference_fluid=*/&::kR290,
+    /*psi=*/
+    {/*count=*/2, /*a=*/kConductivity_psi_a, /*t=*/kConductivity_psi_t, /*rho_reducing=*/3099.0},
+    /*f_int=*/
+    {/*count=*/2, /*a=*/kConductivity_fint_a, /*t=*/kConductivity_fint_t, /*T_reducing=*/1.0},
+    /*q_D_as_given=*/2808318238.622801};
 
 }  // namespace
 
 extern const refeng::FluidTable kRC318 = {
-    "RC318",
-    kAliases,
-    "115-25-3",
-    {"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
-     "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990",
+    /*name=*/"RC318",
+    /*aliases=*/kAliases,
+    /*cas=*/"115-25-3",
+    /*eos=*/
+    {/*citation=*/"B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of "
+                  "Refrigerants. Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: "
+                  "Platzer-BOOK-1990]",
+     /*bibtex_key=*/"Platzer-BOOK-1990", /*ideal_gas_citation=*/
      "B. Platzer, A. Polt, G. Maurer (1990). Thermophysical Properties of Refrigerants. "
      "Springer-Verlag. doi:10.1007/978-3-662-02608-3. [BibTeX key: Platzer-BOOK-1990]",
-     "Platzer-BOOK-1990", 8.31451, 0.2000312, 388.38, 3099.38, 233.35, 623.0, 60000000.0, 233.35,
-     19461.056081372997, 0.355345, false, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {388.38, 2777500.0, 3099.38},
-    {AncillaryForm::kExponential, "pL", 388.38, 2777500.0, true, 6, kPsat_n, kPsat_t, 233.35,
-     388.37999999999914, 0.019138662643680693},
-    {AncillaryForm::kLinear, "rhoLnoexp", 388.38, 3099.38, false, 6, kRhoLiquid_n, kRhoLiquid_t,
-     233.35, 388.37999999999914, 0.5464670263682914},
-    {AncillaryForm::kExponential, "rhoV", 388.38, 3099.38, true, 6, kRhoVapour_n, kRhoVapour_t,
-     233.35, 388.37999999999914, 0.2883096383379913},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, &kConductivity},
+     /*ideal_gas_bibtex_key=*/"Platzer-BOOK-1990", /*R=*/8.31451, /*M=*/0.2000312,
+     /*T_reducing=*/388.38, /*rho_reducing=*/3099.38, /*T_min=*/233.35, /*T_max=*/623.0,
+     /*p_max=*/60000000.0, /*T_triple=*/233.35, /*p_triple=*/19461.056081372997,
+     /*acentric=*/0.355345, /*pseudo_pure=*/false, /*ideal_count=*/4, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/388.38, /*p=*/2777500.0, /*rho=*/3099.38},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pL", /*T_reducing=*/388.38,
+     /*reducing_value=*/2777500.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/233.35, /*T_max=*/388.37999999999914,
+     /*max_abs_error_percent=*/0.019138662643680693},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/388.38,
+     /*reducing_value=*/3099.38, /*multiply_by_Tr_over_T=*/false, /*count=*/6, /*n=*/kRhoLiquid_n,
+     /*t=*/kRhoLiquid_t, /*T_min=*/233.35, /*T_max=*/388.37999999999914,
+     /*max_abs_error_percent=*/0.5464670263682914},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/388.38,
+     /*reducing_value=*/3099.38, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kRhoVapour_n,
+     /*t=*/kRhoVapour_t, /*T_min=*/233.35, /*T_max=*/388.37999999999914,
+     /*max_abs_error_percent=*/0.2883096383379913},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/&kConductivity},
+    /*reference_state_note=*/
     "IIR convention; offset term tagged 'IIR' (source label) added to the lead term; evaluating "
     "this sheet gives, for saturated liquid at 273.15 K, h = 200.000000 kJ/kg and s = 1.000000 "
     "kJ/(kg K).",
+    /*reference_state=*/
     "IIR (h = 200 kJ/kg, s = 1 kJ/(kg K) for the saturated liquid at 0 \302\260C)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -38,20 +38,26 @@ const double kEos_residual1_beta[] = {1.28719, 0.806235, 0.777942, 197.681};
 const double kEos_residual1_gamma[] = {1.27772, 0.43075, 0.429607, 1.13849};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, -1.980976, 3.171218, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0,
-     0.0, nullptr, nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 3.039, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 4, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/-1.980976, /*a2=*/3.171218, /*a=*/0.0, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/3.039, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/4,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 11, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/11, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kPsat_n[] = {-9.576458382440794, 3.8237850260211683, 2.3534240536183586,
                           -2.349392868307698, -3.348742284357154, -1.2387250144815742};
@@ -73,14 +79,15 @@ const double kSurfaceTension_a[] = {0.063157};
 const double kSurfaceTension_n[] = {1.2595};
 
 const SurfaceTensionTable kSurfaceTension = {
+    /*citation=*/
     "A. Mulero, I. Cachadi\303\261a, M. I. Parra (2012). Recommended Correlations for the Surface "
     "Tension of Common Fluids. J. Phys. Chem. Ref. Data 41(4), 043105-1:13. doi:10.1063/1.4768782. "
     "[BibTeX key: Mulero-JPCRD-2012]",
-    "Mulero-JPCRD-2012",
-    400.378,
-    1,
-    kSurfaceTension_a,
-    kSurfaceTension_n};
+    /*bibtex_key=*/"Mulero-JPCRD-2012",
+    /*T_c=*/400.378,
+    /*count=*/1,
+    /*a=*/kSurfaceTension_a,
+    /*n=*/kSurfaceTension_n};
 
 const double kViscosity_dilute_a[] = {0.294261, -0.377826, -0.491673};
 
@@ -113,68 +120,88 @@ const double kViscosity_higher_p[] = {1.0};
 const double kViscosity_higher_q[] = {0.0};
 
 const ViscosityModel kViscosity = {
+    /*citation=*/
     "Xianyang Meng, Jianbo Zhang, Jiangtao Wu, Zhigang Liu (2012). Experimental Measurement and "
     "Modeling of the Viscosity of Dimethyl Ether. J. Chem. Eng. Data 57, 988-993. "
     "doi:10.1021/je201297j. [BibTeX key: Meng-JCED-2012]",
-    "Meng-JCED-2012",
-    ViscosityModelType::kSumOfContributions,
-    4.46704e-10,
-    317.937,
-    {DiluteViscosityType::kCollisionIntegral, nullptr, 2.1357e-08, 3, kViscosity_dilute_a,
-     kViscosity_dilute_t, 0.04606844},
-    {},
-    {HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
-     nullptr,
-     400.378,
-     5940.0,
-     10,
-     kViscosity_higher_a,
-     kViscosity_higher_t1,
-     kViscosity_higher_d1,
-     kViscosity_higher_gamma,
-     kViscosity_higher_l,
-     1,
-     kViscosity_higher_f,
-     kViscosity_higher_t2,
-     kViscosity_higher_d2,
-     1,
-     kViscosity_higher_g,
-     kViscosity_higher_h,
-     1,
-     kViscosity_higher_p,
-     kViscosity_higher_q,
-     {}},
-    {},
-    nullptr,
-    nullptr,
-    {},
-    1.0};
+    /*bibtex_key=*/"Meng-JCED-2012",
+    /*model=*/ViscosityModelType::kSumOfContributions,
+    /*sigma=*/4.46704e-10,
+    /*epsilon_over_k=*/317.937,
+    /*dilute=*/
+    {/*type=*/DiluteViscosityType::kCollisionIntegral, /*source_label=*/nullptr, /*C=*/2.1357e-08,
+     /*count=*/3, /*a=*/kViscosity_dilute_a, /*t=*/kViscosity_dilute_t, /*molar_mass=*/0.04606844},
+    /*initial_density=*/{},
+    /*higher_order=*/
+    {/*type=*/HigherOrderViscosityType::kModifiedBatschinskiHildebrand,
+     /*source_label=*/nullptr,
+     /*T_reducing=*/400.378,
+     /*rho_reducing=*/5940.0,
+     /*count=*/10,
+     /*a=*/kViscosity_higher_a,
+     /*t1=*/kViscosity_higher_t1,
+     /*d1=*/kViscosity_higher_d1,
+     /*gamma=*/kViscosity_higher_gamma,
+     /*l=*/kViscosity_higher_l,
+     /*f_count=*/1,
+     /*f=*/kViscosity_higher_f,
+     /*t2=*/kViscosity_higher_t2,
+     /*d2=*/kViscosity_higher_d2,
+     /*g_count=*/1,
+     /*g=*/kViscosity_higher_g,
+     /*h=*/kViscosity_higher_h,
+     /*p_count=*/1,
+     /*p=*/kViscosity_higher_p,
+     /*q=*/kViscosity_higher_q,
+     /*triple_liquid=*/{}},
+    /*entropy_scaling=*/{},
+    /*reference_fluid_name=*/nullptr,
+    /*reference_fluid=*/nullptr,
+    /*psi=*/{},
+    /*dilute_factor=*/1.0};
 
 }  // namespace
 
 extern const refeng::FluidTable kRE170 = {
-    "RE170",
-    kAliases,
-    "115-10-6",
-    {"Jiangtao Wu, Yong Zhou, Eric W. Lemmon (2011). An Equation of State for the Thermodynamic "
-     "Properties of Dimethyl Ether. J. Phys. Chem. Ref. Data 40(2), 023104-1:16. "
-     "doi:10.1063/1.3582533. [BibTeX key: Wu-JPCRD-2011]",
-     "Wu-JPCRD-2011", nullptr, nullptr, 8.314472, 0.04606844, 400.378, 5940.000000000001, 131.66,
-     525.0, 50000000.0, 131.66, 2.210728491107207, 0.196, false, 3, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {400.378, 5336800.0, 5940.000000000001},
-    {AncillaryForm::kExponential, "pV", 400.378, 5336800.0, true, 6, kPsat_n, kPsat_t, 131.66,
-     400.3779999999991, 0.009235289644016209},
-    {AncillaryForm::kLinear, "rhoLnoexp", 400.378, 5940.000000000001, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 131.66, 400.3779999999991, 0.048778965755591486},
-    {AncillaryForm::kExponential, "rhoV", 400.378, 5940.000000000001, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 131.66, 400.3779999999991, 0.3099722664643645},
-    nullptr,
-    &kSurfaceTension,
-    {&kViscosity, 0, nullptr, nullptr},
+    /*name=*/"RE170",
+    /*aliases=*/kAliases,
+    /*cas=*/"115-10-6",
+    /*eos=*/
+    {/*citation=*/"Jiangtao Wu, Yong Zhou, Eric W. Lemmon (2011). An Equation of State for the "
+                  "Thermodynamic Properties of Dimethyl Ether. J. Phys. Chem. Ref. Data 40(2), "
+                  "023104-1:16. doi:10.1063/1.3582533. [BibTeX key: Wu-JPCRD-2011]",
+     /*bibtex_key=*/"Wu-JPCRD-2011", /*ideal_gas_citation=*/nullptr,
+     /*ideal_gas_bibtex_key=*/nullptr, /*R=*/8.314472, /*M=*/0.04606844, /*T_reducing=*/400.378,
+     /*rho_reducing=*/5940.000000000001, /*T_min=*/131.66, /*T_max=*/525.0, /*p_max=*/50000000.0,
+     /*T_triple=*/131.66, /*p_triple=*/2.210728491107207, /*acentric=*/0.196, /*pseudo_pure=*/false,
+     /*ideal_count=*/3, /*ideal=*/kEos_ideal, /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/400.378, /*p=*/5336800.0, /*rho=*/5940.000000000001},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"pV", /*T_reducing=*/400.378,
+     /*reducing_value=*/5336800.0, /*multiply_by_Tr_over_T=*/true, /*count=*/6, /*n=*/kPsat_n,
+     /*t=*/kPsat_t, /*T_min=*/131.66, /*T_max=*/400.3779999999991,
+     /*max_abs_error_percent=*/0.009235289644016209},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp", /*T_reducing=*/400.378,
+     /*reducing_value=*/5940.000000000001, /*multiply_by_Tr_over_T=*/false, /*count=*/6,
+     /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/131.66, /*T_max=*/400.3779999999991,
+     /*max_abs_error_percent=*/0.048778965755591486},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV", /*T_reducing=*/400.378,
+     /*reducing_value=*/5940.000000000001, /*multiply_by_Tr_over_T=*/true, /*count=*/6,
+     /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/131.66, /*T_max=*/400.3779999999991,
+     /*max_abs_error_percent=*/0.3099722664643645},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/&kSurfaceTension,
+    /*transport=*/
+    {/*viscosity=*/&kViscosity, /*viscosity_alternative_count=*/0,
+     /*viscosity_alternatives=*/nullptr, /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NBP convention; no offset term; evaluating this sheet gives, for saturated liquid at 101325 "
     "Pa (T = 248.3678 K), h = 0.000100 kJ/kg and s = 0.000001 kJ/(kg K).",
+    /*reference_state=*/
     "NBP (h = 0, s = 0 for the saturated liquid at the normal boiling point, 101.325 kPa)",
-    nullptr,
-    nullptr};
+    /*bubble_line=*/nullptr,
+    /*dew_line=*/nullptr};

@@ -35,22 +35,29 @@ const double kEos_residual1_beta[] = {1.7, 1.55, 1.07, 87.0};
 const double kEos_residual1_gamma[] = {1.1, 0.64, 0.5, 1.26};
 
 const IdealTermBlock kEos_ideal[] = {
-    {IdealTermType::kLead, 0.0, 0.0, 0.0, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0, nullptr,
-     nullptr},
-    {IdealTermType::kLogTau, 0.0, 0.0, 12.09, 0, nullptr, nullptr, nullptr, nullptr, 0.0, 0.0,
-     nullptr, nullptr},
-    {IdealTermType::kPlanckEinstein, 0.0, 0.0, 0.0, 1, kEos_ideal2_n, nullptr, kEos_ideal2_theta,
-     nullptr, 0.0, 0.0, nullptr, nullptr},
-    {IdealTermType::kEnthalpyEntropyOffset, -24.5714365589605, 9.90994603225193, 0.0, 0, nullptr,
-     nullptr, nullptr, nullptr, 0.0, 0.0, "IIR", nullptr}};
+    {/*type=*/IdealTermType::kLead, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/nullptr,
+     /*d=*/nullptr},
+    {/*type=*/IdealTermType::kLogTau, /*a1=*/0.0, /*a2=*/0.0, /*a=*/12.09, /*count=*/0,
+     /*n=*/nullptr, /*t=*/nullptr, /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0,
+     /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kPlanckEinstein, /*a1=*/0.0, /*a2=*/0.0, /*a=*/0.0, /*count=*/1,
+     /*n=*/kEos_ideal2_n, /*t=*/nullptr, /*theta=*/kEos_ideal2_theta, /*c=*/nullptr, /*T0=*/0.0,
+     /*Tc=*/0.0, /*reference=*/nullptr, /*d=*/nullptr},
+    {/*type=*/IdealTermType::kEnthalpyEntropyOffset, /*a1=*/-24.5714365589605,
+     /*a2=*/9.90994603225193, /*a=*/0.0, /*count=*/0, /*n=*/nullptr, /*t=*/nullptr,
+     /*theta=*/nullptr, /*c=*/nullptr, /*T0=*/0.0, /*Tc=*/0.0, /*reference=*/"IIR", /*d=*/nullptr}};
 
 const ResidualTermBlock kEos_residual[] = {
-    {ResidualTermType::kPower, 10, kEos_residual0_n, kEos_residual0_d, kEos_residual0_t,
-     kEos_residual0_l, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
-    {ResidualTermType::kGaussian, 4, kEos_residual1_n, kEos_residual1_d, kEos_residual1_t, nullptr,
-     nullptr, kEos_residual1_eta, kEos_residual1_epsilon, kEos_residual1_beta, kEos_residual1_gamma,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    {/*type=*/ResidualTermType::kPower, /*count=*/10, /*n=*/kEos_residual0_n,
+     /*d=*/kEos_residual0_d, /*t=*/kEos_residual0_t, /*l=*/kEos_residual0_l, /*m=*/nullptr,
+     /*eta=*/nullptr, /*epsilon=*/nullptr, /*beta=*/nullptr, /*gamma=*/nullptr, /*b=*/nullptr,
+     /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr, /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr},
+    {/*type=*/ResidualTermType::kGaussian, /*count=*/4, /*n=*/kEos_residual1_n,
+     /*d=*/kEos_residual1_d, /*t=*/kEos_residual1_t, /*l=*/nullptr, /*m=*/nullptr,
+     /*eta=*/kEos_residual1_eta, /*epsilon=*/kEos_residual1_epsilon, /*beta=*/kEos_residual1_beta,
+     /*gamma=*/kEos_residual1_gamma, /*b=*/nullptr, /*a=*/nullptr, /*A=*/nullptr, /*B=*/nullptr,
+     /*C=*/nullptr, /*D=*/nullptr, /*g=*/nullptr}};
 
 const double kRhoLiquid_n[] = {-241.2370611920301, 279.06782469843284, -38.11111567200517,
                                2.4856124479524024, 1.2945715078736757, -0.7959298395742012};
@@ -67,62 +74,78 @@ const double kBubbleLine_n[] = {0.0074229398001144425, -8.947924311081916, 2.445
 
 const double kBubbleLine_t[] = {0.383, 1.0, 1.1666666666666667, 3.0, 4.333333333333333, 18.5};
 
-const AncillaryTable kBubbleLine = {AncillaryForm::kExponential,
-                                    "pL",
-                                    450.70000000000005,
-                                    2849000.0,
-                                    true,
-                                    6,
-                                    kBubbleLine_n,
-                                    kBubbleLine_t,
-                                    200.0,
-                                    450.69000000000005,
-                                    0.010851665467770388};
+const AncillaryTable kBubbleLine = {/*form=*/AncillaryForm::kExponential,
+                                    /*source_type=*/"pL",
+                                    /*T_reducing=*/450.70000000000005,
+                                    /*reducing_value=*/2849000.0,
+                                    /*multiply_by_Tr_over_T=*/true,
+                                    /*count=*/6,
+                                    /*n=*/kBubbleLine_n,
+                                    /*t=*/kBubbleLine_t,
+                                    /*T_min=*/200.0,
+                                    /*T_max=*/450.69000000000005,
+                                    /*max_abs_error_percent=*/0.010851665467770388};
 
 const double kDewLine_n[] = {0.0074229398001144425, -8.947924311081916, 2.4455850233209473,
                              -6.449704516156368,    13.607518741300712, -27.19167556046972};
 
 const double kDewLine_t[] = {0.383, 1.0, 1.1666666666666667, 3.0, 4.333333333333333, 18.5};
 
-const AncillaryTable kDewLine = {AncillaryForm::kExponential,
-                                 "pV",
-                                 450.70000000000005,
-                                 2849000.0,
-                                 true,
-                                 6,
-                                 kDewLine_n,
-                                 kDewLine_t,
-                                 200.0,
-                                 450.69000000000005,
-                                 0.010851665467770388};
+const AncillaryTable kDewLine = {/*form=*/AncillaryForm::kExponential,
+                                 /*source_type=*/"pV",
+                                 /*T_reducing=*/450.70000000000005,
+                                 /*reducing_value=*/2849000.0,
+                                 /*multiply_by_Tr_over_T=*/true,
+                                 /*count=*/6,
+                                 /*n=*/kDewLine_n,
+                                 /*t=*/kDewLine_t,
+                                 /*T_min=*/200.0,
+                                 /*T_max=*/450.69000000000005,
+                                 /*max_abs_error_percent=*/0.010851665467770388};
 
 }  // namespace
 
 extern const refeng::FluidTable kSES36 = {
-    "SES36",
-    kAliases,
-    "SES36.ppf",
-    {"Monika Thol, Eric W. Lemmon, Roland Span (2012). Equation of State for a Refrigerant Mixture "
-     "of R365mfc (1,1,1,3,3-Pentafluorobutane) and Galden HT 55 (Perfluoropolyether). [BibTeX key: "
-     "Thol-2012]",
-     "Thol-2012", nullptr, nullptr, 8.314472, 0.18485, 450.7, 2800.0, 200.0, 725.0, 500000000.0,
-     200.0, 573.2898712226755, 0.352, true, 4, kEos_ideal, 2, kEos_residual},
-    0,
-    nullptr,
-    {450.70000000000005, 2849000.0, 2800.0},
-    {AncillaryForm::kExponential, nullptr, kNotGiven, kNotGiven, false, 0, nullptr, nullptr,
-     kNotGiven, kNotGiven, kNotGiven},
-    {AncillaryForm::kLinear, "rhoLnoexp", 450.70000000000005, 2800.0, false, 6, kRhoLiquid_n,
-     kRhoLiquid_t, 200.0, 450.69000000000005, 0.017899439685187257},
-    {AncillaryForm::kExponential, "rhoV", 450.70000000000005, 2800.0, true, 6, kRhoVapour_n,
-     kRhoVapour_t, 200.0, 450.69000000000005, 0.022432295783458844},
-    nullptr,
-    nullptr,
-    {nullptr, 0, nullptr, nullptr},
+    /*name=*/"SES36",
+    /*aliases=*/kAliases,
+    /*cas=*/"SES36.ppf",
+    /*eos=*/
+    {/*citation=*/"Monika Thol, Eric W. Lemmon, Roland Span (2012). Equation of State for a "
+                  "Refrigerant Mixture of R365mfc (1,1,1,3,3-Pentafluorobutane) and Galden HT 55 "
+                  "(Perfluoropolyether). [BibTeX key: Thol-2012]",
+     /*bibtex_key=*/"Thol-2012", /*ideal_gas_citation=*/nullptr, /*ideal_gas_bibtex_key=*/nullptr,
+     /*R=*/8.314472, /*M=*/0.18485, /*T_reducing=*/450.7, /*rho_reducing=*/2800.0, /*T_min=*/200.0,
+     /*T_max=*/725.0, /*p_max=*/500000000.0, /*T_triple=*/200.0, /*p_triple=*/573.2898712226755,
+     /*acentric=*/0.352, /*pseudo_pure=*/true, /*ideal_count=*/4, /*ideal=*/kEos_ideal,
+     /*residual_count=*/2, /*residual=*/kEos_residual},
+    /*eos_alternative_count=*/0,
+    /*eos_alternatives=*/nullptr,
+    /*critical=*/{/*T=*/450.70000000000005, /*p=*/2849000.0, /*rho=*/2800.0},
+    /*p_sat=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/nullptr, /*T_reducing=*/kNotGiven,
+     /*reducing_value=*/kNotGiven, /*multiply_by_Tr_over_T=*/false, /*count=*/0, /*n=*/nullptr,
+     /*t=*/nullptr, /*T_min=*/kNotGiven, /*T_max=*/kNotGiven, /*max_abs_error_percent=*/kNotGiven},
+    /*rho_liquid=*/
+    {/*form=*/AncillaryForm::kLinear, /*source_type=*/"rhoLnoexp",
+     /*T_reducing=*/450.70000000000005, /*reducing_value=*/2800.0, /*multiply_by_Tr_over_T=*/false,
+     /*count=*/6, /*n=*/kRhoLiquid_n, /*t=*/kRhoLiquid_t, /*T_min=*/200.0,
+     /*T_max=*/450.69000000000005, /*max_abs_error_percent=*/0.017899439685187257},
+    /*rho_vapour=*/
+    {/*form=*/AncillaryForm::kExponential, /*source_type=*/"rhoV",
+     /*T_reducing=*/450.70000000000005, /*reducing_value=*/2800.0, /*multiply_by_Tr_over_T=*/true,
+     /*count=*/6, /*n=*/kRhoVapour_n, /*t=*/kRhoVapour_t, /*T_min=*/200.0,
+     /*T_max=*/450.69000000000005, /*max_abs_error_percent=*/0.022432295783458844},
+    /*melting_line=*/nullptr,
+    /*surface_tension=*/nullptr,
+    /*transport=*/
+    {/*viscosity=*/nullptr, /*viscosity_alternative_count=*/0, /*viscosity_alternatives=*/nullptr,
+     /*conductivity=*/nullptr},
+    /*reference_state_note=*/
     "NOT one of the IIR, ASHRAE, NBP or triple-point (u = s = 0) conventions (all checked); offset "
     "term tagged 'IIR' (source label) added to the lead term; evaluating this sheet gives, for "
     "saturated liquid at 273.15 K, h = 190.782933 kJ/kg and s = 1.022189 kJ/(kg K).",
+    /*reference_state=*/
     "the equation's own, none of IIR, ASHRAE, NBP (the saturated liquid at 0 \302\260C has h = "
     "190.782933 kJ/kg, s = 1.022189 kJ/(kg K))",
-    &kBubbleLine,
-    &kDewLine};
+    /*bubble_line=*/&kBubbleLine,
+    /*dew_line=*/&kDewLine};

@@ -142,8 +142,9 @@ def test_new_term_types_and_pseudo_pure_lines(generated):
     assert "IdealTermType::kPlanckEinsteinGeneralized" in text
     assert "ResidualTermType::kExponential" in text and "1.21104" in text
     assert "0.0289586," in text
-    assert "&kBubbleLine, &kDewLine" in re.sub(r"\s+", " ", text)
-    assert "nullptr, nullptr};" in re.sub(r"\s+", " ", table_text(generated))  # a pure fluid
+    assert "/*bubble_line=*/&kBubbleLine, /*dew_line=*/&kDewLine" in re.sub(r"\s+", " ", text)
+    pure = re.sub(r"\s+", " ", table_text(generated))
+    assert "/*bubble_line=*/nullptr, /*dew_line=*/nullptr};" in pure
 
 
 def test_libraries_and_their_aliases(generated):
@@ -222,3 +223,15 @@ def test_table_compiles(generated):
         shutil.copy(generated / name, generated / "fluids" / name)
     subprocess.run(["c++", "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
                     "-I", str(generated), str(generated / "tables" / "R9999Z.cpp")], check=True)
+
+
+def test_every_value_is_written_beside_its_field():
+    # The fields come from fluids/fluid_table.h itself: a value more or less
+    # than the struct has is refused, not shifted into the next field.
+    fields = generate_tables.STRUCT_FIELDS
+    assert fields["IdealTermBlock"][:5] == ["type", "a1", "a2", "a", "count"]
+    assert fields["AncillaryTable"][-3:] == ["T_min", "T_max", "max_abs_error_percent"]
+    assert generate_tables.named("CriticalPointTable", ["1.0", "2.0", "3.0"]) == \
+        "{/*T=*/1.0, /*p=*/2.0, /*rho=*/3.0}"
+    with pytest.raises(generate_tables.SheetError):
+        generate_tables.named("CriticalPointTable", ["1.0", "2.0"])

@@ -35,7 +35,8 @@ def test_the_dilute_viscosity_of_carbon_dioxide_needs_seven_coefficients():
     out = generate_tables.Emitter()
     part = {"type": "Laesecke_Muzny_2017", "C_Pa_s": 0.0010055, "a": [1.0] * 7}
     text = generate_tables.dilute_viscosity(out, "kV", part)
-    assert text.startswith("{DiluteViscosityType::kLaeseckeMuzny2017, nullptr, 0.0010055, 7,")
+    assert text.startswith("{/*type=*/DiluteViscosityType::kLaeseckeMuzny2017, "
+                           "/*source_label=*/nullptr, /*C=*/0.0010055, /*count=*/7,")
     with pytest.raises(generate_tables.SheetError):
         generate_tables.dilute_viscosity(out, "kV", dict(part, a=[1.0] * 6))
 
@@ -60,12 +61,13 @@ SHEETS = {"R134a": {}, "R32": {}, "R290": {}}
 
 def test_the_components_parameters_with_the_defaults_in_place():
     text = generate_mixture_tables.transport_source(DATA, SHEETS, generate_tables.TextGuard())
-    assert "&::kR134a, 2, kComponents" in text
+    assert "/*reference=*/&::kR134a, /*count=*/2, /*components=*/kComponents" in text
     assert "{0.898, 0.0099}" in text.replace("\n", "")
     # R290 carries the defaults and names them.
     assert '"psi_eta, psi_lambda, f_int"' in text
     assert "k1_f_int_a[] = {0.00132};" in text
-    assert '"R32", 4.098e-10, 289.65, 1.0,' in text
+    assert ('/*component=*/"R32", /*sigma=*/4.098e-10, /*epsilon_over_k=*/289.65, '
+            '/*dilute_factor=*/1.0,') in text
 
 
 @pytest.mark.parametrize("change", [

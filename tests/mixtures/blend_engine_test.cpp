@@ -717,7 +717,7 @@ TEST(BlendLibraries, ThePhasesCompositionsBalance) {
 // away, x infinite where h'' - h' vanishes. Each is the state of a
 // well-conditioned path, or status 2; never another number.
 TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
-  enum Pair { pT, ph, px, Th, Ts, px_of_Th, px_of_Ts };
+  enum Pair { pT, ph, px, Th, Ts, TTs, px_of_Th, px_of_Ts };
   struct Case {
     const char* blend;
     Pair pair;
@@ -749,6 +749,18 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       {"R503", pT, 7695.5435492022943, 150.0, kV, 0.00061520674024942543, 1e-9},
       {"R503", pT, 13597.955403608443, 156.44143211634685, kV, 0.0017062414143460413, 1e-9},
       {"R508A", pT, 160895.87518718469, 193.89434806598135, kV, 0.0029340514574754564, 1e-9},
+      // Glides of 13 mK and less, where the rounding the equations keep at the
+      // solution moved x by 1e-9 to 3e-12 and v by 1.6e-9 to 2.6e-8: the
+      // state of (p, x), or none.
+      {"R502", pT, 3307011.9043417168, 345.28797373236978, kV, 0.0021416761894047752, 1e-9},
+      {"R500", pT, 2707.4501551345556, 180.0, kV, 0.00067909484121657967, 1e-9},
+      // A rounding below pc: v 1.8e-5 off that of x a rounding apart.
+      {"R500", px, 4157857.793871731, 0.28063243259291842, kV, 0.0020174072345175058, 1e-6},
+      // A liquid barely boiling at 3 Pa, its vapour's volume 6e6 times the
+      // whole's: v 2.7e-6 off where x moved by 4.5e-13.
+      {"R501", ph, 3.0518495534003329, 51710.804422079134, kV, 0.00058017586567712237, 1e-9},
+      // A dew point below pbegin: a vapour without a saturation temperature.
+      {"R501", TTs, 121.85204547826594, 116.42613111807007, kTs, 116.42613111807007, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.blend) + " " + std::to_string(c.a) + ", " + std::to_string(c.b));
@@ -766,6 +778,7 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       }
       case Th: e.computeGenValues_Th(c.a, c.b, r, status); break;
       case Ts: e.computeGenValues_Ts(c.a, c.b, r, status); break;
+      case TTs: e.computeGenValues_TTs(c.a, c.b, r, status); break;
       case px_of_Th:
       case px_of_Ts: {
         pxProperties found{};
@@ -789,15 +802,26 @@ TEST(BlendLibraries, FlashesThatFoundAnotherStateGiveTheStateOrNone) {
       EXPECT_LT(relative(value, c.expected), c.tolerance) << value;
     }
   }
-  // Above pc, where the phases differ by 0.6 %, x moved by 2e-5 between
+  // Near pc, where the phases nearly coincide, x moved by 2e-5 between
   // temperatures a rounding apart: no state, or the same one.
-  Refrigerant& e = blend("R503");
-  GenRefPropertiesAll first{}, second{};
-  int status_first = 0, status_second = 0;
-  e.computeGenValues_pT(4229574.8471901091, 290.94709339751324, first, status_first);
-  e.computeGenValues_pT(4229574.8471901091, 290.94709339751319, second, status_second);
-  if (status_first == 0 && status_second == 0) {
-    EXPECT_NEAR(first.field[kX], second.field[kX], 1e-6);
+  struct Neighbours {
+    const char* blend;
+    double p, T_first, T_second;
+  };
+  const Neighbours neighbours[] = {
+      {"R503", 4229574.8471901091, 290.94709339751324, 290.94709339751319},   // above pc
+      {"R445A", 4465399.1927571036, 376.65930141284429, 376.65930141284446},  // 26 Pa below
+  };
+  for (const Neighbours& n : neighbours) {
+    SCOPED_TRACE(n.blend);
+    Refrigerant& e = blend(n.blend);
+    GenRefPropertiesAll first{}, second{};
+    int status_first = 0, status_second = 0;
+    e.computeGenValues_pT(n.p, n.T_first, first, status_first);
+    e.computeGenValues_pT(n.p, n.T_second, second, status_second);
+    if (status_first == 0 && status_second == 0) {
+      EXPECT_NEAR(first.field[kX], second.field[kX], 1e-6);
+    }
   }
 }
 

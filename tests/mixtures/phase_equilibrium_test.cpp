@@ -22,7 +22,7 @@
 namespace {
 
 using namespace refeng;
-using U = TwoPhaseUnknowns;
+using Unknowns = TwoPhaseUnknowns;
 
 double relative(double value, double reference) {
   return std::fabs(value - reference) / std::fabs(reference);
@@ -42,8 +42,8 @@ const BlendTable* blend_named(const std::string& name) {
   return nullptr;
 }
 
-Constraint on_curve(double beta) { return {Constraint::Kind::unknown, beta, U::kBeta}; }
-Constraint at_T(double T) { return {Constraint::Kind::unknown, std::log(T), U::kLnT}; }
+Constraint on_curve(double beta) { return {Constraint::Kind::unknown, beta, Unknowns::kBeta}; }
+Constraint at_T(double T) { return {Constraint::Kind::unknown, std::log(T), Unknowns::kLnT}; }
 
 // ---------------------------------------------------------------- published values
 
@@ -71,7 +71,7 @@ TEST(PhaseEquilibrium, BubbleAndDewPressuresOfThePublishedBlends) {
     const MixtureModel model(components.data(), static_cast<int>(components.size()), kBinaryPairs,
                              components[0]->eos.R);
     const PhaseEquilibrium equilibrium(model, row.mole_fractions.data());
-    U X;
+    Unknowns X;
     const double beta = bubble ? 0.0 : 1.0;
     ASSERT_TRUE(equilibrium.saturation_start(row.T, true, beta, X));
     ASSERT_TRUE(equilibrium.solve(X, on_curve(beta), at_T(row.T)));
@@ -85,7 +85,7 @@ TEST(PhaseEquilibrium, BubbleAndDewPressuresOfThePublishedBlends) {
 // The largest difference of ln fᵢ between the phases, and of their
 // pressures on the scale ρ′RT of the liquid's: a liquid's pressure comes from
 // its density, and at low pressure changes by 10⁵ times as much.
-double max_fugacity_difference(const Blend& b, const U& X) {
+double max_fugacity_difference(const Blend& b, const Unknowns& X) {
   const TwoPhaseState s = b.equilibrium().state(X);
   const MixturePhase<double> liquid = b.model().phase(s.T, s.rho_liquid, s.x.data(), 2);
   const MixturePhase<double> vapour = b.model().phase(s.T, s.rho_vapour, s.y.data(), 2);
@@ -105,7 +105,7 @@ TEST(PhaseEquilibrium, FugacitiesOfThePhasesAreEqual) {
     ASSERT_TRUE(b.valid());
     const double p_low = 1.5 * b.curves().p_low(Curve::bubble);
     for (double p : {p_low, std::sqrt(p_low * b.critical().p), 0.9 * b.critical().p}) {
-      U X;
+      Unknowns X;
       for (Curve curve : {Curve::bubble, Curve::dew}) {
         ASSERT_TRUE(b.saturation_at_p(curve, p, X)) << p;
         EXPECT_LT(max_fugacity_difference(b, X), 1e-10) << p;
@@ -145,7 +145,7 @@ TEST(PhaseEquilibrium, EveryBlendsBubbleAndDewPointsAgreeWithAnIndependentEvalua
     ++per_blend[point.blend];
     const Blend& b = blend(*table);
     ASSERT_TRUE(b.valid());
-    U X;
+    Unknowns X;
     ASSERT_TRUE(b.saturation_at_T(curve, point.T, X));
     const TwoPhaseState s = b.equilibrium().state(X);
     EXPECT_LT(relative(s.p, point.p), 1e-9) << s.p;
@@ -156,9 +156,9 @@ TEST(PhaseEquilibrium, EveryBlendsBubbleAndDewPointsAgreeWithAnIndependentEvalua
     for (int i = 0; i < b.size(); ++i) EXPECT_NEAR(incipient[i], point.incipient[i], 1e-9) << i;
     EXPECT_LT(max_fugacity_difference(b, X), 1e-10);
     if (point.bubble) {
-      U dew;
+      Unknowns dew;
       ASSERT_TRUE(b.saturation_at_p(Curve::dew, s.p, dew));
-      EXPECT_NEAR(std::exp(dew[U::kLnT]) - point.T, point.glide, 1e-7);
+      EXPECT_NEAR(std::exp(dew[Unknowns::kLnT]) - point.T, point.glide, 1e-7);
     }
   }
   for (int k = 0; k < kBlends.count; ++k) {
@@ -203,7 +203,7 @@ TEST(PhaseEquilibrium, ABlendOfOneComponentHasThePureFluidsSaturationCurve) {
     ASSERT_GE(rows.size(), 4u);
     for (const SaturationRow& row : rows) {
       if (row.T < b.T_min() || row.T > 0.99 * b.critical().T) continue;
-      U bubble, dew;
+      Unknowns bubble, dew;
       ASSERT_TRUE(b.saturation_at_T(Curve::bubble, row.T, bubble)) << row.T;
       ASSERT_TRUE(b.saturation_at_T(Curve::dew, row.T, dew)) << row.T;
       const TwoPhaseState s = b.equilibrium().state(bubble);
@@ -224,10 +224,10 @@ TEST(PhaseEquilibrium, TheGlideVanishesNextToAPureComponent) {
     const double z[] = {1.0 - share, share};
     const Blend b(components, z, 2);
     ASSERT_TRUE(b.valid()) << share;
-    U bubble, dew;
+    Unknowns bubble, dew;
     ASSERT_TRUE(b.saturation_at_p(Curve::bubble, 1e6, bubble));
     ASSERT_TRUE(b.saturation_at_p(Curve::dew, 1e6, dew));
-    const double glide = std::exp(dew[U::kLnT]) - std::exp(bubble[U::kLnT]);
+    const double glide = std::exp(dew[Unknowns::kLnT]) - std::exp(bubble[Unknowns::kLnT]);
     EXPECT_GT(glide, 0.0) << share;
     if (previous > 0.0) {
       EXPECT_LT(glide, 0.2 * previous) << share;
@@ -253,13 +253,13 @@ TEST(PhaseEquilibrium, TheExpansionsOfTheCurvesMatchExactSolves) {
     for (Curve curve : {Curve::bubble, Curve::dew}) {
       for (double f = 0.013; f < 1.0; f += 0.0731) {
         const double T = curves.T_low() + f * (curves.T_high(curve) - curves.T_low());
-        U X;
+        Unknowns X;
         ASSERT_TRUE(b.saturation_at_T(curve, T, X)) << T;
         EXPECT_LT(relative(curves.pressure(curve, T), b.equilibrium().state(X).p), 1e-11) << T;
         const double ln_p_low = std::log(curves.p_low(curve));
         const double p = std::exp(ln_p_low + f * (std::log(curves.p_high(curve)) - ln_p_low));
         ASSERT_TRUE(b.saturation_at_p(curve, p, X)) << p;
-        EXPECT_LT(relative(curves.temperature(curve, p), std::exp(X[U::kLnT])), 1e-12) << p;
+        EXPECT_LT(relative(curves.temperature(curve, p), std::exp(X[Unknowns::kLnT])), 1e-12) << p;
       }
     }
   }
@@ -273,7 +273,7 @@ TEST(PhaseEquilibrium, BubbleAndDewCurvesMeetAtTheCriticalPoint) {
     const MixtureCriticalPoint& c = b.critical();
     // Just below the critical temperature both curves exist, with pressures
     // that approach each other and the critical pressure.
-    U bubble, dew;
+    Unknowns bubble, dew;
     const double T = c.T - 0.02;
     ASSERT_TRUE(b.saturation_at_T(Curve::bubble, T, bubble));
     ASSERT_TRUE(b.saturation_at_T(Curve::dew, T, dew));

@@ -61,35 +61,38 @@ Result call_export(const expected::Export& entry, refdll_handle* handle, const d
   void* const symbol = refdll_symbol(expected::symbol_of(entry));
   if (symbol == nullptr) throw std::logic_error("not exported: " + expected::symbol_of(entry));
   // Records and int& travel as pointers in every calling convention of x86-64.
-  using H = refdll_handle*;
+  using Handle = refdll_handle*;
   Result result;
   switch (entry.shape) {
     case Shape::Constant:
-      result.bits = bits_of(reinterpret_cast<double (*)(H)>(symbol)(handle));
+      result.bits = bits_of(reinterpret_cast<double (*)(Handle)>(symbol)(handle));
       break;
-    case Shape::Text: result.text = reinterpret_cast<const char* (*)(H)>(symbol)(handle); break;
-    case Shape::Count: result.count = reinterpret_cast<int (*)(H)>(symbol)(handle); break;
+    case Shape::Text:
+      result.text = reinterpret_cast<const char* (*)(Handle)>(symbol)(handle);
+      break;
+    case Shape::Count: result.count = reinterpret_cast<int (*)(Handle)>(symbol)(handle); break;
     case Shape::OneInput:
-      result.bits = bits_of(reinterpret_cast<double (*)(H, double)>(symbol)(handle, in[0]));
+      result.bits = bits_of(reinterpret_cast<double (*)(Handle, double)>(symbol)(handle, in[0]));
       break;
     case Shape::TwoInputs:
-      result.bits =
-          bits_of(reinterpret_cast<double (*)(H, double, double)>(symbol)(handle, in[0], in[1]));
+      result.bits = bits_of(
+          reinterpret_cast<double (*)(Handle, double, double)>(symbol)(handle, in[0], in[1]));
       break;
     case Shape::FourInputs:
-      result.bits = bits_of(reinterpret_cast<double (*)(H, double, double, double, double)>(symbol)(
-          handle, in[0], in[1], in[2], in[3]));
+      result.bits = bits_of(reinterpret_cast<double (*)(Handle, double, double, double, double)>(
+          symbol)(handle, in[0], in[1], in[2], in[3]));
       break;
     case Shape::TwoInputsStatus:
-      result.bits = bits_of(reinterpret_cast<double (*)(H, double, double, int*)>(symbol)(
+      result.bits = bits_of(reinterpret_cast<double (*)(Handle, double, double, int*)>(symbol)(
           handle, in[0], in[1], status));
       break;
     case Shape::Bundle:
     case Shape::BundleNoStatus:
-      reinterpret_cast<void (*)(H, double, double, double*)>(symbol)(handle, in[0], in[1], record);
+      reinterpret_cast<void (*)(Handle, double, double, double*)>(symbol)(handle, in[0], in[1],
+                                                                          record);
       break;
     case Shape::FourInputBundle:
-      reinterpret_cast<void (*)(H, double, double, double, double, double*)>(symbol)(
+      reinterpret_cast<void (*)(Handle, double, double, double, double, double*)>(symbol)(
           handle, in[0], in[1], in[2], in[3], record);
       break;
   }
