@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engines/core/pressure_search.h"
 #include "engines/core/root_finding.h"
 #include "fluids/mixture_tables.h"
 
@@ -952,6 +953,30 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
     return state.exists ? value_of(state, target.kind) - target.value : kNaN;
   };
   const double lo = std::fmin(curves_->p_low(Curve::dew), 1.0), hi = p_max_;
+  // First Newton's method in ln p within the bracket of the range's ends,
+  // the bubble curve's lowest pressure and the critical one (a few flashes
+  // where the grid and its refinement make some thirty). The mismatch in s
+  // has the slope −pv/T at fixed h (T ds = dh − v dp, for the whole of a
+  // split state too); in v, secants.
+  const double M = molar_mass(), R = gas_constant();
+  auto direct = [&](const BlendState& state, double& g, double& slope) {
+    if (target.kind == Kind::entropy) {
+      g = (value_of(state, Kind::entropy) - target.value) * M / R;
+      slope = -state.p * value_of(state, Kind::volume) / state.T * M / R;
+    } else {
+      g = std::log(value_of(state, Kind::volume) / target.value);
+      slope = kNaN;
+    }
+    return true;
+  };
+  const double p_bubble = std::clamp(curves_->p_low(Curve::bubble), lo, hi);
+  const double p_critical = std::clamp(critical().p, p_bubble, hi);
+  SearchOutcome outcome = SearchOutcome::undecided;
+  auto counted = [&](double p) { return --budget < 0 ? BlendState{} : flash(p); };
+  const BlendState direct_state =
+      newton_in_ln_p<BlendState>(counted, direct, {lo, p_bubble, p_critical, hi}, 1e-10, outcome);
+  if (outcome == SearchOutcome::none) return BlendState{};
+  if (outcome == SearchOutcome::found && reproduces(direct_state, target)) return direct_state;
   // s at fixed h (T ds = −v dp), v at fixed h and v at fixed s all fall with
   // p, so the first sign change on a coarse grid in ln p brackets the one
   // root; where the flashes' domain hides it, the finer search with the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engines/core/pressure_search.h"
 #include "engines/core/root_finding.h"
 
 namespace refeng {
@@ -595,23 +596,50 @@ State FluidModel::at_Tx(double T, double x) const {
 
 namespace {
 
-// States given by two quantities without p or T: search the pressure at which
-// the flash at p and the first input gives the second. The quantity compared
-// falls with pressure along each such path ((∂s/∂p)_h = −v/T, (∂v/∂p)_s =
-// −v²/c², (∂v/∂p)_h < 0), so there is one root.
-template <class Flash, class Compare>
-State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare) {
-  auto mismatch = [&](double p) {
-    const State state = flash(p);
-    return state.exists ? compare(state) : kNaN;
+// States given by two quantities without p or T: the pressure at which the
+// flash at p and the first input gives the second (engines/core/pressure_search.h).
+// `mismatch(state, g, slope)` sets g, dimensionless and falling with p, and
+// its slope in ln p where the state gives it.
+template <class Flash, class Mismatch>
+State search_pressure(const FluidModel& model, Flash&& flash, Mismatch&& mismatch) {
+  // First Newton's method in ln p within the bracket that the range's ends
+  // and the triple and critical pressures give; where that ends on no state
+  // within 1e-13 of both inputs, or on none, the grid.
+  SearchOutcome outcome = SearchOutcome::undecided;
+  const State state = newton_in_ln_p<State>(
+      flash, mismatch, {model.p_lowest(), model.p_triple(), model.p_critical(), model.p_max()},
+      1e-13, outcome);
+  if (outcome != SearchOutcome::undecided) return state;
+  auto on_grid = [&](double p) {
+    const State at = flash(p);
+    double g = 0.0, slope = 0.0;
+    return at.exists && mismatch(at, g, slope) ? g : kNaN;
   };
   // The one root, from the triple point up where most states lie (the
   // two-phase region begins there, an edge a grid would have to bisect for),
   // then below it, where only vapours are.
   const double p_triple = model.p_triple(), lowest = model.p_lowest();
-  double p = first_root_on_log_grid(mismatch, p_triple, model.p_max(), 12);
-  if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(mismatch, lowest, p_triple, 8);
+  double p = first_root_on_log_grid(on_grid, p_triple, model.p_max(), 12);
+  if (std::isnan(p) && lowest < p_triple) p = first_root_on_log_grid(on_grid, lowest, p_triple, 8);
   return std::isnan(p) ? State{} : flash(p);
+}
+
+// s at fixed h, in units of R: its slope in ln p is −pv/(RT) (T ds = dh − v dp,
+// in one phase and in two).
+auto entropy_mismatch(double s, double R) {
+  return [s, R](const State& state, double& g, double& slope) {
+    g = (state.s - s) / R;
+    slope = -state.p / (state.rho * R * state.T);
+    return true;
+  };
+}
+// ln v, its slope by secants.
+auto volume_mismatch(double v) {
+  return [v](const State& state, double& g, double& slope) {
+    g = std::log(1.0 / (state.rho * v));
+    slope = kNaN;
+    return true;
+  };
 }
 
 }  // namespace
@@ -619,21 +647,19 @@ State search_pressure(const FluidModel& model, Flash&& flash, Compare&& compare)
 State FluidModel::at_hs(double h, double s) const {
   if (!in_range_h(h) || !in_range_s(s)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ph(p, h); }, [&](const State& st) { return st.s - s; });
+      *this, [&](double p) { return at_ph(p, h); }, entropy_mismatch(s, gas_constant()));
 }
 
 State FluidModel::at_hv(double h, double v) const {
   if (!in_range_h(h) || !in_range_v(v)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ph(p, h); },
-      [&](const State& st) { return 1.0 / st.rho - v; });
+      *this, [&](double p) { return at_ph(p, h); }, volume_mismatch(v));
 }
 
 State FluidModel::at_vs(double v, double s) const {
   if (!in_range_v(v) || !in_range_s(s)) return State{};
   return search_pressure(
-      *this, [&](double p) { return at_ps(p, s); },
-      [&](const State& st) { return 1.0 / st.rho - v; });
+      *this, [&](double p) { return at_ps(p, s); }, volume_mismatch(v));
 }
 
 }  // namespace refeng

@@ -74,7 +74,7 @@ void FluidModel::find_lever_turns() {
     const Lever q = static_cast<Lever>(qi);
     auto direction = [&](double s) {
       Saturation sat;
-      LeverTerms t;
+      LeverTerms t{};
       return lever_terms(s, q, sat, t) ? std::atan2(t.vapour_s, t.liquid_s) : kNaN;
     };
     double s[kSamples], angle[kSamples];
@@ -133,7 +133,7 @@ State FluidModel::at_lever(Lever q, double value, double x) const {
   // g = q′ + x (q″ − q′) − value and its slope along s.
   auto at = [&](double s, double& g, double& g_s) {
     Saturation sat;
-    LeverTerms t;
+    LeverTerms t{};
     if (!lever_terms(s, q, sat, t)) return false;
     g = t.liquid + x * (t.vapour - t.liquid) - value;
     g_s = t.liquid_s + x * (t.vapour_s - t.liquid_s);
@@ -141,7 +141,7 @@ State FluidModel::at_lever(Lever q, double value, double x) const {
   };
   auto state_at = [&](double s) {
     Saturation sat;
-    LeverTerms t;
+    LeverTerms t{};
     if (!lever_terms(s, q, sat, t)) return State{};
     return x >= 0.0 && x <= 1.0 ? two_phase(sat, x) : at_px(sat.p, x);
   };

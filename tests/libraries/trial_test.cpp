@@ -51,6 +51,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libraries/host_fluid.h"
@@ -211,12 +212,14 @@ std::vector<Scalar> saturation_scalars() {
 
 struct Figures {
   long states = 0, calls = 0, wrong = 0, missed = 0, broken = 0;
-  double worst_time = 0;  // seconds
-  std::string worst_call;
+  // The slowest calls, slowest first: a worst case is seldom alone, and the
+  // few next to it show which search it belongs to.
+  std::vector<std::pair<double, std::string>> slowest;  // seconds, call
   std::vector<std::string> wrong_examples, missed_examples, broken_examples;
 };
 
 constexpr size_t kExamples = 25;
+constexpr size_t kSlowest = 5;
 constexpr double kTolerance = 1e-9;
 
 // A library under trial: every call timed and counted.
@@ -246,9 +249,12 @@ class TrialRun {
     const double time =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++figures.calls;
-    if (time > figures.worst_time) {
-      figures.worst_time = time;
-      figures.worst_call = call_text(id, in);
+    std::vector<std::pair<double, std::string>>& slowest = figures.slowest;
+    if (slowest.size() < kSlowest || time > slowest.back().first) {
+      if (slowest.size() == kSlowest) slowest.pop_back();
+      const auto at = std::find_if(slowest.begin(), slowest.end(),
+                                   [&](const auto& other) { return other.first < time; });
+      slowest.insert(at, {time, call_text(id, in)});
     }
     if (status == REFDLL_STATUS_EXCEPTION || status == REFDLL_STATUS_INVALID) {
       broken(id, in, "refdll_call returned " + std::to_string(status), "status 0 or 2");
@@ -989,7 +995,11 @@ void report(const std::string& what, const std::string& name, const Figures& f) 
       "states, %ld broken "
       "rules, worst call %.3g ms (%s)\n",
       what.c_str(), name.c_str(), f.states, f.calls, f.wrong, f.missed, f.broken,
-      f.worst_time * 1e3, f.worst_call.c_str());
+      f.slowest.empty() ? 0.0 : f.slowest.front().first * 1e3,
+      f.slowest.empty() ? "" : f.slowest.front().second.c_str());
+  for (size_t i = 1; i < f.slowest.size(); ++i) {
+    std::printf("  slow: %.3g ms (%s)\n", f.slowest[i].first * 1e3, f.slowest[i].second.c_str());
+  }
   for (const std::string& e : f.wrong_examples) std::printf("  wrong: %s\n", e.c_str());
   for (const std::string& e : f.broken_examples) std::printf("  broken: %s\n", e.c_str());
   for (const std::string& e : f.missed_examples) std::printf("  missed: %s\n", e.c_str());
