@@ -11,6 +11,10 @@
 //   δ ∂/∂δ → x₁,  δ² ∂²/∂δ² → x₁² + x₂,  δ³ ∂³/∂δ³ → x₁³ + 3x₁x₂ + x₃,
 // and products of these for the mixed ones. The sums are kept multiplied by
 // δ^i τ^j and divided once at the end.
+//
+// The term families and their sources: the fluid data's definitions (§2.1 for
+// α⁰, §2.2 for αʳ) give each family's formula as the sheets use it; the papers
+// are named at each family below.
 #ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_KERNEL_H
 #define REFDLL_ENGINES_CORE_HELMHOLTZ_KERNEL_H
 
@@ -178,7 +182,8 @@ S off_the_critical_point(S x) {
   return std::abs(re - 1.0) < kNear ? x + ((1.0 + kNear) - re) : x;
 }
 
-// The sum of n Δ^b δ ψ with
+// The sum of n Δ^b δ ψ (§2.2, NonAnalytic: Span & Wagner 1996, carbon dioxide;
+// in the same form IAPWS-95, water) with
 //   θ = (1 − τ) + A ((δ−1)²)^(1/(2β)),  Δ = θ² + B ((δ−1)²)^a,
 //   ψ = exp(−C (δ−1)² − D (τ−1)²),
 // all derivatives to third order, by composition of jets.
@@ -290,6 +295,7 @@ Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
   const S *tau_decay = v.tau_decay, *tau_decay_factor = v.tau_decay_factor;
 
   S sum[10] = {};
+  // n δ^d τ^t: the power terms without an exponential (§2.2, Power with l = 0).
   for (const PlainPowerTerm& k : terms.plain) {
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot];
     sum[0] += T;
@@ -301,18 +307,21 @@ Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
       if constexpr (Order >= 3) sum[6] += T * k.c[5];
     }
   }
+  // n δ^d τ^t exp(−δ^l) (§2.2, Power with l > 0).
   for (const ExponentialTerm& k : terms.exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot];
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
                              S(-k.t), S(2.0 * k.t));
   }
+  // n δ^d τ^t exp(−g δ^l) (§2.2, Exponential: the form of Platzer et al. 1990).
   for (const ExponentialTerm& k : terms.scaled_exponential) {
     const S u = delta_decay[k.l_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * exp_of(-k.g * u);
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u, S(k.t),
                              S(-k.t), S(2.0 * k.t));
   }
+  // n δ^d τ^t exp(−δ^l − τ^m) (§2.2, Lemmon2005: Lemmon & Jacobsen 2005, R125).
   for (const ExponentialTerm& k : terms.double_exponential) {
     const S u = delta_decay[k.l_slot], v = tau_decay[k.m_slot];
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] * delta_decay_factor[k.l_slot] *
@@ -320,6 +329,7 @@ Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
     accumulate<Order, InTau>(sum, T, k.d - k.l1 * u, -k.d - k.l2 * u, 2.0 * k.d - k.l3 * u,
                              k.t - k.m1 * v, -k.t - k.m2 * v, 2.0 * k.t - k.m3 * v);
   }
+  // n δ^d τ^t exp(−η(δ−ε)² − β(τ−γ)²) (§2.2, Gaussian).
   for (const BellTerm& k : terms.gaussian) {
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
@@ -329,7 +339,8 @@ Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
         k.t - 2.0 * k.beta * tau * tt, -k.t - 2.0 * k.beta * tau * tau, S(2.0 * k.t));
   }
   for (const BellTerm& k : terms.gao) {
-    // exp(η(δ−ε)² + 1/w), w = β(τ−γ)² + b: the τ part from w′ = 2β(τ−γ), w″ = 2β.
+    // n δ^d τ^t exp(η(δ−ε)² + 1/w), w = β(τ−γ)² + b (§2.2, GaoB: Gao et al. 2020,
+    // ammonia): the τ part from w′ = 2β(τ−γ), w″ = 2β.
     const S dd = delta - k.epsilon, tt = tau - k.gamma;
     const S inv_w = 1.0 / (k.beta * tt * tt + k.b), w1 = 2.0 * k.beta * tt, w2 = 2.0 * k.beta;
     const S inv_w2 = inv_w * inv_w, inv_w3 = inv_w2 * inv_w;
@@ -342,7 +353,9 @@ Jet<S> residual_terms(const ResidualTerms& terms, const Variables<S>& v) {
                              -k.t + tau * tau * g2, 2.0 * k.t + tau * tau * tau * g3);
   }
   for (const BellTerm& k : terms.gerg) {
-    // exp(−η(δ−ε)² − β(δ−γ)): both parts in δ, the τ part the power alone.
+    // n δ^d τ^t exp(−η(δ−ε)² − β(δ−γ)), the departure functions' special terms of
+    // GERG-2008 (Kunz & Wagner 2012; the mixture data's definitions, §4): both
+    // parts in δ, the τ part the power alone.
     const S dd = delta - k.epsilon;
     const S T = k.n * delta_pow[k.d_slot] * tau_pow[k.t_slot] *
                 exp_of(k.log_tau * ln_tau - k.eta * dd * dd - k.beta * (delta - k.gamma));
@@ -388,6 +401,8 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
   S t1 = layout.linear * tau + layout.log_tau + layout.tau_log_tau * tau * (ln_tau + 1.0);
   S t2 = -layout.log_tau + layout.tau_log_tau * tau;
   S t3 = 2.0 * layout.log_tau - layout.tau_log_tau * tau;
+  // The lead ln δ + a1 + a2 τ, a ln τ, the reference-state offset and the c_p⁰
+  // terms (§2.1) as the constant, τ, ln τ and τ ln τ above and powers of τ.
   for (const IdealLayout::Power& k : layout.powers) {
     const S term = k.n * exp_of(k.t * ln_tau);
     a += term;
@@ -396,7 +411,8 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
     t3 += k.t * (k.t - 1.0) * (k.t - 2.0) * term;
   }
   for (const IdealLayout::PlanckEinstein& k : layout.planck_einstein) {
-    // n ln(1 − E), E = exp(−θτ): derivatives nθE/(1−E), −nθ²E/(1−E)², nθ³E(1+E)/(1−E)³
+    // n ln(1 − E), E = exp(−θτ) (§2.1, PlanckEinstein): derivatives nθE/(1−E), −nθ²E/(1−E)²,
+    // nθ³E(1+E)/(1−E)³
     const S x = k.theta * tau, E = exp_of(-x), inv_1mE = 1.0 / (1.0 - E);
     const S first = k.n * x * E * inv_1mE;
     a += k.n * std::log(1.0 - E);
@@ -405,7 +421,8 @@ Jet<S> ideal(const IdealLayout& layout, S tau, S delta) {
     t3 += first * x * x * (1.0 + E) * inv_1mE * inv_1mE;
   }
   for (const IdealLayout::GeneralizedPlanckEinstein& k : layout.generalized_planck_einstein) {
-    // n ln D, D = c + d e^x, x = θτ: derivatives in τ nθ·d e^x/D, nθ²·cd e^x/D²,
+    // n ln D, D = c + d e^x, x = θτ (§2.1, PlanckEinsteinGeneralized: Lemmon et
+    // al. 2000, air): derivatives in τ nθ·d e^x/D, nθ²·cd e^x/D²,
     // nθ³·cd e^x (c − d e^x)/D³. For x > 0 they are written with F = e^(−x),
     // D = e^x (d + cF), which cannot overflow.
     const S x = k.theta * tau;

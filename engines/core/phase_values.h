@@ -1,5 +1,8 @@
 // The properties of one phase at (T, ρ), from the reduced Helmholtz energy
-// α(τ, δ) = α⁰ + αʳ and its derivatives.
+// α(τ, δ) = α⁰ + αʳ and its derivatives, by the standard relations of a
+// Helmholtz-explicit equation of state (Span 2000, Multiparameter Equations of
+// State; listed, molar, in the fluid data's definitions, §2, and for a mixture
+// at fixed composition in the mixture data's definitions, §5).
 //
 // The formulas are written once for a generic number type: with `double` they
 // give values; with `Dual<N>` (T and ρ carrying their derivatives with respect
@@ -59,6 +62,7 @@ PhaseValues<Num> phase_values(const Num& T, const Num& rho, const ReducedState<N
   v.s = R * (tau * alpha_t - a.a0 - a.ar);
   v.cv = -R * tau * tau * alpha_tt;
   v.cp = v.cv + R * thermal * thermal / mechanical;
+  // w² = RT [(1 + 2δαʳ_δ + δ²αʳ_δδ) − (1 + δαʳ_δ − δταʳ_δτ)² / (τ²α_ττ)].
   v.w = sqrt(R * T * (mechanical - thermal * thermal / (tau * tau * alpha_tt)));
   v.dp_drho = R * T * mechanical;
   v.dp_dT = rho * R * thermal;
@@ -72,7 +76,7 @@ inline double dh_dp_at_constant_T(const PhaseValues<double>& f) {
 }
 
 // A property of two phases in equilibrium by the lever rule in the vapour
-// mass fraction.
+// mass fraction: y = y′ + x (y″ − y′).
 template <class Num>
 Num lever(const Num& quality, const Num& liquid, const Num& vapour) {
   return liquid + quality * (vapour - liquid);

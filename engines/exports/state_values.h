@@ -52,39 +52,41 @@ enum class StatePhase { single, liquid, vapour, saturated_liquid, saturated_vapo
 inline constexpr int kStatePhases = 5;
 
 template <class Num>
-const PhaseValues<Num>& phase_of(const StateValues<Num>& L, StatePhase phase) {
+const PhaseValues<Num>& phase_of(const StateValues<Num>& state, StatePhase phase) {
   switch (phase) {
-    case StatePhase::liquid: return L.liquid;
-    case StatePhase::vapour: return L.vapour;
-    case StatePhase::saturated_liquid: return L.saturated_liquid;
-    case StatePhase::saturated_vapour: return L.saturated_vapour;
+    case StatePhase::liquid: return state.liquid;
+    case StatePhase::vapour: return state.vapour;
+    case StatePhase::saturated_liquid: return state.saturated_liquid;
+    case StatePhase::saturated_vapour: return state.saturated_vapour;
     case StatePhase::single: break;
   }
-  return L.phase;
+  return state.phase;
 }
 
 // The density of the state: a two-phase state's from the lever rule in v.
 template <class Num>
-Num state_density(const StateValues<Num>& L) {
-  return L.two_phase ? 1.0 / lever(L.quality, 1.0 / L.liquid.rho, 1.0 / L.vapour.rho) : L.phase.rho;
+Num state_density(const StateValues<Num>& state) {
+  return state.two_phase
+             ? 1.0 / lever(state.quality, 1.0 / state.liquid.rho, 1.0 / state.vapour.rho)
+             : state.phase.rho;
 }
 
 // The quantities of the state that follow from its phases into `out`; false
 // for the transport quantities (transport_quantity) and those an engine
 // decides itself. A two-phase state's Cp, CpCv, Cv, c and n_is are NaN here.
 template <class Num>
-bool phase_quantity(const StateValues<Num>& L, Quantity q, Num& out) {
-  if (!L.exists) {
+bool phase_quantity(const StateValues<Num>& state, Quantity q, Num& out) {
+  if (!state.exists) {
     out = not_a_number<Num>();
     return true;
   }
-  const bool two = L.two_phase;
-  const PhaseValues<Num>& f = L.phase;
-  const PhaseValues<Num>& l = L.liquid;
-  const PhaseValues<Num>& g = L.vapour;
-  const PhaseValues<Num>& sl = L.saturated_liquid;
-  const PhaseValues<Num>& sv = L.saturated_vapour;
-  auto saturated = [&](const Num& value) { return L.saturated ? value : not_a_number<Num>(); };
+  const bool two = state.two_phase;
+  const PhaseValues<Num>& phase = state.phase;
+  const PhaseValues<Num>& liquid = state.liquid;
+  const PhaseValues<Num>& vapour = state.vapour;
+  const PhaseValues<Num>& sl = state.saturated_liquid;
+  const PhaseValues<Num>& sv = state.saturated_vapour;
+  auto saturated = [&](const Num& value) { return state.saturated ? value : not_a_number<Num>(); };
   auto single = [&](const Num& value) { return two ? not_a_number<Num>() : value; };
   Num saturated_value;
   if (saturated_phase_quantity(q, sl, sv, saturated_value)) {
@@ -92,31 +94,34 @@ bool phase_quantity(const StateValues<Num>& L, Quantity q, Num& out) {
     return true;
   }
   switch (q) {
-    case Quantity::T: out = L.T; return true;
-    case Quantity::p: out = L.p; return true;
+    case Quantity::T: out = state.T; return true;
+    case Quantity::p: out = state.p; return true;
     // x = (h − h′) / (h″ − h′) at the state's pressure.
-    case Quantity::x: out = two ? L.quality : saturated((f.h - sl.h) / (sv.h - sl.h)); return true;
-    case Quantity::h: out = two ? lever(L.quality, l.h, g.h) : f.h; return true;
-    case Quantity::s: out = two ? lever(L.quality, l.s, g.s) : f.s; return true;
-    case Quantity::u: out = two ? lever(L.quality, l.u, g.u) : f.u; return true;
-    case Quantity::rho: out = state_density(L); return true;
-    case Quantity::v: out = 1.0 / state_density(L); return true;
+    case Quantity::x:
+      out = two ? state.quality : saturated((phase.h - sl.h) / (sv.h - sl.h));
+      return true;
+    case Quantity::h: out = two ? lever(state.quality, liquid.h, vapour.h) : phase.h; return true;
+    case Quantity::s: out = two ? lever(state.quality, liquid.s, vapour.s) : phase.s; return true;
+    case Quantity::u: out = two ? lever(state.quality, liquid.u, vapour.u) : phase.u; return true;
+    case Quantity::rho: out = state_density(state); return true;
+    case Quantity::v: out = 1.0 / state_density(state); return true;
     // Ts: the temperature at which the state's pressure and quality (held in
     // [0, 1]) are in equilibrium; a liquid's bubble point, a vapour's dew point.
-    case Quantity::Ts: out = two ? L.T : saturated(L.Ts); return true;
-    case Quantity::dTsh: out = two ? Num(0.0) : saturated(L.T - L.Ts); return true;
+    case Quantity::Ts: out = two ? state.T : saturated(state.Ts); return true;
+    case Quantity::dTsh: out = two ? Num(0.0) : saturated(state.T - state.Ts); return true;
     case Quantity::dTglide: out = saturated(sv.T - sl.T); return true;
-    case Quantity::Cp: out = single(f.cp); return true;
-    case Quantity::CpCv: out = single(f.cp / f.cv); return true;
-    case Quantity::Cv: out = single(f.cv); return true;
-    case Quantity::c: out = single(f.w); return true;
-    case Quantity::n_is: out = single(f.rho * f.w * f.w / f.p); return true;
+    case Quantity::Cp: out = single(phase.cp); return true;
+    case Quantity::CpCv: out = single(phase.cp / phase.cv); return true;
+    case Quantity::Cv: out = single(phase.cv); return true;
+    case Quantity::c: out = single(phase.w); return true;
+    case Quantity::n_is: out = single(phase.rho * phase.w * phase.w / phase.p); return true;
     case Quantity::cliq:
       // The liquid present: the state itself below the dome, else the coexisting liquid.
       if (two) {
-        out = l.cp;
+        out = liquid.cp;
       } else {
-        out = L.saturated && value_of(f.h) < value_of(sl.h) ? f.cp : not_a_number<Num>();
+        out =
+            state.saturated && value_of(phase.h) < value_of(sl.h) ? phase.cp : not_a_number<Num>();
       }
       return true;
     default: return false;
@@ -148,40 +153,45 @@ inline bool is_transport_quantity(Quantity q) {
 // weighted by the homogeneous void fraction ε = x v″ / v; Pr and a in one
 // phase only (they need Cp, which two phases do not have as one fluid's).
 template <class Num, class Viscosity, class Conductivity, class SurfaceTension>
-Num transport_quantity(const StateValues<Num>& L, Quantity q, Viscosity&& viscosity,
+Num transport_quantity(const StateValues<Num>& state, Quantity q, Viscosity&& viscosity,
                        Conductivity&& conductivity, SurfaceTension&& surface_tension) {
-  if (!L.exists) return not_a_number<Num>();
-  using P = StatePhase;
-  const bool two = L.two_phase;
-  const PhaseValues<Num>& l = L.liquid;
-  const PhaseValues<Num>& g = L.vapour;
-  auto prandtl = [&](P phase) {
-    return viscosity(phase) * phase_of(L, phase).cp / conductivity(phase);
+  if (!state.exists) return not_a_number<Num>();
+  using Phase = StatePhase;
+  const bool two = state.two_phase;
+  const PhaseValues<Num>& liquid = state.liquid;
+  const PhaseValues<Num>& vapour = state.vapour;
+  auto prandtl = [&](Phase phase) {
+    return viscosity(phase) * phase_of(state, phase).cp / conductivity(phase);
   };
   // Only a state with saturated phases at its pressure has these.
-  auto saturated = [&](auto&& value) { return L.saturated ? value() : not_a_number<Num>(); };
+  auto saturated = [&](auto&& value) { return state.saturated ? value() : not_a_number<Num>(); };
   auto mixture_viscosity = [&] {
-    if (!two) return viscosity(P::single);
-    return 1.0 / (L.quality / viscosity(P::vapour) + (1.0 - L.quality) / viscosity(P::liquid));
+    if (!two) return viscosity(Phase::single);
+    return 1.0 / (state.quality / viscosity(Phase::vapour) +
+                  (1.0 - state.quality) / viscosity(Phase::liquid));
   };
   auto mixture_conductivity = [&] {
-    if (!two) return conductivity(P::single);
-    const Num void_fraction = L.quality / g.rho / lever(L.quality, 1.0 / l.rho, 1.0 / g.rho);
-    return lever(void_fraction, conductivity(P::liquid), conductivity(P::vapour));
+    if (!two) return conductivity(Phase::single);
+    const Num void_fraction =
+        state.quality / vapour.rho / lever(state.quality, 1.0 / liquid.rho, 1.0 / vapour.rho);
+    return lever(void_fraction, conductivity(Phase::liquid), conductivity(Phase::vapour));
   };
   switch (q) {
     case Quantity::mu: return mixture_viscosity();
     case Quantity::lambda: return mixture_conductivity();
-    case Quantity::nu: return mixture_viscosity() / state_density(L);
-    case Quantity::Pr: return two ? not_a_number<Num>() : prandtl(P::single);
+    case Quantity::nu: return mixture_viscosity() / state_density(state);
+    case Quantity::Pr: return two ? not_a_number<Num>() : prandtl(Phase::single);
     case Quantity::a:
-      return two ? not_a_number<Num>() : conductivity(P::single) / (L.phase.rho * L.phase.cp);
-    case Quantity::musl: return saturated([&] { return viscosity(P::saturated_liquid); });
-    case Quantity::musv: return saturated([&] { return viscosity(P::saturated_vapour); });
-    case Quantity::lambdasl: return saturated([&] { return conductivity(P::saturated_liquid); });
-    case Quantity::lambdasv: return saturated([&] { return conductivity(P::saturated_vapour); });
-    case Quantity::Prsl: return saturated([&] { return prandtl(P::saturated_liquid); });
-    case Quantity::Prsv: return saturated([&] { return prandtl(P::saturated_vapour); });
+      return two ? not_a_number<Num>()
+                 : conductivity(Phase::single) / (state.phase.rho * state.phase.cp);
+    case Quantity::musl: return saturated([&] { return viscosity(Phase::saturated_liquid); });
+    case Quantity::musv: return saturated([&] { return viscosity(Phase::saturated_vapour); });
+    case Quantity::lambdasl:
+      return saturated([&] { return conductivity(Phase::saturated_liquid); });
+    case Quantity::lambdasv:
+      return saturated([&] { return conductivity(Phase::saturated_vapour); });
+    case Quantity::Prsl: return saturated([&] { return prandtl(Phase::saturated_liquid); });
+    case Quantity::Prsv: return saturated([&] { return prandtl(Phase::saturated_vapour); });
     case Quantity::sigma: return saturated([&] { return surface_tension(); });
     default: return not_a_number<Num>();
   }
@@ -190,13 +200,13 @@ Num transport_quantity(const StateValues<Num>& L, Quantity q, Viscosity&& viscos
 // A quantity of the state from its phases, with the transport quantities by
 // `transport_quantity`; NaN for those an engine decides itself.
 template <class Num, class Viscosity, class Conductivity, class SurfaceTension>
-Num state_quantity(const StateValues<Num>& L, Quantity q, Viscosity&& viscosity,
+Num state_quantity(const StateValues<Num>& state, Quantity q, Viscosity&& viscosity,
                    Conductivity&& conductivity, SurfaceTension&& surface_tension) {
   if (is_transport_quantity(q)) {
-    return transport_quantity(L, q, viscosity, conductivity, surface_tension);
+    return transport_quantity(state, q, viscosity, conductivity, surface_tension);
   }
   Num out;
-  return phase_quantity(L, q, out) ? out : not_a_number<Num>();
+  return phase_quantity(state, q, out) ? out : not_a_number<Num>();
 }
 
 // (∂h/∂x)_p and (∂h/∂p)_x's derivatives of a single phase, where

@@ -9,7 +9,8 @@ namespace {
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// One pair's part of a reducing function, scale·g with g = u/D,
+// One pair's part of a reducing function of Kunz & Wagner (2012) (the mixture
+// data's definitions, §3), scale·g with g = u/D,
 // u = xᵢxⱼ(xᵢ + xⱼ), D = β²xᵢ + xⱼ, added to Y and its derivatives: gD = u
 // differentiated once and twice (D is linear). Nothing where xᵢ = xⱼ = 0.
 void add_pair_term(const double* x, int i, int j, double beta, double scale, double& Y,

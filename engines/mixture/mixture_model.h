@@ -306,7 +306,8 @@ MixturePhase<Num> MixtureModel::phase(const Num& T, const Num& rho, const Num* x
   m.p = rho * RT * (1.0 + delta_ar_d);
 
   // ln fᵢ = ln(xᵢρRT) + ∂(nαʳ)/∂nᵢ at constant T, V and the other amounts, with
-  // n∂Y/∂nᵢ = ∂Y/∂xᵢ − Σₖ xₖ ∂Y/∂xₖ.
+  // n∂Y/∂nᵢ = ∂Y/∂xᵢ − Σₖ xₖ ∂Y/∂xₖ (Kunz & Wagner 2012; the mixture data's
+  // definitions, §5, with ln φᵢ = ∂(nαʳ)/∂nᵢ − ln Z).
   Composition<Num> T_x{}, v_x{}, ar_x{};
   Num sum_T(0.0), sum_v(0.0), sum_a(0.0);
   for (int i = 0; i < n; ++i) {

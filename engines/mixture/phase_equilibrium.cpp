@@ -159,7 +159,7 @@ bool PhaseEquilibrium::equations(const TwoPhaseUnknowns& X, const Constraint& fi
   D x[N], y[N];
   for (int i = 0; i < N; ++i) {
     const D K = exp(u[TwoPhaseUnknowns::kLnK + i]);
-    x[i] = z_[i] / (1.0 + beta * (K - 1.0));
+    x[i] = z_[i] / (1.0 + beta * (K - 1.0));  // the material balance of Rachford & Rice (1952)
     y[i] = K * x[i];
   }
   // α⁰ only where a constraint is of h or s.
@@ -502,7 +502,9 @@ bool PhaseEquilibrium::unstable(double T, double p, double rho, Composition<doub
   const MixturePhase<double> feed = model_.phase(T, rho, z_.data(), 2, false);
   Composition<double> d{};  // dᵢ = ln zᵢ + ln φᵢ(z) = ln fᵢ(z) − ln p
   for (int i = 0; i < n; ++i) d[i] = feed.ln_f[i] - std::log(p);
-  // Trial phases lighter and denser than the feed, from Wilson's K-factors.
+  // The tangent-plane test of Michelsen (1982, The isothermal flash problem,
+  // Part I: Stability) by successive substitution, from trial phases lighter
+  // and denser than the feed, started at Wilson's K-factors.
   for (Branch branch : {Branch::vapour, Branch::liquid}) {
     Composition<double> W{}, x{};
     double rho_trial = kNaN, previous_change = kNaN;

@@ -1,7 +1,8 @@
 // The conformal state of extended corresponding states: the state (τ₀, δ₀) of
 // a reference fluid with the same residual Helmholtz energy αʳ and the same
 // compressibility factor Z as a state of the fluid, each fluid in its own
-// reduced variables.
+// reduced variables (Klein, McLinden & Laesecke 1997; McLinden, Klein & Perkins
+// 2000; the fluid data's definitions, §5.3, step 3).
 #ifndef REFDLL_ENGINES_TRANSPORT_CONFORMAL_STATE_H
 #define REFDLL_ENGINES_TRANSPORT_CONFORMAL_STATE_H
 

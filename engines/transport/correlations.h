@@ -138,7 +138,8 @@ Num triple_liquid_scaled_viscosity(const TripleLiquidScaledViscosity& c, double 
 }
 
 // η₁ + Δη_h: the initial-density (Rainwater–Friend) and higher-order (modified
-// Batschinski–Hildebrand) contributions, with η₀ the dilute viscosity at T.
+// Batschinski–Hildebrand) contributions, with η₀ the dilute viscosity at T (the
+// fluid data's definitions, §5.1).
 template <class Num>
 Num dense_viscosity(const ViscosityModel& model, const LennardJones& lj, double eos_molar_mass,
                     const Num& eta0, const Num& T, const Num& rho) {
@@ -194,7 +195,7 @@ Num entropy_scaling_viscosity(const EntropyScalingViscosity& m, const Num& eta0,
   return (1.0 + m.C * (eta_star - 1.0)) * eta0;
 }
 
-// ---- Thermal conductivity
+// ---- Thermal conductivity (the fluid data's definitions, §5.4)
 
 template <class Num>
 Num dilute_conductivity(const DiluteConductivity& d, const Num& T) {
@@ -304,7 +305,8 @@ Num ammonia_critical_enhancement(const Num& T, const Num& rho_mass) {
   return enhancement * X_T2 / (X_T2 + offset * offset);
 }
 
-// ---- Surface tension: Σ aᵢ (1 − T/T_c)^nᵢ for T ≤ T_c.
+// ---- Surface tension: Σ aᵢ (1 − T/T_c)^nᵢ for T ≤ T_c (the fluid data's
+// definitions, §4; the form of Mulero, Cachadiña & Parra 2012).
 template <class Num>
 Num surface_tension(const SurfaceTensionTable& table, const Num& T) {
   const Num theta = 1.0 - T / table.T_c;
