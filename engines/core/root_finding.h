@@ -1,6 +1,7 @@
 // The one-dimensional searches the flashes use. Every search is bracketed and
 // capped, so none can run away or loop forever, and each says why it ended
-// (Solve): a root, or which of the ways a search can fail.
+// (Solve): a root, or which of the ways a search can fail. Solves of a system
+// (the blends' phase equilibrium) say the same by a SolveOutcome.
 #ifndef REFDLL_ENGINES_CORE_ROOT_FINDING_H
 #define REFDLL_ENGINES_CORE_ROOT_FINDING_H
 
@@ -25,6 +26,8 @@ enum class SolveEnd : unsigned char {
   left_domain,    // the function could not be evaluated where the search went
   singular,       // the slope (the Jacobian) had no inverse
   iteration_cap,  // no convergence within the iterations allowed
+  trivial,        // a system of coexisting phases converged to phases that
+                  // coincide, or that are not both mechanically stable
 };
 
 // The result of a solve: the root where it converged, else NaN, and why it
@@ -38,6 +41,15 @@ struct Solve {
   static Solve failed(SolveEnd why) { return {kNaN, why}; }
   bool converged() const { return end == SolveEnd::converged; }
   operator double() const { return x; }
+};
+
+// How the solve of a system ended, whose unknowns the caller holds and the
+// solve updates in place: true where it converged.
+struct SolveOutcome {
+  SolveEnd end = SolveEnd::iteration_cap;
+
+  bool converged() const { return end == SolveEnd::converged; }
+  explicit operator bool() const { return converged(); }
 };
 
 // The stopping rule of Newton's method, on the size of a step relative to its

@@ -19,6 +19,7 @@ constexpr int kMaxSubstitutions = 300;
 // where a phase's terms sum large (a dense liquid near its lowest
 // temperature, whose fugacities sum terms of 1e5). How far that rounding
 // leaves the state uncertain is uncertainty()'s to say.
+// Not NewtonStop: unknowns of order 1 need no scale, an ill-conditioned Jacobian a residual test.
 constexpr double kConverged = 1e-12, kResidual = 1e-13, kSmallStep = 1e-5, kStalledStep = 1e-8;
 // Or when a step of at most kShrinkingStep predicts, from the quadratic
 // convergence of the steps, a next one of at most kNegligible.
@@ -262,9 +263,10 @@ bool sensitivities_from(const PhaseEquilibrium::Matrix& J, int unknowns, const d
 }  // namespace
 
 template <int N>
-bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
-                                 const Constraint& second, TwoPhaseUnknowns (*sensitivities)[2],
-                                 int max_iterations) const {
+SolveOutcome PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
+                                         const Constraint& second,
+                                         TwoPhaseUnknowns (*sensitivities)[2],
+                                         int max_iterations) const {
   constexpr int M = N + 4;
   double previous = kNaN;  // the last full step's largest component
   for (int iteration = 0; iteration < max_iterations; ++iteration) {
@@ -272,14 +274,14 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
     Vector E;
     double scales[2];
     bool distinct = false;
-    if (!equations<N>(X, first, second, J, E, scales, distinct)) return false;
+    if (!equations<N>(X, first, second, J, E, scales, distinct)) return {SolveEnd::left_domain};
     const Matrix J_kept = J;
     double step[kMaxUnknowns], residual = 0.0;
     for (int r = 0; r < M; ++r) {
       residual = std::max(residual, std::fabs(E[r]));
       step[r] = -E[r];
     }
-    if (!solve_linear<kMaxUnknowns>(M, J.a, step)) return false;
+    if (!solve_linear<kMaxUnknowns>(M, J.a, step)) return {SolveEnd::singular};
     // Steps are held to a tenth in T, a factor e^½ in density, e in K.
     double largest = 0.0, scale = 1.0;
     for (int k = 0; k < M; ++k) {
@@ -301,17 +303,17 @@ bool PhaseEquilibrium::solve_for(TwoPhaseUnknowns& X, const Constraint& first,
     if (scale == 1.0 && (largest <= kConverged || quadratic || stalled ||
                          (residual <= kResidual && largest <= kSmallStep))) {
       if (sensitivities != nullptr && !sensitivities_from(J_kept, M, scales, *sensitivities)) {
-        return false;
+        return {SolveEnd::singular};
       }
       // Two distinct, mechanically stable phases.
       double split =
           std::fabs(X[TwoPhaseUnknowns::kLnRhoLiquid] - X[TwoPhaseUnknowns::kLnRhoVapour]);
       for (int i = 0; i < N; ++i) split = std::max(split, std::fabs(X[TwoPhaseUnknowns::kLnK + i]));
-      return split > 1e-7 && distinct;
+      return {split > 1e-7 && distinct ? SolveEnd::converged : SolveEnd::trivial};
     }
-    if (!std::isfinite(largest)) return false;
+    if (!std::isfinite(largest)) return {SolveEnd::left_domain};
   }
-  return false;
+  return {SolveEnd::iteration_cap};
 }
 
 template <int N>
@@ -384,8 +386,9 @@ PhaseEquilibrium::Uncertainty PhaseEquilibrium::uncertainty(const TwoPhaseUnknow
   }
 }
 
-bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-                             TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const {
+SolveOutcome PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first,
+                                     const Constraint& second, TwoPhaseUnknowns (*sensitivities)[2],
+                                     int max_iterations) const {
   static_assert(kMaxComponents == 6, "one case for each number of components");
   switch (size()) {
     case 1: return solve_for<1>(X, first, second, sensitivities, max_iterations);
@@ -394,7 +397,7 @@ bool PhaseEquilibrium::solve(TwoPhaseUnknowns& X, const Constraint& first, const
     case 4: return solve_for<4>(X, first, second, sensitivities, max_iterations);
     case 5: return solve_for<5>(X, first, second, sensitivities, max_iterations);
     case 6: return solve_for<6>(X, first, second, sensitivities, max_iterations);
-    default: return false;
+    default: return {SolveEnd::left_domain};  // no equations for that many components
   }
 }
 

@@ -24,6 +24,7 @@
 #include <array>
 #include <limits>
 
+#include "engines/core/root_finding.h"
 #include "engines/mixture/mixture_model.h"
 
 namespace refeng {
@@ -88,14 +89,19 @@ class PhaseEquilibrium {
   double density(double T, double p, const double* x, Branch branch,
                  double start = std::numeric_limits<double>::quiet_NaN()) const;
 
-  // Newton's method from X, in at most max_iterations steps; true when it
-  // converged to a state with two distinct phases, and X is that state.
-  // `sensitivities`, where given, gets the derivatives of the unknowns with
-  // respect to first.value and second.value there (from the exact Jacobian).
+  // Newton's method from X, in at most max_iterations steps; true (converged)
+  // when it converged to a state with two distinct phases, and X is that
+  // state. Otherwise why it ended: left_domain where the equations could not
+  // be evaluated or a step was not finite, singular where the Jacobian (also
+  // the one the sensitivities need) had no inverse, iteration_cap, or trivial
+  // where it converged to phases that coincide or are not both mechanically
+  // stable. `sensitivities`, where given, gets the derivatives of the
+  // unknowns with respect to first.value and second.value there (from the
+  // exact Jacobian).
   static constexpr int kMaxNewtonIterations = 60;
-  bool solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-             TwoPhaseUnknowns (*sensitivities)[2] = nullptr,
-             int max_iterations = kMaxNewtonIterations) const;
+  SolveOutcome solve(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
+                     TwoPhaseUnknowns (*sensitivities)[2] = nullptr,
+                     int max_iterations = kMaxNewtonIterations) const;
   // Those derivatives at a solved state X, without iterating.
   bool sensitivities(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                      TwoPhaseUnknowns (&out)[2]) const;
@@ -148,8 +154,8 @@ class PhaseEquilibrium {
   bool equations(const TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
                  Matrix& J, Vector& E, double (&scales)[2], bool& distinct) const;
   template <int N>
-  bool solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
-                 TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
+  SolveOutcome solve_for(TwoPhaseUnknowns& X, const Constraint& first, const Constraint& second,
+                         TwoPhaseUnknowns (*sensitivities)[2], int max_iterations) const;
   template <int N>
   Uncertainty uncertainty_for(const TwoPhaseUnknowns& X, const Constraint& first,
                               const Constraint& second) const;

@@ -21,6 +21,7 @@ std::string name(SolveEnd end) {
     case SolveEnd::left_domain: return "left the domain";
     case SolveEnd::singular: return "singular";
     case SolveEnd::iteration_cap: return "iteration cap";
+    case SolveEnd::trivial: return "trivial";
   }
   return "?";
 }

@@ -1,8 +1,8 @@
 // Phase equilibria of blends: the published bubble- and dew-point pressures,
 // fugacity equality, the glide of a blend next to a pure component, the
 // saturation curve of a one-component blend against its fluid's check values,
-// the expansions against exact solves, the stability test, and every flash
-// back to its inputs in the two-phase region.
+// the expansions against exact solves, the stability test, why a solve ended,
+// and every flash back to its inputs in the two-phase region.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +78,62 @@ TEST(PhaseEquilibrium, BubbleAndDewPressuresOfThePublishedBlends) {
     EXPECT_LT(relative(equilibrium.state(X).p, row.from_these_files), 1e-9);
   }
   EXPECT_EQ(rows, 48);
+}
+
+// Why a solve ended: at a published bubble point of R410A it converges to the
+// independent evaluation's pressure, from its own start and from one 20 K
+// away; one step from that far start ends at the iteration cap; from two
+// coinciding phases (the trivial solution of the equations) it ends as
+// singular, not as a state: the two densities' columns of the Jacobian are
+// there each other's negatives, exactly.
+TEST(PhaseEquilibrium, ASolveSaysWhyItEnded) {
+  const std::vector<mixtures_test::PublishedValue> published = mixtures_test::published_values();
+  const mixtures_test::PublishedValue* bubble_point = nullptr;
+  for (const mixtures_test::PublishedValue& row : published) {
+    if (row.mixture == "R410A" && row.quantity == "bubble-point pressure") {
+      bubble_point = &row;
+      break;
+    }
+  }
+  ASSERT_NE(bubble_point, nullptr);
+  const mixtures_test::PublishedValue& row = *bubble_point;
+  std::vector<const FluidTable*> components;
+  for (const std::string& name : row.components) components.push_back(mixtures_test::fluid(name));
+  const MixtureModel model(components.data(), static_cast<int>(components.size()), kBinaryPairs,
+                           components[0]->eos.R);
+  const PhaseEquilibrium equilibrium(model, row.mole_fractions.data());
+
+  for (double T_start : {row.T, row.T - 20.0}) {
+    SCOPED_TRACE(T_start);
+    Unknowns start;
+    ASSERT_TRUE(equilibrium.saturation_start(T_start, true, 0.0, start));
+    Unknowns X = start;
+    const SolveOutcome solved = equilibrium.solve(X, on_curve(0.0), at_T(row.T));
+    EXPECT_TRUE(solved);
+    EXPECT_EQ(solved.end, SolveEnd::converged);
+    EXPECT_LT(relative(equilibrium.state(X).p, row.from_these_files), 1e-9);
+    if (T_start != row.T) {
+      X = start;
+      const SolveOutcome capped = equilibrium.solve(X, on_curve(0.0), at_T(row.T), nullptr, 1);
+      EXPECT_FALSE(capped);
+      EXPECT_EQ(capped.end, SolveEnd::iteration_cap);
+    }
+  }
+
+  // The liquid of the overall composition as both phases, K = 1. (Starts near
+  // it fall onto it, and end as trivial, singular or at the cap by the last
+  // bits of the rounding on the way.)
+  const double p = row.from_these_files;
+  const double rho = equilibrium.density(row.T, p, equilibrium.overall().data(), Branch::liquid);
+  ASSERT_TRUE(std::isfinite(rho));
+  Unknowns X;
+  X[Unknowns::kLnT] = std::log(row.T);
+  X[Unknowns::kLnRhoLiquid] = X[Unknowns::kLnRhoVapour] = std::log(rho);
+  X[Unknowns::kBeta] = 0.0;
+  for (int i = 0; i < equilibrium.size(); ++i) X[Unknowns::kLnK + i] = 0.0;
+  const SolveOutcome coinciding = equilibrium.solve(X, on_curve(0.0), at_T(row.T));
+  EXPECT_FALSE(coinciding);
+  EXPECT_EQ(coinciding.end, SolveEnd::singular);
 }
 
 // ---------------------------------------------------------------- fugacities
