@@ -326,28 +326,19 @@ bool Blend::inside_dome(double T, double p) const {
 BlendState Blend::two_phase(Unknowns X, const Constraint& first, const Constraint& second) const {
   BlendState state;
   if (!equilibrium_->solve(X, first, second)) return state;
-  const auto acceptable = [&](const Unknowns& solved) {
-    // Near the critical point Newton's method can end with the lighter phase
-    // in the liquid's slot, where the phases nearly coincide and the split is
-    // ill-determined: no state. β within rounding of the dome's edge (a state
-    // specified at the bubble or dew point itself) belongs to the dome.
-    const double beta = solved[Unknowns::kBeta];
-    const TwoPhaseState at = equilibrium_->state(solved);
-    return !(solved[Unknowns::kLnRhoVapour] > solved[Unknowns::kLnRhoLiquid]) &&
-           beta >= -1e-9 && beta <= 1.0 + 1e-9 && at.p > 0.0 && at.p <= p_max_ &&
-           within_range(at.T) && within_dome(at.T, at.p);
-  };
-  if (!acceptable(X)) return state;
-  if (!well_determined(X, first, second)) {
-    // The solve's stopping test can end a step before its residuals reach the
-    // equations' rounding, which then overstates the split's uncertainty: one
-    // more step, and the split is judged there.
-    Unknowns refined = X;
-    equilibrium_->solve(refined, first, second, nullptr, 1);
-    if (!acceptable(refined) || !well_determined(refined, first, second)) return state;
-    X = refined;
-  }
+  // Near the critical point Newton's method can end with the lighter phase in
+  // the liquid's slot, where the phases nearly coincide and the split is
+  // ill-determined: no state.
+  if (X[Unknowns::kLnRhoVapour] > X[Unknowns::kLnRhoLiquid]) return state;
+  // β within rounding of the dome's edge (a state specified at the bubble or
+  // dew point itself) belongs to the dome.
+  const double beta = X[Unknowns::kBeta];
+  if (!(beta >= -1e-9 && beta <= 1.0 + 1e-9)) return state;
   const TwoPhaseState s = equilibrium_->state(X);
+  if (!(s.p > 0.0 && s.p <= p_max_ && within_range(s.T) && within_dome(s.T, s.p)) ||
+      !well_determined(X, first, second)) {
+    return state;
+  }
   state.exists = state.two_phase = true;
   state.T = std::clamp(s.T, T_min_, T_max_);
   state.p = s.p;
