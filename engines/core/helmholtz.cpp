@@ -182,14 +182,6 @@ void add_ideal_block(const IdealTermBlock& block, IdealLayout& layout) {
   }
 }
 
-bool usable(double tau, double delta) {
-  return tau > 0.0 && delta > 0.0 && std::isfinite(tau) && std::isfinite(delta);
-}
-
-HelmholtzDerivatives to_double(const Jet<double>& j) {
-  return {j.a, j.a_d, j.a_t, j.a_dd, j.a_dt, j.a_tt, j.a_ddd, j.a_ddt, j.a_dtt, j.a_ttt};
-}
-
 }  // namespace
 
 bool add_residual_terms(const EquationOfStateTable& eos, ResidualVariables& variables,

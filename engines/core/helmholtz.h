@@ -4,6 +4,8 @@
 #ifndef REFDLL_ENGINES_CORE_HELMHOLTZ_H
 #define REFDLL_ENGINES_CORE_HELMHOLTZ_H
 
+#include <cmath>
+
 #include "engines/core/helmholtz_kernel.h"
 #include "engines/core/helmholtz_layout.h"
 #include "fluids/fluid_table.h"
@@ -14,6 +16,19 @@ namespace refeng {
 struct HelmholtzDerivatives {
   double a, a_d, a_t, a_dd, a_dt, a_tt, a_ddd, a_ddt, a_dtt, a_ttt;
 };
+
+namespace kernel {
+
+// (τ, δ) at which the terms can be evaluated: both positive and finite.
+inline bool usable(double tau, double delta) {
+  return tau > 0.0 && delta > 0.0 && std::isfinite(tau) && std::isfinite(delta);
+}
+
+inline HelmholtzDerivatives to_double(const Jet<double>& j) {
+  return {j.a, j.a_d, j.a_t, j.a_dd, j.a_dt, j.a_tt, j.a_ddd, j.a_ddt, j.a_dtt, j.a_ttt};
+}
+
+}  // namespace kernel
 
 class HelmholtzEnergy {
  public:

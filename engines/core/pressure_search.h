@@ -21,16 +21,15 @@ namespace refeng {
 // end, the domain's edge there is bisected for the other. Then Newton's
 // method in ln p, or the secant's, with bisection wherever a step would leave
 // the bracket or the last did not halve |g|. Each step one flash, at most
-// kEdgeSteps + kDirectSteps of them. The outcome: found, where the state
-// that ends it matches both inputs to `match` in g; none, where g has one
-// sign over the whole domain (every node has a state, or the edge was found
-// to 1e-9 of p), so that, g being monotone, no state has the inputs; else
-// undecided, for the caller's own search.
-enum class SearchOutcome { found, none, undecided };
-
+// kEdgeSteps + kDirectSteps of them. How it ended (`end`): converged, where
+// the state that ends it matches both inputs to `match` in g; no_root, where
+// g has one sign over the whole domain (every node has a state, or the edge
+// was found to 1e-9 of p), so that, g being monotone, no state has the
+// inputs; else no_bracket, left_domain or iteration_cap, which leave it to
+// the caller's own search.
 template <class State, class Flash, class Mismatch>
 State newton_in_ln_p(Flash&& flash, Mismatch&& mismatch, std::initializer_list<double> nodes,
-                     double match, SearchOutcome& outcome) {
+                     double match, SolveEnd& end) {
   constexpr int kDirectSteps = 24, kEdgeSteps = 40;
   auto g_at = [&](double p, double& g, double& slope, State& state) {
     state = flash(p);
@@ -90,9 +89,10 @@ State newton_in_ln_p(Flash&& flash, Mismatch&& mismatch, std::initializer_list<d
   }
   const bool bracketed = !std::isnan(lo) && !std::isnan(hi) && lo < hi;
   if ((std::isnan(lo) || std::isnan(hi)) && settled && !(std::fabs(g) <= match)) {
-    outcome = SearchOutcome::none;
+    end = SolveEnd::no_root;
     return State{};
   }
+  end = bracketed ? SolveEnd::iteration_cap : SolveEnd::no_bracket;
   // The secant's other point: the previous iterate, at first the far end.
   double u_other = g > 0.0 ? hi : lo, g_other = g > 0.0 ? g_hi : g_lo;
   for (int step = 0; bracketed && step < kDirectSteps && !(std::fabs(g) <= match); ++step) {
@@ -103,7 +103,10 @@ State newton_in_ln_p(Flash&& flash, Mismatch&& mismatch, std::initializer_list<d
     if (!(std::fabs(next - u) > 1e-15 * std::fabs(u))) break;
     State at;
     double g_next = 0.0, slope_next = 0.0;
-    if (!g_at(std::exp(next), g_next, slope_next, at)) break;
+    if (!g_at(std::exp(next), g_next, slope_next, at)) {
+      end = SolveEnd::left_domain;
+      break;
+    }
     (g_next > 0.0 ? lo : hi) = next;
     u_other = u, g_other = g;
     u = next, g = g_next, slope = slope_next, state = at;
@@ -111,7 +114,7 @@ State newton_in_ln_p(Flash&& flash, Mismatch&& mismatch, std::initializer_list<d
   // A node may be the state itself (one at the triple point, below which
   // the flash has none).
   const bool found = std::fabs(g) <= match;
-  outcome = found ? SearchOutcome::found : SearchOutcome::undecided;
+  if (found) end = SolveEnd::converged;
   return found ? state : State{};
 }
 

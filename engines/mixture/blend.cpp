@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engines/core/pressure_search.h"
@@ -559,14 +560,22 @@ BlendState Blend::determined_by_pT(const BlendState& state) const {
   const PhaseEquilibrium::Uncertainty u = equilibrium_->uncertainty(
       state.X, Constraint::temperature(state.T), Constraint::pressure(state.p));
   if (!(u.beta <= allowed * quality_scale(state.p))) return BlendState{};
-  const double beta = state.X[Unknowns::kBeta];
-  if (beta <= u.beta || 1.0 - beta <= u.beta) {
-    const bool bubble = beta <= u.beta;
-    Unknowns X;
-    if (!saturation_at_T(bubble ? Curve::bubble : Curve::dew, state.T, X)) return BlendState{};
-    return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, bubble ? 0.0 : 1.0));
-  }
+  if (std::optional<BlendState> point = curve_point_within(state, true, u.beta)) return *point;
   return u.volume <= allowed ? state : BlendState{};
+}
+
+std::optional<BlendState> Blend::curve_point_within(const BlendState& state, bool by_temperature,
+                                                    double uncertainty) const {
+  const double beta = state.X[Unknowns::kBeta];
+  if (!(beta <= uncertainty || 1.0 - beta <= uncertainty)) return std::nullopt;
+  const Curve curve = beta <= uncertainty ? Curve::bubble : Curve::dew;
+  const double x = curve == Curve::bubble ? 0.0 : 1.0;
+  Unknowns X;
+  if (by_temperature) {
+    if (!saturation_at_T(curve, state.T, X)) return BlendState{};
+    return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, x));
+  }
+  return saturation_at_p(curve, state.p, X) ? on_curve(X, state.p, x) : BlendState{};
 }
 
 BlendState Blend::settled(const BlendState& state, bool by_temperature, double uncertainty) const {
@@ -577,16 +586,8 @@ BlendState Blend::settled(const BlendState& state, bool by_temperature, double u
   // curve they give its point, which the state cannot be told from.
   constexpr double kAccuracy = 1e-9, kEnthalpyScale = 1e5;
   if (!(uncertainty >= 0.0)) return state;
-  const double beta = state.X[Unknowns::kBeta];
-  if (beta <= uncertainty || 1.0 - beta <= uncertainty) {
-    const Curve curve = beta <= uncertainty ? Curve::bubble : Curve::dew;
-    const double x = curve == Curve::bubble ? 0.0 : 1.0;
-    Unknowns X;
-    if (by_temperature) {
-      if (!saturation_at_T(curve, state.T, X)) return BlendState{};
-      return at_pressure(state.p, on_curve(X, equilibrium_->state(X).p, x));
-    }
-    return saturation_at_p(curve, state.p, X) ? on_curve(X, state.p, x) : BlendState{};
+  if (std::optional<BlendState> point = curve_point_within(state, by_temperature, uncertainty)) {
+    return *point;
   }
   const PhaseValues<double> liquid_phase = liquid(state.X), vapour_phase = vapour(state.X);
   const double x = state.quality;
@@ -971,12 +972,12 @@ BlendState Blend::search_pressure(Flash&& flash, const Constraint& target) const
   };
   const double p_bubble = std::clamp(curves_->p_low(Curve::bubble), lo, hi);
   const double p_critical = std::clamp(critical().p, p_bubble, hi);
-  SearchOutcome outcome = SearchOutcome::undecided;
+  SolveEnd end = SolveEnd::iteration_cap;
   auto counted = [&](double p) { return --budget < 0 ? BlendState{} : flash(p); };
   const BlendState direct_state =
-      newton_in_ln_p<BlendState>(counted, direct, {lo, p_bubble, p_critical, hi}, 1e-10, outcome);
-  if (outcome == SearchOutcome::none) return BlendState{};
-  if (outcome == SearchOutcome::found && reproduces(direct_state, target)) return direct_state;
+      newton_in_ln_p<BlendState>(counted, direct, {lo, p_bubble, p_critical, hi}, 1e-10, end);
+  if (end == SolveEnd::no_root) return BlendState{};
+  if (end == SolveEnd::converged && reproduces(direct_state, target)) return direct_state;
   // s at fixed h (T ds = −v dp), v at fixed h and v at fixed s all fall with
   // p, so the first sign change on a coarse grid in ln p brackets the one
   // root; where the flashes' domain hides it, the finer search with the

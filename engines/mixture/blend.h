@@ -20,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engines/core/phase_values.h"
 #include "engines/mixture/saturation_curves.h"
@@ -185,6 +186,11 @@ class Blend {
   // within that of a curve, the curve's point at its T (or p); where v or h
   // moves with it by more than the library's accuracy, no state.
   BlendState settled(const BlendState& state, bool by_temperature, double uncertainty) const;
+  // The curve's point that a split within `uncertainty` of a curve in β
+  // cannot be told from, at the split's T (or p), or none where the curve has
+  // no point there; nullopt where the split lies farther from both curves.
+  std::optional<BlendState> curve_point_within(const BlendState& state, bool by_temperature,
+                                               double uncertainty) const;
   // A state found at p, with p as its pressure where it holds p.
   BlendState at_pressure(double p, BlendState state) const;
   // The two phases at (T, p) into which the phase of density rho splits.

@@ -31,10 +31,6 @@ void add_pair_term(const double* x, int i, int j, double beta, double scale, dou
   Y_xx[j][i] += scale * g_ij;
 }
 
-bool usable(double tau, double delta) {
-  return tau > 0.0 && delta > 0.0 && std::isfinite(tau) && std::isfinite(delta);
-}
-
 }  // namespace
 
 MixtureModel::MixtureModel(const FluidTable* const* components, int count,
@@ -149,18 +145,15 @@ MixtureModel::Residual MixtureModel::residual(double tau, double delta, const do
   };
   // Every set of terms from the variables filled once; NaN where (τ, δ)
   // cannot be evaluated.
-  const bool evaluable = valid_ && usable(tau, delta);
+  const bool evaluable = valid_ && kernel::usable(tau, delta);
   kernel::Variables<double> variables;
   if (evaluable) {
     kernel::fill_tau(shared_, tau, variables);
     kernel::fill_delta(shared_, delta, variables);
   }
   auto evaluate = [&](const kernel::ResidualTerms& terms) {
-    const kernel::Jet<double> j = evaluable
-                                      ? kernel::residual_terms_at_order(terms, variables, order)
-                                      : kernel::not_a_number<double>();
-    return HelmholtzDerivatives{j.a,    j.a_d,   j.a_t,   j.a_dd,  j.a_dt,
-                                j.a_tt, j.a_ddd, j.a_ddt, j.a_dtt, j.a_ttt};
+    return kernel::to_double(evaluable ? kernel::residual_terms_at_order(terms, variables, order)
+                                       : kernel::not_a_number<double>());
   };
   for (int i = 0; i < size(); ++i) {
     const HelmholtzDerivatives h = evaluate(components_[i].residual);
@@ -198,13 +191,13 @@ void MixtureModel::along_isotherm(double T, const double* x, Isotherm& isotherm)
   isotherm.tau = r.T_r / T;
   isotherm.v_r = r.v_r;
   isotherm.x = x;
-  if (valid_ && usable(isotherm.tau, 1.0))
+  if (valid_ && kernel::usable(isotherm.tau, 1.0))
     kernel::fill_tau(shared_, isotherm.tau, isotherm.variables);
 }
 
 void MixtureModel::pressure_on(Isotherm& isotherm, double rho, double& p, double& stiffness) const {
   const double delta = rho * isotherm.v_r;
-  if (!valid_ || !usable(isotherm.tau, delta)) {
+  if (!valid_ || !kernel::usable(isotherm.tau, delta)) {
     p = stiffness = mixture::kNaN;
     return;
   }

@@ -110,10 +110,10 @@ class PhaseEquilibrium {
   // and the specific volume of the whole (relative), uncertain at a solved
   // state X: √Σ (∂q/∂Eᵣ εᵣ)² over the fugacity and pressure rows, each
   // row's rounding εᵣ what remains of it at the solution (the larger of its
-  // residual there and kEquationRounding), the rows rounding independently. Where the phases nearly
-  // coincide, or the glide is tiny, ∂q/∂Eᵣ grows without bound; where the
-  // terms of a dense liquid's fugacities sum large, so does their rounding.
-  // NaN where the Jacobian is singular.
+  // residual there and kEquationRounding), the rows rounding independently.
+  // Where the phases nearly coincide, or the glide is tiny, ∂q/∂Eᵣ grows
+  // without bound; where the terms of a dense liquid's fugacities sum large,
+  // so does their rounding. NaN where the Jacobian is singular.
   static constexpr double kEquationRounding = 2e-15;
   struct Uncertainty {
     double beta, volume;

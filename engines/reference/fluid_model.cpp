@@ -605,11 +605,11 @@ State search_pressure(const FluidModel& model, Flash&& flash, Mismatch&& mismatc
   // First Newton's method in ln p within the bracket that the range's ends
   // and the triple and critical pressures give; where that ends on no state
   // within 1e-13 of both inputs, or on none, the grid.
-  SearchOutcome outcome = SearchOutcome::undecided;
+  SolveEnd end = SolveEnd::iteration_cap;
   const State state = newton_in_ln_p<State>(
       flash, mismatch, {model.p_lowest(), model.p_triple(), model.p_critical(), model.p_max()},
-      1e-13, outcome);
-  if (outcome != SearchOutcome::undecided) return state;
+      1e-13, end);
+  if (end == SolveEnd::converged || end == SolveEnd::no_root) return state;
   auto on_grid = [&](double p) {
     const State at = flash(p);
     double g = 0.0, slope = 0.0;
